@@ -1,0 +1,29 @@
+# The README's commands. Everything builds into build/; the application folder is build/app/.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build run run-soundloft test bench clean
+
+deps:
+	@scripts/deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/app/cinemill
+
+run-soundloft: build
+	$(BUILD)/app/soundloft
+
+test: build
+	@scripts/with-sound-server.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

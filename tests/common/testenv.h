@@ -1,0 +1,35 @@
+// Test environment: private XDG folders per process and fresh copies of the built application folder.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testenv {
+
+// The application folder the build produced (read-only for tests).
+QString builtAppDir();
+
+// A fresh copy of the application folder, removed when the object dies.
+class AppCopy {
+public:
+    AppCopy();
+    QString dir() const { return m_dir.path(); }
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Writes bytes to a file, creating folders; returns false on failure.
+bool writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// Runs a program and waits; returns its exit code (or -1 when it could not run). Output goes to *out.
+int runProgram(const QString& program, const QStringList& args, const QString& workDir = QString(),
+               QByteArray* out = nullptr, int timeoutMs = 120000);
+
+// True when a program is on PATH (ffmpeg, ffprobe).
+bool haveProgram(const QString& name);
+
+}  // namespace testenv
