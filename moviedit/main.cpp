@@ -1,0 +1,7 @@
+// cinemill: the movie frame editor.
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return 0;
+}

@@ -1,0 +1,113 @@
+// Path rules shared by every program of the suite.
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace paths {
+
+AppPaths::AppPaths(QString appDir) : m_appDir(std::move(appDir)) {
+    while (m_appDir.size() > 1 && m_appDir.endsWith('/')) m_appDir.chop(1);
+}
+
+QString programDir() { return QCoreApplication::applicationDirPath(); }
+
+QString resolve(const QString& path) {
+    if (path.isEmpty()) return path;
+    const bool absolute = path.startsWith('/');
+    QString current = absolute ? QStringLiteral("/") : QDir::currentPath();
+    QString out;
+    bool resolving = true;  // once a component is missing, the rest cannot exist either
+    for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
+        QString chosen = part;
+        if (resolving && part != "." && part != ".." && !QFileInfo::exists(QDir(current).filePath(part))) {
+            resolving = false;
+            const QStringList entries =
+                QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& e : entries) {
+                if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                    chosen = e;
+                    resolving = true;
+                    break;
+                }
+            }
+        }
+        current = QDir(current).filePath(chosen);
+        out += (out.isEmpty() && !absolute) ? chosen : "/" + chosen;
+    }
+    if (out.isEmpty()) return absolute ? QStringLiteral("/") : path;
+    if (path.endsWith('/')) out += '/';
+    return out;
+}
+
+bool fileExists(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo fi(resolve(path));
+    return fi.exists() && !fi.isDir();
+}
+
+bool wildcardMatch(const QString& pattern, const QString& name) {
+    // Iterative glob with backtracking on the last star; no regex so special characters stay literal.
+    const QString p = pattern.toLower();
+    const QString n = name.toLower();
+    int pi = 0, ni = 0, star = -1, mark = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+            ++pi;
+            ++ni;
+        } else if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            mark = ni;
+        } else if (star >= 0) {
+            pi = star + 1;
+            ni = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+}
+
+QStringList matchingFiles(const QString& folder, const QString& pattern) {
+    QStringList result;
+    const QDir dir(resolve(folder));
+    for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (wildcardMatch(pattern, e)) result << e;
+    }
+    return result;
+}
+
+QString driveC() {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+    const QString dir = base + "/orvane/drive_c";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString fromWindowsPath(const QString& path) {
+    static const QRegularExpression drive(QStringLiteral("^[cC]:[\\\\/]?"));
+    const auto m = drive.match(path);
+    if (!m.hasMatch()) return path;
+    QString rest = path.mid(m.capturedLength());
+    rest.replace('\\', '/');
+    return resolve(rest.isEmpty() ? driveC() : driveC() + "/" + rest);
+}
+
+QString shortPath(const QString& path) {
+    if (path.isEmpty()) return QString();
+    const QFileInfo fi(resolve(path));
+    if (!fi.exists()) return QString();
+    return fi.absoluteFilePath();
+}
+
+QString shellQuote(const QString& text) {
+    QString quoted = text;
+    quoted.replace('\'', QStringLiteral("'\\''"));
+    return '\'' + quoted + '\'';
+}
+
+}  // namespace paths

@@ -1,0 +1,105 @@
+// Language-file reading shared by both window programs.
+#include "shared/language.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QVariant>
+
+#include "platform/paths.h"
+
+long RegReadValue(reg::Registry& registry, reg::Key key, const QString& valueName, QVariant* value) {
+    reg::ValueType type = reg::kNone;
+    uint32_t size = 0;
+    const long status = registry.queryInfo(key, valueName, &type, &size);
+    if (status != reg::kSuccess) return status;
+    if (type == reg::kSz) {
+        QString text;
+        const long s2 = registry.queryString(key, valueName, size, &text);
+        *value = s2 == reg::kSuccess ? QVariant(text) : QVariant(QString());
+        return s2;
+    }
+    if (type == reg::kDword) {
+        uint32_t number = 0;
+        const long s2 = registry.queryDword(key, valueName, &number);
+        if (s2 == reg::kSuccess) *value = QVariant(qlonglong(number));
+        return s2;
+    }
+    return -1;
+}
+
+QString RegReadString(reg::Registry& registry, const QString& keyPath, const QString& valueName) {
+    reg::Key key = 0;
+    registry.openKey(reg::Root::LocalMachine, keyPath, reg::kQueryValue, &key);  // a failure shows in the read
+    QVariant value;
+    RegReadValue(registry, key, valueName, &value);
+    if (key) registry.closeKey(key);
+    return value.isValid() ? value.toString() : QString();
+}
+
+QString BytesToString(const QByteArray& bytes, int codePage) {
+    if (codePage != lang::kUtf8CodePage) return QString::fromLocal8Bit(bytes);
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);  // a BOM stays a character
+    return decode(bytes);
+}
+
+namespace lang {
+
+static QStringList splitPlain(const QString& text, const QString& separator) {
+    return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+QStringList splitSections(const QString& text) { return splitPlain(text, kSectionSeparator); }
+QStringList splitSubSections(const QString& section) { return splitPlain(section, kSubSectionSeparator); }
+QStringList splitItems(const QString& subSection) { return subSection.split(kItemSeparator, Qt::KeepEmptyParts); }
+
+QStringList items(const QStringList& sections, int section, int subSection) {
+    if (section < 0 || section >= sections.size()) return {};
+    const QStringList subs = splitSubSections(sections[section]);
+    if (subSection < 0 || subSection >= subs.size()) return {};
+    return splitItems(subs[subSection]);
+}
+
+QString readLanguageText(const QString& path) {
+    QFile f(paths::resolve(path));
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray bytes = f.readAll();
+    f.close();
+    return BytesToString(bytes, kUtf8CodePage);
+}
+
+int languageNumber(const QString& code) {
+    if (code == "tch") return 1;
+    if (code == "sch") return 2;
+    if (code == "ger") return 4;
+    if (code == "it") return 5;
+    if (code == "spa") return 6;
+    if (code == "ru") return 7;
+    return 0;
+}
+
+QString languageFileName(int number) {
+    switch (number) {
+        case 1: return QStringLiteral("traditionalChinese.lng");
+        case 2: return QStringLiteral("SimplifiedChinese.lng");
+        case 4: return QStringLiteral("German.lng");
+        case 5: return QStringLiteral("Italian.lng");
+        case 6: return QStringLiteral("Spanish.lng");
+        case 7: return QStringLiteral("Russian.lng");
+        default: return QStringLiteral("English.lng");
+    }
+}
+
+QString item(const QStringList& table, int index) {
+    return index >= 0 && index < table.size() ? table[index] : QString();
+}
+
+}  // namespace lang
+
+void LoadLanguageStrings(const QString& appDir, int languageNumber, lang::Tables* tables) {
+    const QString text = lang::readLanguageText(appDir + "/" + lang::languageFileName(languageNumber));
+    const QStringList sections = lang::splitSections(text);
+    tables->prompts = lang::items(sections, 3, 0);
+    tables->errorMessages = lang::items(sections, 3, 1);
+    tables->interfaceStrings = lang::items(sections, 3, 2);
+    tables->titles = lang::items(sections, 2, 2);
+}

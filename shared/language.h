@@ -1,0 +1,57 @@
+// Language files: the registry read of the language code, the UTF-8 decoding and the container format
+// (sections split at "..\" NUL, sub-sections at "\\" NUL, items at NUL), and the movie editor's tables.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "platform/registry.h"
+
+// Reads a value under HKEY_LOCAL_MACHINE\keyPath as text ("" when missing or of another type).
+QString RegReadString(reg::Registry& registry, const QString& keyPath, const QString& valueName);
+
+// Reads an open key's value: text for REG_SZ (without its NUL), the number for REG_DWORD.
+// Returns 0 on success, -1 for any other type, else the failing call's status.
+long RegReadValue(reg::Registry& registry, reg::Key key, const QString& valueName, QVariant* value);
+
+// Decodes a whole byte array from a code page (65001 is UTF-8); invalid sequences become U+FFFD.
+QString BytesToString(const QByteArray& bytes, int codePage);
+
+namespace lang {
+
+constexpr int kUtf8CodePage = 65001;
+inline const QString kSectionSeparator = QStringLiteral("..\\") + QChar(0);
+inline const QString kSubSectionSeparator = QStringLiteral("\\\\") + QChar(0);
+inline const QChar kItemSeparator = QChar(0);
+
+// Plain left-to-right splitting, keeping empty pieces (also the trailing one).
+QStringList splitSections(const QString& text);
+QStringList splitSubSections(const QString& section);
+QStringList splitItems(const QString& subSection);
+
+// Items of section.subSection of a decoded file (empty when either is missing).
+QStringList items(const QStringList& sections, int section, int subSection);
+
+// Reads a whole file and decodes it; "" for a missing or unreadable file.
+QString readLanguageText(const QString& path);
+
+// The movie editor's language number of a registry code (exact, case-sensitive) and its file name.
+int languageNumber(const QString& code);
+QString languageFileName(int number);
+
+// The movie editor's four text tables.
+struct Tables {
+    QStringList prompts;
+    QStringList errorMessages;
+    QStringList interfaceStrings;
+    QStringList titles;
+};
+
+// Item i of a table, or "" when the table has no such item.
+QString item(const QStringList& table, int index);
+
+}  // namespace lang
+
+// Reads the language file that the number selects from the application folder into the four tables.
+void LoadLanguageStrings(const QString& appDir, int languageNumber, lang::Tables* tables);
