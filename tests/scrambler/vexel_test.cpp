@@ -1,0 +1,204 @@
+// vexel: the byte mapping, the built program in temporary folders, and failures reached through the core
+// run with an injected output file or delete.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <array>
+#include <sstream>
+
+#include "scrambler/scramble.h"
+#include "testenv.h"
+
+namespace {
+
+const char* const kUsageOutput = "need to input source.mpg~~\n";
+
+QByteArray scrambled(const QByteArray& bytes) {
+    QByteArray out = bytes;
+    for (char& c : out) c = static_cast<char>(vexel::ScrambleByte(static_cast<uint8_t>(c)));
+    return out;
+}
+
+QByteArray unscrambled(const QByteArray& bytes) {
+    std::array<uint8_t, 256> inverse{};
+    for (int b = 0; b < 256; ++b)
+        inverse[vexel::ScrambleByte(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
+    QByteArray out = bytes;
+    for (char& c : out) c = static_cast<char>(inverse[static_cast<uint8_t>(c)]);
+    return out;
+}
+
+QByteArray allByteValues(int repeats) {
+    QByteArray bytes;
+    for (int r = 0; r < repeats; ++r)
+        for (int b = 0; b < 256; ++b) bytes += static_cast<char>((b + r) & 0xFF);
+    return bytes;
+}
+
+TEST(ScrambleByte, IsABijectionThatChangesTheData) {
+    std::array<bool, 256> seen{};
+    int unchanged = 0;
+    for (int b = 0; b < 256; ++b) {
+        const uint8_t s = vexel::ScrambleByte(static_cast<uint8_t>(b));
+        EXPECT_FALSE(seen[s]) << "two bytes map to " << int(s);
+        seen[s] = true;
+        unchanged += s == b;
+    }
+    EXPECT_LT(unchanged, 8);  // a scrambler that leaves most bytes alone scrambles nothing
+    const QByteArray data = allByteValues(3);
+    EXPECT_EQ(unscrambled(scrambled(data)), data);
+}
+
+// Copies scrambled by one build must be readable by every other, so the mapping is pinned.
+TEST(ScrambleByte, MappingIsFixed) {
+    const struct {
+        uint8_t in, out;
+    } cases[] = {{0x00, 0x11}, {0xFF, 0xEE}, {0x5A, 0xC3}, {0x01, 0x19}, {0x80, 0x15}};
+    for (const auto& c : cases) EXPECT_EQ(vexel::ScrambleByte(c.in), c.out) << "byte " << int(c.in);
+}
+
+// ---- The built program ----
+
+class Vexel : public ::testing::Test {
+protected:
+    int run(const QStringList& args, QByteArray* out) {
+        return testenv::runProgram(testenv::builtAppDir() + "/vexel", args, m_dir.path(), out);
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    bool write(const QString& name, const QByteArray& bytes) { return testenv::writeFile(path(name), bytes); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Vexel, WrongArgumentCountPrintsUsageAndTouchesNothing) {
+    ASSERT_TRUE(write("a.mpg", "abc"));
+    for (const QStringList& args : {QStringList(), QStringList({"a.mpg", "a.mpg"})}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QByteArray out;
+        EXPECT_EQ(run(args, &out), vexel::kUsage);
+        EXPECT_EQ(out, kUsageOutput);
+        EXPECT_FALSE(QFile::exists(path("temp")));
+        EXPECT_EQ(testenv::readFile(path("a.mpg")), "abc");
+    }
+}
+
+TEST_F(Vexel, WritesScrambledCopyAndDeletesTheInput) {
+    const struct {
+        const char* name;
+        QString input;
+        QByteArray bytes;
+    } cases[] = {
+        {"every byte value", "movie.mpg", allByteValues(300)},
+        {"path with blanks", "my movies/a b.mpg", "some data"},
+        {"empty input", "empty.mpg", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write(c.input, c.bytes));
+        QByteArray out;
+        EXPECT_EQ(run({c.input}, &out), vexel::kDone);
+        EXPECT_EQ(out, "");
+        EXPECT_TRUE(QFile::exists(path("temp")));
+        const QByteArray temp = testenv::readFile(path("temp"));
+        EXPECT_EQ(temp, scrambled(c.bytes));
+        EXPECT_EQ(unscrambled(temp), c.bytes);
+        EXPECT_FALSE(QFile::exists(path(c.input)));
+    }
+}
+
+TEST_F(Vexel, SecondRunReplacesTemp) {
+    ASSERT_TRUE(write("long.mpg", QByteArray(5000, 'x')));
+    ASSERT_TRUE(write("short.mpg", "yz"));
+    EXPECT_EQ(run({"long.mpg"}, nullptr), vexel::kDone);
+    EXPECT_EQ(run({path("short.mpg")}, nullptr), vexel::kDone);
+    EXPECT_EQ(testenv::readFile(path("temp")), scrambled("yz"));
+}
+
+TEST_F(Vexel, FailedOpenKeepsEveryFile) {
+    const struct {
+        const char* name;
+        QString input;
+        bool tempIsFolder;
+        QByteArray output;
+    } cases[] = {
+        {"missing input", "none.mpg", false, "Couldn't open none.mpg\n"},
+        {"input is a folder", "folder", false, "Couldn't open folder\n"},
+        {"temp not creatable", "a.mpg", true, "Couldn't create temp\n"},
+        {"both", "none.mpg", true, "Couldn't open none.mpg\nCouldn't create temp\n"},
+        // Creating temp would empty the input before it is read.
+        {"input is temp itself", "temp", false, "Couldn't create temp\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(testenv::writeFile(dir.filePath("a.mpg"), "abc"));
+        ASSERT_TRUE(testenv::writeFile(dir.filePath("temp"), "old"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath("folder/inside"));
+        if (c.tempIsFolder) {
+            ASSERT_TRUE(QFile::remove(dir.filePath("temp")));
+            ASSERT_TRUE(QDir(dir.path()).mkdir("temp"));
+        }
+        QByteArray out;
+        const int status =
+            testenv::runProgram(testenv::builtAppDir() + "/vexel", {c.input}, dir.path(), &out);
+        EXPECT_EQ(status, vexel::kOpenFailed);
+        EXPECT_EQ(out, c.output);
+        EXPECT_EQ(testenv::readFile(dir.filePath("a.mpg")), "abc");
+        EXPECT_TRUE(QDir(dir.filePath("folder/inside")).exists());
+        if (c.input == "temp") {
+            EXPECT_EQ(testenv::readFile(dir.filePath("temp")), "old");
+        }
+    }
+}
+
+// ---- Failures the file system will not produce on demand, through the core run ----
+
+class VexelRun : public Vexel {
+protected:
+    VexelRun() {
+        m_files.tempPath = path("temp").toStdString();
+        m_files.removeFile = [this](const std::string& p) {
+            m_removed.push_back(p);
+            return m_removeWorks && std::remove(p.c_str()) == 0;
+        };
+    }
+    int runCore(const QString& input) { return vexel::run({input.toStdString()}, m_out, m_files); }
+
+    vexel::Files m_files;
+    std::ostringstream m_out;
+    std::vector<std::string> m_removed;
+    bool m_removeWorks = true;
+};
+
+TEST_F(VexelRun, UndeletableInputLeavesCompleteTempAndStatusMinusOne) {
+    const QByteArray data = allByteValues(2);
+    ASSERT_TRUE(write("in.mpg", data));
+    m_removeWorks = false;
+    EXPECT_EQ(runCore(path("in.mpg")), vexel::kDeleteFailed);
+    EXPECT_EQ(m_out.str(), "");
+    EXPECT_EQ(testenv::readFile(path("temp")), scrambled(data));
+    EXPECT_EQ(testenv::readFile(path("in.mpg")), data);
+}
+
+TEST_F(VexelRun, FailedWriteKeepsTheInput) {
+    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(write("in.mpg", allByteValues(10)));
+    m_files.tempPath = "/dev/full";  // every write fails with "no space left"
+    EXPECT_EQ(runCore(path("in.mpg")), vexel::kCopyFailed);
+    EXPECT_EQ(m_out.str(), "Couldn't write /dev/full\n");
+    EXPECT_TRUE(m_removed.empty());
+    EXPECT_EQ(testenv::readFile(path("in.mpg")), allByteValues(10));
+}
+
+TEST_F(VexelRun, FailedReadKeepsTheInput) {
+    // Opens fine but every read fails: offset 0 of a process's memory is never mapped.
+    const QString input = "/proc/self/mem";
+    if (!QFile::exists(input)) GTEST_SKIP() << "no /proc";
+    EXPECT_EQ(runCore(input), vexel::kCopyFailed);
+    EXPECT_EQ(m_out.str(), "Couldn't read /proc/self/mem\n");
+    EXPECT_TRUE(m_removed.empty());
+}
+
+}  // namespace
