@@ -177,10 +177,10 @@ QPen Surface::pen() const {
 }
 
 void Surface::changed(const QRectF& area) {
-    if (!m_onChange) return;
+    if (!m_onChange.handler) return;
     const int pad = m_drawWidth + 1;
     const QRect rect = area.toAlignedRect().adjusted(-pad, -pad, pad, pad).intersected(m_image.rect());
-    if (!rect.isEmpty()) m_onChange(rect);
+    if (!rect.isEmpty()) m_onChange.handler(rect);
 }
 
 void Surface::moveTo(qreal x, qreal y) {

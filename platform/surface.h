@@ -39,7 +39,8 @@ public:
 
     explicit Surface(QSize size = QSize(), QColor backColor = Qt::white);
 
-    void setChangeHandler(ChangeHandler handler) { m_onChange = std::move(handler); }
+    // A copy of a surface starts without a handler: the handler belongs to the view of the original.
+    void setChangeHandler(ChangeHandler handler) { m_onChange.handler = std::move(handler); }
 
     // The persistent image: the picture with everything drawn on it since.
     const QImage& image() const { return m_image; }
@@ -122,5 +123,11 @@ private:
     QFont m_font;
     qreal m_currentX = 0;
     qreal m_currentY = 0;
-    ChangeHandler m_onChange;
+    struct ChangeHook {
+        ChangeHook() = default;
+        ChangeHook(const ChangeHook&) {}
+        ChangeHook& operator=(const ChangeHook&) { return *this; }
+        ChangeHandler handler;
+    };
+    ChangeHook m_onChange;
 };

@@ -8,8 +8,10 @@
 #include <QTest>
 #include <QtEndian>
 #include <functional>
+#include <memory>
 
 #include "platform/picturebox.h"
+#include "platform/twips.h"
 #include "testenv.h"
 
 namespace {
@@ -327,6 +329,23 @@ TEST(Surface, EmptySurfaceTakesEveryOperationQuietly) {
     s.print("x");
     s.cls();
     EXPECT_TRUE(s.image().isNull());
+}
+
+TEST(Twips, FifteenTwipsPerPixelRoundedToTheNearestPixel) {
+    static_assert(twips(313) == 4695);
+    static_assert(toPixels(4695) == 313 && toPixels(7575) == 505);
+    static_assert(toPixels(5000) == 333 && toPixels(5003) == 334);
+    static_assert(toPixels(7) == 0 && toPixels(8) == 1 && toPixels(-8) == -1);
+    SUCCEED();
+}
+
+TEST(PictureBox, CopiedSurfaceDoesNotRepaintTheBox) {
+    auto box = std::make_unique<PictureBox>();
+    box->resize(10, 10);
+    Surface copy = box->surface();
+    box.reset();
+    copy.line(0, 0, 5, 5);  // must not reach the deleted box
+    EXPECT_TRUE(copy.image().pixel(1, 1) != qRgb(255, 255, 255));
 }
 
 TEST(PictureBox, ReportsInputInSurfacePixelsWithButtonAndShiftMasks) {
