@@ -1,0 +1,419 @@
+// FFmpeg plumbing shared by the conversion tools.
+#include "ckav.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <thread>
+
+namespace convkit {
+
+bool Diag::fail(const std::string& file, const std::string& reason) const {
+    std::fprintf(stderr, "%s: %s: %s\n", m_tool, file.c_str(), reason.c_str());
+    return false;
+}
+
+int Diag::av(const std::string& file, int err, const std::string& what) const {
+    fail(file, what.empty() ? avErrorText(err) : what + ": " + avErrorText(err));
+    return err;
+}
+
+void Diag::note(const std::string& file, const std::string& text) const {
+    std::fprintf(stderr, "%s: %s: %s\n", m_tool, file.c_str(), text.c_str());
+}
+
+std::string avErrorText(int err) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_make_error_string(buf, sizeof buf, err);
+    return buf;
+}
+
+void FormatOutputCloser::operator()(AVFormatContext* p) const {
+    if (!p) return;
+    if (!(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);
+    avformat_free_context(p);
+}
+
+FramePtr makeFrame() {
+    return FramePtr(av_frame_alloc());
+}
+PacketPtr makePacket() {
+    return PacketPtr(av_packet_alloc());
+}
+
+InputPtr openInput(const Diag& diag, const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        diag.fail(path, "no such file");
+        return nullptr;
+    }
+    if (st.st_size == 0) {
+        diag.fail(path, "the file is empty");
+        return nullptr;
+    }
+    AVFormatContext* raw = nullptr;
+    int ret = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (ret < 0) {
+        diag.av(path, ret, "cannot open");
+        return nullptr;
+    }
+    InputPtr in(raw);
+    ret = avformat_find_stream_info(in.get(), nullptr);
+    if (ret < 0) {
+        diag.av(path, ret, "cannot read stream information");
+        return nullptr;
+    }
+    if (in->nb_streams == 0) {
+        diag.fail(path, "no media streams");
+        return nullptr;
+    }
+    return in;
+}
+
+OutputPtr openOutput(const Diag& diag, const std::string& path, const char* muxer) {
+    AVFormatContext* raw = nullptr;
+    int ret = avformat_alloc_output_context2(&raw, nullptr, muxer, path.c_str());
+    if (ret < 0 || !raw) {
+        diag.av(path, ret < 0 ? ret : AVERROR(ENOMEM), "cannot create output");
+        return nullptr;
+    }
+    return OutputPtr(raw);
+}
+
+bool writeHeader(const Diag& diag, AVFormatContext* out, const std::string& path) {
+    int ret = 0;
+    if (!(out->oformat->flags & AVFMT_NOFILE)) {
+        ret = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
+        if (ret < 0) return diag.av(path, ret, "cannot create"), false;
+    }
+    ret = avformat_write_header(out, nullptr);
+    if (ret < 0) return diag.av(path, ret, "cannot write header"), false;
+    return true;
+}
+
+bool writeTrailer(const Diag& diag, AVFormatContext* out, const std::string& path) {
+    int ret = av_write_trailer(out);
+    if (ret < 0) return diag.av(path, ret, "cannot finish"), false;
+    if (out->pb) {
+        avio_flush(out->pb);
+        if (out->pb->error < 0) return diag.av(path, out->pb->error, "write error"), false;
+    }
+    return true;
+}
+
+bool StreamDecoder::open(const Diag& diag, const std::string& file, const AVStream* stream) {
+    m_diag = &diag;
+    m_file = file;
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return diag.fail(file, std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id));
+    m_ctx.reset(avcodec_alloc_context3(codec));
+    m_frame = makeFrame();
+    if (!m_ctx || !m_frame) return diag.av(file, AVERROR(ENOMEM)), false;
+    int ret = avcodec_parameters_to_context(m_ctx.get(), stream->codecpar);
+    if (ret < 0) return diag.av(file, ret, "decoder parameters"), false;
+    m_ctx->pkt_timebase = stream->time_base;
+    m_ctx->thread_count = 0;  // one per core
+    m_ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    ret = avcodec_open2(m_ctx.get(), codec, nullptr);
+    if (ret < 0) return diag.av(file, ret, "cannot open decoder"), false;
+    return true;
+}
+
+bool StreamDecoder::decode(const AVPacket* pkt, const FrameSink& sink) {
+    int ret = avcodec_send_packet(m_ctx.get(), pkt);
+    // Damaged packets are skipped as a player would; only a movie without any picture is an error.
+    if (ret == AVERROR_INVALIDDATA) {
+        ++m_badPackets;
+        return true;
+    }
+    if (ret < 0 && ret != AVERROR_EOF) return m_diag->av(m_file, ret, "decoding"), false;
+    for (;;) {
+        ret = avcodec_receive_frame(m_ctx.get(), m_frame.get());
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return true;
+        if (ret == AVERROR_INVALIDDATA) {
+            ++m_badPackets;
+            continue;
+        }
+        if (ret < 0) return m_diag->av(m_file, ret, "decoding"), false;
+        ++m_frames;
+        const bool ok = sink(m_frame.get());
+        av_frame_unref(m_frame.get());
+        if (!ok) return false;
+    }
+}
+
+bool decodeStream(const Diag& diag, const std::string& file, AVFormatContext* in, int streamIndex,
+                  StreamDecoder& decoder, const FrameSink& sink) {
+    PacketPtr pkt = makePacket();
+    if (!pkt) return diag.av(file, AVERROR(ENOMEM)), false;
+    for (;;) {
+        int ret = av_read_frame(in, pkt.get());
+        if (ret == AVERROR_EOF) break;
+        if (ret < 0) {
+            // A read error mid-file ends the input; what was decoded so far is kept.
+            diag.av(file, ret, "read error, stopping here");
+            break;
+        }
+        const bool ok = pkt->stream_index != streamIndex || decoder.decode(pkt.get(), sink);
+        av_packet_unref(pkt.get());
+        if (!ok) return false;
+    }
+    if (!decoder.decode(nullptr, sink)) return false;
+    if (!decoder.producedFrames())
+        return diag.fail(file, "nothing could be decoded (damaged or truncated file)");
+    return true;
+}
+
+int findStream(const Diag& diag, const std::string& file, AVFormatContext* in, AVMediaType type) {
+    int idx = av_find_best_stream(in, type, -1, -1, nullptr, 0);
+    if (idx < 0) diag.fail(file, type == AVMEDIA_TYPE_VIDEO ? "no video stream" : "no audio stream");
+    return idx;
+}
+
+bool encodeFrame(const Diag& diag, const std::string& file, AVCodecContext* enc, const AVFrame* frame,
+                 const PacketSink& sink) {
+    int ret = avcodec_send_frame(enc, frame);
+    if (ret < 0) return diag.av(file, ret, "encoding"), false;
+    PacketPtr pkt = makePacket();
+    if (!pkt) return diag.av(file, AVERROR(ENOMEM)), false;
+    for (;;) {
+        ret = avcodec_receive_packet(enc, pkt.get());
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return true;
+        if (ret < 0) return diag.av(file, ret, "encoding"), false;
+        const bool ok = sink(pkt.get());
+        av_packet_unref(pkt.get());
+        if (!ok) return false;
+    }
+}
+
+CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const VideoEncoderSettings& s) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
+    if (!codec) return diag.fail(file, "no MPEG-1 video encoder"), nullptr;
+    if (s.width < 1 || s.height < 1 || s.width > 4095 || s.height > 4095)
+        return diag.fail(file, "MPEG-1 pictures must be 1 to 4095 pixels wide and high"), nullptr;
+    CodecPtr enc(avcodec_alloc_context3(codec));
+    if (!enc) return diag.av(file, AVERROR(ENOMEM)), nullptr;
+    enc->width = s.width;
+    enc->height = s.height;
+    enc->pix_fmt = AV_PIX_FMT_YUV420P;
+    enc->framerate = s.frameRate;
+    enc->time_base = av_inv_q(s.frameRate);
+    enc->sample_aspect_ratio = AVRational{1, 1};
+    enc->gop_size = s.gopSize;
+    enc->max_b_frames = s.bFrames;
+    enc->thread_count = workerCount();
+    enc->thread_type = FF_THREAD_SLICE;
+    if (s.bitRate > 0) {
+        // Constant bit rate: the encoder pads with stuffing when a picture needs fewer bits, so the
+        // stream reaches the chosen rate even for quiet pictures. The buffer holds about half a second.
+        enc->bit_rate = s.bitRate;
+        enc->rc_min_rate = s.bitRate;
+        enc->rc_max_rate = s.bitRate;
+        const long long maxVbv = 1023LL * 16384;  // the largest buffer an MPEG-1 header can announce
+        enc->rc_buffer_size = static_cast<int>(std::min(maxVbv, std::max<long long>(s.bitRate / 2, 327680)));
+        enc->rc_initial_buffer_occupancy = enc->rc_buffer_size * 3 / 4;
+        enc->bit_rate_tolerance = static_cast<int>(std::min<long long>(s.bitRate, INT32_MAX));
+        enc->qmin = 1;
+    } else {
+        enc->flags |= AV_CODEC_FLAG_QSCALE;
+        enc->global_quality = FF_QP2LAMBDA * s.qscale;
+    }
+    int ret = avcodec_open2(enc.get(), codec, nullptr);
+    if (ret < 0) return diag.av(file, ret, "cannot open MPEG-1 encoder"), nullptr;
+    return enc;
+}
+
+AVRational nearestMpeg1Rate(AVRational rate) {
+    static const AVRational rates[] = {{24000, 1001}, {24, 1}, {25, 1},       {30000, 1001},
+                                       {30, 1},       {50, 1}, {60000, 1001}, {60, 1}};
+    if (rate.num <= 0 || rate.den <= 0) return AVRational{25, 1};
+    const double want = av_q2d(rate);
+    AVRational best = rates[0];
+    for (const AVRational& r : rates)
+        if (std::fabs(av_q2d(r) - want) < std::fabs(av_q2d(best) - want)) best = r;
+    return best;
+}
+
+long long conformedFrameCount(long long inFrames, AVRational in, AVRational out) {
+    // inFrames / in = duration; duration * out frames.
+    return av_rescale_rnd(inFrames, static_cast<int64_t>(out.num) * in.den,
+                          static_cast<int64_t>(out.den) * in.num, AV_ROUND_NEAR_INF);
+}
+
+long long conformedSourceFrame(long long n, AVRational in, AVRational out) {
+    return av_rescale_rnd(n, static_cast<int64_t>(in.num) * out.den, static_cast<int64_t>(in.den) * out.num,
+                          AV_ROUND_DOWN);
+}
+
+int nearestMp2BitRate(int kbps) {
+    static const int rates[] = {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+    int best = rates[0];
+    for (int r : rates)
+        if (std::abs(r - kbps) < std::abs(best - kbps)) best = r;
+    return best;
+}
+
+bool Mp2Encoder::open(const Diag& diag, const std::string& file, const AVCodecContext* source,
+                      long long bitRate) {
+    m_diag = &diag;
+    m_file = file;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
+    if (!codec) return diag.fail(file, "no Layer II encoder");
+    m_enc.reset(avcodec_alloc_context3(codec));
+    m_frame = makeFrame();
+    if (!m_enc || !m_frame) return diag.av(file, AVERROR(ENOMEM)), false;
+    // A system stream carries the MPEG-1 rates only; anything else is resampled to the nearest of them.
+    int rate = 48000;
+    for (int r : {44100, 32000})
+        if (std::abs(r - source->sample_rate) < std::abs(rate - source->sample_rate)) rate = r;
+    const int channels = source->ch_layout.nb_channels >= 2 ? 2 : 1;
+    m_enc->sample_fmt = AV_SAMPLE_FMT_S16;
+    m_enc->sample_rate = rate;
+    av_channel_layout_default(&m_enc->ch_layout, channels);
+    m_enc->bit_rate = bitRate;
+    m_enc->time_base = AVRational{1, rate};
+    int ret = avcodec_open2(m_enc.get(), codec, nullptr);
+    if (ret < 0) return diag.av(file, ret, "cannot open Layer II encoder"), false;
+
+    AVChannelLayout inLayout{};
+    if (!defaultLayoutFor(source->ch_layout, inLayout)) return diag.av(file, AVERROR(ENOMEM)), false;
+    SwrContext* swr = nullptr;
+    ret = swr_alloc_set_opts2(&swr, &m_enc->ch_layout, m_enc->sample_fmt, rate, &inLayout, source->sample_fmt,
+                              source->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    m_swr.reset(swr);
+    if (ret < 0) return diag.av(file, ret, "resampler"), false;
+    ret = swr_init(m_swr.get());
+    if (ret < 0) return diag.av(file, ret, "resampler"), false;
+    m_fifo.reset(av_audio_fifo_alloc(m_enc->sample_fmt, channels, m_enc->frame_size * 4));
+    if (!m_fifo) return diag.av(file, AVERROR(ENOMEM)), false;
+    return true;
+}
+
+bool defaultLayoutFor(const AVChannelLayout& in, AVChannelLayout& out) {
+    if (in.order != AV_CHANNEL_ORDER_UNSPEC) return av_channel_layout_copy(&out, &in) >= 0;
+    av_channel_layout_default(&out, in.nb_channels);
+    return true;
+}
+
+bool normalizeLayout(const Diag& diag, const std::string& file, AVFrame* frame) {
+    if (frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) return true;
+    AVChannelLayout known{};
+    if (!defaultLayoutFor(frame->ch_layout, known)) return diag.av(file, AVERROR(ENOMEM)), false;
+    av_channel_layout_uninit(&frame->ch_layout);
+    frame->ch_layout = known;
+    return true;
+}
+
+bool Mp2Encoder::push(AVFrame* frame, const PacketSink& sink) {
+    FramePtr out = makeFrame();
+    if (!out) return m_diag->av(m_file, AVERROR(ENOMEM)), false;
+    if (frame && !normalizeLayout(*m_diag, m_file, frame)) return false;
+    out->format = m_enc->sample_fmt;
+    out->sample_rate = m_enc->sample_rate;
+    int ret = av_channel_layout_copy(&out->ch_layout, &m_enc->ch_layout);
+    if (ret < 0) return m_diag->av(m_file, ret), false;
+    ret = swr_convert_frame(m_swr.get(), out.get(), frame);
+    if (ret < 0) return m_diag->av(m_file, ret, "resampling"), false;
+    if (out->nb_samples > 0 && av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(out->data),
+                                                   out->nb_samples) < out->nb_samples)
+        return m_diag->av(m_file, AVERROR(ENOMEM)), false;
+    if (!encodeFromFifo(frame == nullptr, sink)) return false;
+    return frame != nullptr || encodeFrame(*m_diag, m_file, m_enc.get(), nullptr, sink);
+}
+
+bool Mp2Encoder::encodeFromFifo(bool flush, const PacketSink& sink) {
+    const int frameSize = m_enc->frame_size;
+    while (av_audio_fifo_size(m_fifo.get()) >= frameSize || (flush && av_audio_fifo_size(m_fifo.get()) > 0)) {
+        av_frame_unref(m_frame.get());
+        m_frame->nb_samples = frameSize;  // the last frame is padded with silence
+        m_frame->format = m_enc->sample_fmt;
+        m_frame->sample_rate = m_enc->sample_rate;
+        int ret = av_channel_layout_copy(&m_frame->ch_layout, &m_enc->ch_layout);
+        if (ret >= 0) ret = av_frame_get_buffer(m_frame.get(), 0);
+        if (ret < 0) return m_diag->av(m_file, ret), false;
+        av_samples_set_silence(m_frame->data, 0, frameSize, m_enc->ch_layout.nb_channels, m_enc->sample_fmt);
+        const int got = av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(m_frame->data), frameSize);
+        if (got < 0) return m_diag->av(m_file, got), false;
+        m_frame->pts = m_nextPts;
+        m_nextPts += frameSize;
+        if (!encodeFrame(*m_diag, m_file, m_enc.get(), m_frame.get(), sink)) return false;
+    }
+    return true;
+}
+
+int workerCount() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 4 : static_cast<int>(std::min(n, 32u));
+}
+
+}  // namespace convkit
+
+namespace convkit {
+
+size_t yuv420FrameSize(int width, int height) {
+    const size_t cw = (width + 1) / 2, ch = (height + 1) / 2;
+    return static_cast<size_t>(width) * height + 2 * cw * ch;
+}
+
+FramePtr yuv420FrameFromBytes(const uint8_t* bytes, int width, int height) {
+    FramePtr f = makeFrame();
+    if (!f) return nullptr;
+    f->format = AV_PIX_FMT_YUV420P;
+    f->width = width;
+    f->height = height;
+    if (av_frame_get_buffer(f.get(), 0) < 0) return nullptr;
+    uint8_t* src[4] = {nullptr};
+    int srcLines[4] = {0};
+    if (av_image_fill_arrays(src, srcLines, bytes, AV_PIX_FMT_YUV420P, width, height, 1) < 0) return nullptr;
+    av_image_copy(f->data, f->linesize, const_cast<const uint8_t**>(src), srcLines, AV_PIX_FMT_YUV420P, width,
+                  height);
+    return f;
+}
+
+}  // namespace convkit
+
+namespace convkit {
+
+bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSettings s, long long pictures,
+                     const PictureLoader& load) {
+    if (pictures <= 0) return diag.fail(path, "no pictures to encode");
+    const AVRational inRate = s.frameRate;
+    s.frameRate = nearestMpeg1Rate(inRate);
+    const bool conform = av_cmp_q(inRate, s.frameRate) != 0;
+    const long long outFrames =
+        conform ? std::max(1LL, conformedFrameCount(pictures, inRate, s.frameRate)) : pictures;
+    if (conform)
+        diag.note(path, "MPEG-1 cannot carry " + std::to_string(av_q2d(inRate)) +
+                            " pictures per second; using " + std::to_string(av_q2d(s.frameRate)));
+    CodecPtr enc = openMpeg1Encoder(diag, path, s);
+    if (!enc) return false;
+    const std::string tmp = path + ".part";
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(tmp.c_str(), "wb"), &std::fclose);
+    if (!out) return diag.fail(path, "cannot create");
+    auto writePacket = [&](AVPacket* pkt) {
+        return std::fwrite(pkt->data, 1, pkt->size, out.get()) == static_cast<size_t>(pkt->size) ||
+               diag.fail(path, "write error");
+    };
+    bool ok = true;
+    for (long long n = 0; n < outFrames && ok; ++n) {
+        const long long src =
+            conform ? std::min(pictures - 1, conformedSourceFrame(n, inRate, s.frameRate)) : n;
+        FramePtr frame = load(src);
+        if (!frame) {
+            ok = false;
+            break;
+        }
+        frame->pts = n;
+        if (s.bitRate <= 0) frame->quality = enc->global_quality;
+        ok = encodeFrame(diag, path, enc.get(), frame.get(), writePacket);
+    }
+    ok = ok && encodeFrame(diag, path, enc.get(), nullptr, writePacket);
+    if (std::fclose(out.release()) != 0) ok = ok && diag.fail(path, "write error");
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = diag.fail(path, "cannot create");
+    if (!ok) std::remove(tmp.c_str());
+    return ok;
+}
+
+}  // namespace convkit

@@ -1,0 +1,192 @@
+// FFmpeg plumbing shared by the conversion tools: owning pointers, error reports, decoding and encoding
+// helpers.
+#pragma once
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/avutil.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace convkit {
+
+// Reports "tool: file: reason" on stderr. Every tool makes one in main and hands it down.
+class Diag {
+public:
+    explicit Diag(const char* tool) : m_tool(tool) {}
+    const char* tool() const { return m_tool; }
+    // Always returns false, so that a failing check can be written as `return diag.fail(...)`.
+    bool fail(const std::string& file, const std::string& reason) const;
+    // Reports a library error code; returns it unchanged.
+    int av(const std::string& file, int err, const std::string& what = std::string()) const;
+    void note(const std::string& file, const std::string& text) const;
+
+private:
+    const char* m_tool;
+};
+
+std::string avErrorText(int err);
+
+struct FormatInputCloser {
+    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+};
+struct FormatOutputCloser {
+    void operator()(AVFormatContext* p) const;  // closes the file too
+};
+struct CodecContextFree {
+    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+};
+struct FrameFree {
+    void operator()(AVFrame* p) const { av_frame_free(&p); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFree {
+    void operator()(SwsContext* p) const { sws_freeContext(p); }
+};
+struct SwrFree {
+    void operator()(SwrContext* p) const { swr_free(&p); }
+};
+struct FifoFree {
+    void operator()(AVAudioFifo* p) const { av_audio_fifo_free(p); }
+};
+
+using InputPtr = std::unique_ptr<AVFormatContext, FormatInputCloser>;
+using OutputPtr = std::unique_ptr<AVFormatContext, FormatOutputCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
+using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
+
+FramePtr makeFrame();
+PacketPtr makePacket();
+
+// Opens a media file and reads its stream information. An empty or unrecognised file is refused.
+InputPtr openInput(const Diag& diag, const std::string& path);
+
+// Creates an output container of the given muxer; the file is opened by writeHeader.
+OutputPtr openOutput(const Diag& diag, const std::string& path, const char* muxer);
+bool writeHeader(const Diag& diag, AVFormatContext* out, const std::string& path);
+bool writeTrailer(const Diag& diag, AVFormatContext* out, const std::string& path);
+
+// One decoder fed with the packets of one stream. Frames come out through the callback in display order;
+// the callback returns false to stop (its own error was already reported).
+using FrameSink = std::function<bool(AVFrame*)>;
+
+class StreamDecoder {
+public:
+    bool open(const Diag& diag, const std::string& file, const AVStream* stream);
+    // A null packet flushes the decoder.
+    bool decode(const AVPacket* pkt, const FrameSink& sink);
+    AVCodecContext* context() const { return m_ctx.get(); }
+    // True when at least one frame came out.
+    bool producedFrames() const { return m_frames > 0; }
+    long long frameCount() const { return m_frames; }
+
+private:
+    const Diag* m_diag = nullptr;
+    std::string m_file;
+    CodecPtr m_ctx;
+    FramePtr m_frame;
+    long long m_frames = 0;
+    int m_badPackets = 0;
+};
+
+// Reads every packet of the file and hands the packets of the given stream to the decoder, then flushes it.
+bool decodeStream(const Diag& diag, const std::string& file, AVFormatContext* in, int streamIndex,
+                  StreamDecoder& decoder, const FrameSink& sink);
+
+// Picks the best stream of a type; reports when there is none.
+int findStream(const Diag& diag, const std::string& file, AVFormatContext* in, AVMediaType type);
+
+// Sends one frame (or null to flush) and hands every finished packet to the sink.
+using PacketSink = std::function<bool(AVPacket*)>;
+bool encodeFrame(const Diag& diag, const std::string& file, AVCodecContext* enc, const AVFrame* frame,
+                 const PacketSink& sink);
+
+// Settings of our MPEG-1 video encoder. bitRate > 0 means constant bit rate; otherwise fixed quantiser
+// qscale.
+struct VideoEncoderSettings {
+    int width = 0;
+    int height = 0;
+    AVRational frameRate{25, 1};
+    long long bitRate = 0;
+    int qscale = 3;
+    int gopSize = 12;
+    int bFrames = 2;
+};
+
+CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const VideoEncoderSettings& s);
+
+// The MPEG-1 frame rate nearest to a rate (MPEG-1 knows only eight). Output frames are then mapped to
+// input frames by time, so that a movie keeps its length.
+AVRational nearestMpeg1Rate(AVRational rate);
+
+// Number of output frames at rate `out` for `inFrames` frames at rate `in`, and the input frame shown as
+// output frame n.
+long long conformedFrameCount(long long inFrames, AVRational in, AVRational out);
+long long conformedSourceFrame(long long n, AVRational in, AVRational out);
+
+// An MPEG-1 Layer II encoder that takes decoded audio of any layout and rate, resamples it to a rate and
+// channel count Layer II supports and emits packets through the sink.
+class Mp2Encoder {
+public:
+    bool open(const Diag& diag, const std::string& file, const AVCodecContext* source, long long bitRate);
+    bool push(AVFrame* frame, const PacketSink& sink);  // null frame: drain and flush
+    AVCodecContext* context() const { return m_enc.get(); }
+
+private:
+    bool encodeFromFifo(bool flush, const PacketSink& sink);
+    const Diag* m_diag = nullptr;
+    std::string m_file;
+    CodecPtr m_enc;
+    SwrPtr m_swr;
+    FifoPtr m_fifo;
+    FramePtr m_frame;
+    long long m_nextPts = 0;
+};
+
+// A frame's channel layout with a known order: files that only give a channel count get the usual layout
+// for it, so that the resampler sees the same layout in every frame.
+bool normalizeLayout(const Diag& diag, const std::string& file, AVFrame* frame);
+bool defaultLayoutFor(const AVChannelLayout& in, AVChannelLayout& out);
+
+// Bit rates Layer II allows, nearest to the requested one (kbit/s).
+int nearestMp2BitRate(int kbps);
+
+// Worker threads to use for decoding and file work.
+int workerCount();
+
+}  // namespace convkit
+
+namespace convkit {
+
+// Our raw frame files hold planar 4:2:0 pictures: Y of width x height, then U and V of half size rounded up.
+size_t yuv420FrameSize(int width, int height);
+// Allocates a frame of the size and copies a raw picture into it.
+FramePtr yuv420FrameFromBytes(const uint8_t* bytes, int width, int height);
+
+}  // namespace convkit
+
+namespace convkit {
+
+// Encodes numbered pictures into an MPEG-1 video elementary stream file. `s.frameRate` is the pictures'
+// rate; a rate MPEG-1 cannot carry is replaced by the nearest one it can, repeating or skipping pictures
+// so that the movie keeps its length. `load` is asked for picture indices in non-decreasing order.
+using PictureLoader = std::function<FramePtr(long long index)>;
+bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSettings s, long long pictures,
+                     const PictureLoader& load);
+
+}  // namespace convkit

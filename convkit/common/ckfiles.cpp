@@ -1,0 +1,314 @@
+// File-level helpers of the conversion tools.
+#include "ckfiles.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace convkit {
+
+std::string toLower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool matchWildcard(const std::string& pattern, const std::string& name) {
+    // Iterative matcher with one backtrack point: linear in practice, no recursion depth to exhaust.
+    size_t p = 0, n = 0, star = std::string::npos, mark = 0;
+    auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && same(pattern[p], name[n])))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+
+template <typename F>
+void forEachFile(const std::string& folder, F f) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
+    if (!dir) return;
+    while (dirent* e = readdir(dir.get())) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        f(name);
+    }
+}
+
+// Natural order: digit runs compare by value, so f9 comes before f10.
+bool naturalLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+            std::isdigit(static_cast<unsigned char>(b[j]))) {
+            size_t ie = i, je = j;
+            while (ie < a.size() && std::isdigit(static_cast<unsigned char>(a[ie]))) ++ie;
+            while (je < b.size() && std::isdigit(static_cast<unsigned char>(b[je]))) ++je;
+            std::string da = a.substr(i, ie - i), db = b.substr(j, je - j);
+            da.erase(0, std::min(da.find_first_not_of('0'), da.size()));
+            db.erase(0, std::min(db.find_first_not_of('0'), db.size()));
+            if (da.size() != db.size()) return da.size() < db.size();
+            if (da != db) return da < db;
+            i = ie;
+            j = je;
+        } else {
+            const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+            const int cb = std::tolower(static_cast<unsigned char>(b[j]));
+            if (ca != cb) return ca < cb;
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+}  // namespace
+
+std::vector<std::string> matchFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> out;
+    forEachFile(folder, [&](const std::string& name) {
+        if (!matchWildcard(pattern, name)) return;
+        struct stat st {};
+        const std::string path = folder.empty() ? name : folder + "/" + name;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(name);
+    });
+    std::sort(out.begin(), out.end(), naturalLess);
+    return out;
+}
+
+FolderIndex::FolderIndex(const std::string& folder) {
+    forEachFile(folder, [&](const std::string& name) { m_byLower.emplace(toLower(name), name); });
+}
+
+std::string FolderIndex::resolve(const std::string& name) const {
+    auto it = m_byLower.find(toLower(name));
+    return it == m_byLower.end() ? std::string() : it->second;
+}
+
+namespace {
+
+// Finds the single number field; returns its position and length, or false.
+bool findNumberField(const std::string& pattern, size_t& pos, size_t& len, int& width) {
+    int fields = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        int w = 0;
+        if (j < pattern.size() && pattern[j] == '0') {
+            ++j;
+            while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j])) && w < 100)
+                w = w * 10 + (pattern[j++] - '0');
+        }
+        if (j >= pattern.size() || pattern[j] != 'd') return false;
+        pos = i;
+        len = j + 1 - i;
+        width = w;
+        ++fields;
+        i = j;
+    }
+    return fields == 1;
+}
+
+std::string unescapePercent(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (s[i] == '%' && i + 1 < s.size() && s[i + 1] == '%') ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool validFramePattern(const std::string& pattern) {
+    size_t pos = 0, len = 0;
+    int width = 0;
+    return findNumberField(pattern, pos, len, width);
+}
+
+std::string frameName(const std::string& pattern, long long n) {
+    size_t pos = 0, len = 0;
+    int width = 0;
+    if (!findNumberField(pattern, pos, len, width)) return {};
+    char num[128];
+    std::snprintf(num, sizeof num, "%0*lld", width, n);
+    return unescapePercent(pattern.substr(0, pos)) + num + unescapePercent(pattern.substr(pos + len));
+}
+
+bool parseNumber(const std::string& text, long long lo, long long hi, long long& out) {
+    if (text.empty() || text.size() > 18) return false;
+    size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    if (i == text.size()) return false;
+    for (size_t k = i; k < text.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+    const long long v = std::stoll(text);
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool readKeyValues(const std::string& path, KeyValues& out, std::string& err) {
+    std::ifstream in(path);
+    if (!in) return err = "cannot open", false;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            return err = "line " + std::to_string(lineNo) + ": expected key=value", false;
+        auto trim = [](std::string s) {
+            const size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+            return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+        };
+        out[toLower(trim(line.substr(0, eq)))] = trim(line.substr(eq + 1));
+    }
+    if (in.bad()) return err = "read error", false;
+    return true;
+}
+
+bool writeKeyValues(const std::string& path, const std::string& comment, const KeyValues& kv,
+                    std::string& err) {
+    const std::string tmp = path + ".part";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        if (!out) return err = std::string("cannot create: ") + std::strerror(errno), false;
+        out << "# " << comment << "\n";
+        for (const auto& [k, v] : kv) out << k << "=" << v << "\n";
+        out.flush();
+        if (!out) return err = "write error", false;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = std::string("cannot create: ") + std::strerror(errno);
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+long long numberOr(const KeyValues& kv, const std::string& key, long long fallback) {
+    auto it = kv.find(key);
+    long long v = 0;
+    return it != kv.end() && parseNumber(it->second, -(1LL << 40), 1LL << 40, v) ? v : fallback;
+}
+
+bool readFrameInfo(const std::string& path, FrameInfo& info, std::string& err) {
+    KeyValues kv;
+    if (!readKeyValues(path, kv, err)) return false;
+    info.rateNum = static_cast<int>(numberOr(kv, "rate_num", 0));
+    info.rateDen = static_cast<int>(numberOr(kv, "rate_den", 0));
+    info.width = static_cast<int>(numberOr(kv, "width", 0));
+    info.height = static_cast<int>(numberOr(kv, "height", 0));
+    info.frames = numberOr(kv, "frames", 0);
+    if (info.rateNum <= 0 || info.rateDen <= 0 || info.width <= 0 || info.height <= 0 || info.frames < 0)
+        return err = "damaged frame information", false;
+    return true;
+}
+
+bool writeFrameInfo(const std::string& path, const FrameInfo& info, std::string& err) {
+    return writeKeyValues(path, "frames written by mpvdecode: picture rate, size and count",
+                          {{"rate_num", std::to_string(info.rateNum)},
+                           {"rate_den", std::to_string(info.rateDen)},
+                           {"width", std::to_string(info.width)},
+                           {"height", std::to_string(info.height)},
+                           {"frames", std::to_string(info.frames)}},
+                          err);
+}
+
+bool runParallel(long long count, int workers, const std::function<bool(long long, int)>& job) {
+    std::atomic<long long> next{0};
+    std::atomic<bool> ok{true};
+    auto loop = [&](int worker) {
+        for (long long i; (i = next++) < count;)
+            if (!job(i, worker)) ok = false;
+    };
+    std::vector<std::thread> threads;
+    const int n = static_cast<int>(std::max(1LL, std::min<long long>(workers, count)));
+    for (int t = 1; t < n; ++t) threads.emplace_back(loop, t);
+    loop(0);
+    for (auto& t : threads) t.join();
+    return ok;
+}
+
+WorkQueue::WorkQueue(int workers, size_t capacity) : m_capacity(std::max<size_t>(capacity, 1)) {
+    for (int i = 0; i < std::max(workers, 1); ++i) m_threads.emplace_back([this, i] { work(i); });
+}
+
+WorkQueue::~WorkQueue() {
+    finish();
+}
+
+bool WorkQueue::submit(std::function<bool(int)> job) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_jobs.size() < m_capacity || m_failed; });
+    if (m_failed) return false;
+    m_jobs.push_back(std::move(job));
+    m_changed.notify_all();
+    return true;
+}
+
+bool WorkQueue::finish() {
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_closing = true;
+        m_changed.notify_all();
+    }
+    for (auto& t : m_threads)
+        if (t.joinable()) t.join();
+    return !m_failed;
+}
+
+void WorkQueue::work(int worker) {
+    for (;;) {
+        std::function<bool(int)> job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [&] { return !m_jobs.empty() || m_closing; });
+            if (m_jobs.empty()) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_changed.notify_all();
+        }
+        const bool ok = job(worker);
+        if (!ok) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failed = true;
+            m_changed.notify_all();
+        }
+    }
+}
+
+}  // namespace convkit

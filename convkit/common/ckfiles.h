@@ -1,0 +1,90 @@
+// File-level helpers of the conversion tools: wildcard matching, numbered names, side files, worker pools.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace convkit {
+
+// Case-insensitive match with '*' (any run) and '?' (one character), as the window program's patterns expect.
+bool matchWildcard(const std::string& pattern, const std::string& name);
+
+// Regular files of a folder whose names match, in natural order (f2 before f10).
+std::vector<std::string> matchFiles(const std::string& folder, const std::string& pattern);
+
+// The entries of a folder, looked up case-insensitively (as the window program names files).
+class FolderIndex {
+public:
+    explicit FolderIndex(const std::string& folder);
+    // The entry's real name, or empty when there is none.
+    std::string resolve(const std::string& name) const;
+    bool contains(const std::string& name) const { return !resolve(name).empty(); }
+
+private:
+    std::map<std::string, std::string> m_byLower;
+};
+
+std::string toLower(std::string s);
+
+// A numbered name from a pattern holding one "%d" (or "%0Nd"), e.g. "f%d" -> "f12". Returns empty for a
+// pattern without exactly one number field; "%%" stands for a percent sign.
+std::string frameName(const std::string& pattern, long long n);
+bool validFramePattern(const std::string& pattern);
+
+// Whole-number argument; false when the text is not a number within [lo, hi].
+bool parseNumber(const std::string& text, long long lo, long long hi, long long& out);
+
+// "key=value" text files (our side files and control files); '#' starts a comment line.
+using KeyValues = std::map<std::string, std::string>;
+bool readKeyValues(const std::string& path, KeyValues& out, std::string& err);
+// Written to a temporary name first, so that a reader never sees half a file.
+bool writeKeyValues(const std::string& path, const std::string& comment, const KeyValues& kv,
+                    std::string& err);
+long long numberOr(const KeyValues& kv, const std::string& key, long long fallback);
+
+// What the decoder leaves beside the frames it writes, for the tools that encode them again.
+constexpr const char* kFrameInfoFile = "frames.inf";
+struct FrameInfo {
+    int rateNum = 0;
+    int rateDen = 0;
+    int width = 0;
+    int height = 0;
+    long long frames = 0;
+};
+bool readFrameInfo(const std::string& path, FrameInfo& info, std::string& err);
+bool writeFrameInfo(const std::string& path, const FrameInfo& info, std::string& err);
+
+// Runs job(0, worker) .. job(count-1, worker) on `workers` threads (worker: 0 .. workers-1, for per-thread
+// state); false when any job returned false.
+bool runParallel(long long count, int workers, const std::function<bool(long long, int)>& job);
+
+// A bounded queue of jobs run by worker threads, for producers that must not run ahead too far.
+class WorkQueue {
+public:
+    WorkQueue(int workers, size_t capacity);
+    ~WorkQueue();
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
+    // Blocks while the queue is full; false once a job has failed.
+    bool submit(std::function<bool(int worker)> job);
+    // Waits for every job; false when any failed.
+    bool finish();
+
+private:
+    void work(int worker);
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<bool(int)>> m_jobs;
+    std::vector<std::thread> m_threads;
+    size_t m_capacity;
+    bool m_failed = false;
+    bool m_closing = false;
+};
+
+}  // namespace convkit

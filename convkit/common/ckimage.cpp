@@ -1,0 +1,189 @@
+// 24-bit TGA and BMP reading and writing.
+#include "ckimage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace convkit {
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+bool readAll(const std::string& path, std::vector<uint8_t>& data, std::string& err) {
+    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (!f) return err = std::string("cannot open: ") + std::strerror(errno), false;
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) return err = "cannot read", false;
+    const long size = std::ftell(f.get());
+    if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return err = "cannot read", false;
+    data.resize(static_cast<size_t>(size));
+    if (size > 0 && std::fread(data.data(), 1, data.size(), f.get()) != data.size())
+        return err = "cannot read", false;
+    return true;
+}
+
+std::string writeAll(const std::string& path, const uint8_t* head, size_t headSize, const uint8_t* body,
+                     size_t bodySize) {
+    FilePtr f(std::fopen(path.c_str(), "wb"));
+    if (!f) return std::string("cannot create: ") + std::strerror(errno);
+    if (std::fwrite(head, 1, headSize, f.get()) != headSize ||
+        (bodySize && std::fwrite(body, 1, bodySize, f.get()) != bodySize))
+        return std::string("write error: ") + std::strerror(errno);
+    if (std::fclose(f.release()) != 0) return std::string("write error: ") + std::strerror(errno);
+    return {};
+}
+
+unsigned le16(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+uint32_t le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void put16(uint8_t* p, unsigned v) {
+    p[0] = v & 0xff;
+    p[1] = (v >> 8) & 0xff;
+}
+void put32(uint8_t* p, uint32_t v) {
+    put16(p, v & 0xffff);
+    put16(p + 2, v >> 16);
+}
+
+bool sizeOk(long w, long h) {
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide;
+}
+
+}  // namespace
+
+std::string readTga(const std::string& path, Image& img) {
+    std::vector<uint8_t> d;
+    std::string err;
+    if (!readAll(path, d, err)) return err;
+    if (d.size() < 18) return d.empty() ? "the file is empty" : "not a TGA picture (too short)";
+    const unsigned idLen = d[0], mapType = d[1], type = d[2];
+    const int w = static_cast<int>(le16(&d[12])), h = static_cast<int>(le16(&d[14]));
+    const unsigned bpp = d[16], desc = d[17];
+    if (mapType != 0 || (type != 2 && type != 10)) return "not a true-colour TGA picture";
+    if (bpp != 24 && bpp != 32) return "only 24- and 32-bit TGA pictures are supported";
+    if (!sizeOk(w, h)) return "bad picture size";
+    if (desc & 0x10) return "right-to-left TGA pictures are not supported";
+    const size_t px = bpp / 8;
+    size_t pos = 18 + idLen;
+    const size_t count = static_cast<size_t>(w) * h;
+    img.resize(w, h);
+    uint8_t* dst = img.bgr.data();
+    if (type == 2) {
+        if (d.size() < pos + count * px) return "truncated TGA picture";
+        const uint8_t* src = &d[pos];
+        if (px == 3)
+            std::memcpy(dst, src, count * 3);
+        else
+            for (size_t i = 0; i < count; ++i) std::memcpy(dst + i * 3, src + i * 4, 3);
+    } else {
+        size_t i = 0;
+        while (i < count) {
+            if (pos >= d.size()) return "truncated TGA picture";
+            const unsigned hdr = d[pos++];
+            const size_t run = (hdr & 0x7f) + 1;
+            if (i + run > count) return "damaged TGA picture";
+            if (hdr & 0x80) {
+                if (pos + px > d.size()) return "truncated TGA picture";
+                for (size_t k = 0; k < run; ++k) std::memcpy(dst + (i + k) * 3, &d[pos], 3);
+                pos += px;
+            } else {
+                if (pos + run * px > d.size()) return "truncated TGA picture";
+                for (size_t k = 0; k < run; ++k) std::memcpy(dst + (i + k) * 3, &d[pos + k * px], 3);
+                pos += run * px;
+            }
+            i += run;
+        }
+    }
+    if (desc & 0x20) {  // top-down: turn into our bottom-up order
+        std::vector<uint8_t> tmp(static_cast<size_t>(w) * 3);
+        for (int y = 0; y < h / 2; ++y) {
+            std::memcpy(tmp.data(), img.row(y), tmp.size());
+            std::memcpy(img.row(y), img.row(h - 1 - y), tmp.size());
+            std::memcpy(img.row(h - 1 - y), tmp.data(), tmp.size());
+        }
+    }
+    return {};
+}
+
+std::string writeTga(const std::string& path, const Image& img) {
+    uint8_t head[18] = {0};
+    head[2] = 2;
+    put16(&head[12], img.width);
+    put16(&head[14], img.height);
+    head[16] = 24;
+    head[17] = 0;  // bottom-left origin, no alpha
+    return writeAll(path, head, sizeof head, img.bgr.data(), img.bgr.size());
+}
+
+std::string readBmp(const std::string& path, Image& img) {
+    std::vector<uint8_t> d;
+    std::string err;
+    if (!readAll(path, d, err)) return err;
+    if (d.empty()) return "the file is empty";
+    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return "not a BMP picture";
+    const uint32_t offset = le32(&d[10]), infoSize = le32(&d[14]);
+    if (infoSize < 40) return "unsupported BMP header";
+    const int32_t w = static_cast<int32_t>(le32(&d[18])), hRaw = static_cast<int32_t>(le32(&d[22]));
+    const unsigned bpp = le16(&d[28]);
+    const uint32_t compression = le32(&d[30]);
+    const bool topDown = hRaw < 0;
+    const long h = topDown ? -static_cast<long>(hRaw) : hRaw;
+    if (compression != 0 || (bpp != 24 && bpp != 32))
+        return "only uncompressed 24- and 32-bit BMP pictures are supported";
+    if (!sizeOk(w, h)) return "bad picture size";
+    const size_t px = bpp / 8;
+    const size_t stride = (static_cast<size_t>(w) * px + 3) & ~static_cast<size_t>(3);
+    if (offset < 54 || offset > d.size() ||
+        d.size() - offset < stride * (h - 1) + static_cast<size_t>(w) * px)
+        return "truncated BMP picture";
+    img.resize(w, static_cast<int>(h));
+    for (long y = 0; y < h; ++y) {
+        const uint8_t* src = &d[offset + stride * static_cast<size_t>(y)];
+        uint8_t* dst = img.row(static_cast<int>(topDown ? h - 1 - y : y));
+        if (px == 3)
+            std::memcpy(dst, src, static_cast<size_t>(w) * 3);
+        else
+            for (long x = 0; x < w; ++x) std::memcpy(dst + x * 3, src + x * 4, 3);
+    }
+    return {};
+}
+
+std::string writeBmp(const std::string& path, const Image& img) {
+    const size_t rowBytes = static_cast<size_t>(img.width) * 3;
+    const size_t stride = (rowBytes + 3) & ~static_cast<size_t>(3);
+    const size_t imageSize = stride * img.height;
+    uint8_t head[54] = {0};
+    head[0] = 'B';
+    head[1] = 'M';
+    put32(&head[2], static_cast<uint32_t>(54 + imageSize));
+    put32(&head[10], 54);
+    put32(&head[14], 40);
+    put32(&head[18], img.width);
+    put32(&head[22], img.height);
+    put16(&head[26], 1);
+    put16(&head[28], 24);
+    put32(&head[34], static_cast<uint32_t>(imageSize));
+    put32(&head[38], 2835);  // 72 dpi
+    put32(&head[42], 2835);
+    if (stride == rowBytes) return writeAll(path, head, sizeof head, img.bgr.data(), img.bgr.size());
+    std::vector<uint8_t> body(imageSize, 0);
+    for (int y = 0; y < img.height; ++y) std::memcpy(&body[stride * y], img.row(y), rowBytes);
+    return writeAll(path, head, sizeof head, body.data(), body.size());
+}
+
+std::string readImage(const std::string& path, Image& img) {
+    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (!f) return std::string("cannot open: ") + std::strerror(errno);
+    char magic[2] = {0, 0};
+    const size_t got = std::fread(magic, 1, 2, f.get());
+    f.reset();
+    return got == 2 && magic[0] == 'B' && magic[1] == 'M' ? readBmp(path, img) : readTga(path, img);
+}
+
+}  // namespace convkit

@@ -1,0 +1,108 @@
+// imgconvert: converts the pictures a wildcard pattern names (matched case-insensitively in the current
+// folder) between 24-bit TGA and 24-bit BMP, keeping each name and changing only the extension.
+//   imgconvert [-Q] -w <pattern> [-o]    TGA to BMP
+//   imgconvert [-Q] -a <pattern> [-o]    BMP to TGA
+// -o replaces existing outputs; without it an existing output is kept. -Q prints nothing but errors.
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/ckav.h"
+#include "common/ckfiles.h"
+#include "common/ckimage.h"
+
+using namespace convkit;
+
+namespace {
+
+enum class Direction { None, TgaToBmp, BmpToTga };
+
+struct Options {
+    Direction direction = Direction::None;
+    bool overwrite = false;
+    bool quiet = false;
+    std::string pattern;
+};
+
+std::string outputName(const std::string& input, Direction dir) {
+    const size_t dot = input.rfind('.');
+    const size_t slash = input.rfind('/');
+    const std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                 ? input
+                                 : input.substr(0, dot);
+    return stem + (dir == Direction::TgaToBmp ? ".bmp" : ".tga");
+}
+
+int run(const Diag& diag, const Options& opt) {
+    const size_t slash = opt.pattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : opt.pattern.substr(0, slash);
+    const std::string prefix = slash == std::string::npos ? std::string() : folder + "/";
+    const std::vector<std::string> inputs =
+        matchFiles(folder, slash == std::string::npos ? opt.pattern : opt.pattern.substr(slash + 1));
+    if (inputs.empty()) return diag.fail(opt.pattern, "no file matches"), 1;
+
+    // Names are compared as the window program compares them: "F0.BMP" is the output "f0.bmp".
+    const FolderIndex existing(folder);
+    std::atomic<long long> converted{0}, kept{0};
+    const bool ok = runParallel(static_cast<long long>(inputs.size()), workerCount(), [&](long long i, int) {
+        const std::string& name = inputs[static_cast<size_t>(i)];
+        std::string outName = outputName(name, opt.direction);
+        const std::string present = existing.resolve(outName);
+        if (!present.empty()) {
+            if (!opt.overwrite) {
+                ++kept;
+                return true;
+            }
+            outName = present;
+        }
+        if (toLower(outName) == toLower(name))
+            return diag.fail(prefix + name, "input and output are the same file");
+        Image img;
+        std::string err =
+            opt.direction == Direction::TgaToBmp ? readTga(prefix + name, img) : readBmp(prefix + name, img);
+        if (!err.empty()) return diag.fail(prefix + name, err);
+        err = opt.direction == Direction::TgaToBmp ? writeBmp(prefix + outName, img)
+                                                   : writeTga(prefix + outName, img);
+        if (!err.empty()) {
+            std::remove((prefix + outName).c_str());
+            return diag.fail(prefix + outName, err);
+        }
+        ++converted;
+        return true;
+    });
+    if (!opt.quiet)
+        std::printf("imgconvert: %lld converted, %lld existing kept\n", converted.load(), kept.load());
+    return ok ? 0 : 1;
+}
+
+bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-w" || a == "-a") {
+            opt.direction = a == "-w" ? Direction::TgaToBmp : Direction::BmpToTga;
+        } else if (a == "-o") {
+            opt.overwrite = true;
+        } else if (a == "-Q") {
+            opt.quiet = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return diag.fail(a, "unknown option");
+        } else if (opt.pattern.empty()) {
+            opt.pattern = a;
+        } else {
+            return diag.fail(a, "only one pattern is taken");
+        }
+    }
+    if (opt.direction == Direction::None || opt.pattern.empty())
+        return diag.fail("usage", "imgconvert [-Q] -w|-a <pattern> [-o]");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Diag diag("imgconvert");
+    Options opt;
+    if (!parseArgs(diag, argc, argv, opt)) return 2;
+    return run(diag, opt);
+}

@@ -1,0 +1,8 @@
+# Encoder control for tgaencode: the video stream rebuilt from the edited frames at their own size.
+# It is decoded and encoded again at the output size, so it is kept close to lossless.
+# gop_size: pictures from one intra picture to the next; b_frames: bidirectional pictures between
+# reference pictures; qscale: fixed quantiser 1 (finest) to 31; bit_rate: kbit/s, 0 = fixed quantiser.
+gop_size=12
+b_frames=2
+qscale=2
+bit_rate=0

@@ -1,0 +1,143 @@
+// mp2decode: decodes the audio of a file (an MPEG audio stream or any movie with sound) into temp.dec:
+//   mp2decode -A <audio> <output>
+// The output is a WAV file of 16-bit samples at the source's rate, mono or stereo (more channels are mixed
+// down), which mp2encode reads back.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/ckav.h"
+
+using namespace convkit;
+
+namespace {
+
+struct Options {
+    std::string input;
+    std::string output;
+};
+
+class WavWriter {
+public:
+    bool open(const std::string& path, int rate, int channels) {
+        m_file.reset(std::fopen(path.c_str(), "wb"));
+        m_rate = rate;
+        m_channels = channels;
+        return m_file && writeHeader();
+    }
+    bool write(const uint8_t* data, size_t bytes) {
+        // RIFF sizes are 32-bit; a longer recording cannot be described.
+        if (m_bytes + bytes > 0xFFFFFFFFull - 36) return false;
+        m_bytes += bytes;
+        return std::fwrite(data, 1, bytes, m_file.get()) == bytes;
+    }
+    bool close() {
+        bool ok = std::fseek(m_file.get(), 0, SEEK_SET) == 0 && writeHeader();
+        ok = std::fclose(m_file.release()) == 0 && ok;
+        return ok;
+    }
+    unsigned long long bytes() const { return m_bytes; }
+
+private:
+    bool writeHeader() {
+        uint8_t h[44];
+        auto put = [&](int at, uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) h[at + i] = (v >> (8 * i)) & 0xff;
+        };
+        std::memcpy(h, "RIFF", 4);
+        put(4, static_cast<uint32_t>(36 + m_bytes), 4);
+        std::memcpy(h + 8, "WAVEfmt ", 8);
+        put(16, 16, 4);
+        put(20, 1, 2);  // PCM
+        put(22, m_channels, 2);
+        put(24, m_rate, 4);
+        put(28, m_rate * m_channels * 2, 4);
+        put(32, m_channels * 2, 2);
+        put(34, 16, 2);
+        std::memcpy(h + 36, "data", 4);
+        put(40, static_cast<uint32_t>(m_bytes), 4);
+        return std::fwrite(h, 1, sizeof h, m_file.get()) == sizeof h;
+    }
+    std::unique_ptr<FILE, int (*)(FILE*)> m_file{nullptr, &std::fclose};
+    int m_rate = 0;
+    int m_channels = 0;
+    unsigned long long m_bytes = 0;
+};
+
+int run(const Diag& diag, const Options& opt) {
+    InputPtr in = openInput(diag, opt.input);
+    if (!in) return 1;
+    const int index = findStream(diag, opt.input, in.get(), AVMEDIA_TYPE_AUDIO);
+    if (index < 0) return 1;
+    StreamDecoder decoder;
+    if (!decoder.open(diag, opt.input, in->streams[index])) return 1;
+    const AVCodecContext* dec = decoder.context();
+    if (dec->sample_rate <= 0 || dec->ch_layout.nb_channels <= 0)
+        return diag.fail(opt.input, "audio without rate or channels"), 1;
+
+    const int channels = dec->ch_layout.nb_channels >= 2 ? 2 : 1;
+    AVChannelLayout outLayout{}, inLayout{};
+    av_channel_layout_default(&outLayout, channels);
+    if (!defaultLayoutFor(dec->ch_layout, inLayout)) return diag.av(opt.input, AVERROR(ENOMEM)), 1;
+    SwrContext* raw = nullptr;
+    int ret = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, dec->sample_rate, &inLayout,
+                                  dec->sample_fmt, dec->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    SwrPtr swr(raw);
+    if (ret >= 0) ret = swr_init(swr.get());
+    if (ret < 0) return diag.av(opt.input, ret, "resampler"), 1;
+
+    const std::string tmp = opt.output + ".part";
+    WavWriter wav;
+    if (!wav.open(tmp, dec->sample_rate, channels)) return diag.fail(opt.output, "cannot create"), 1;
+    FramePtr out = makeFrame();
+    if (!out) return diag.av(opt.input, AVERROR(ENOMEM)), 1;
+    auto convert = [&](AVFrame* frame) {
+        if (frame && !normalizeLayout(diag, opt.input, frame)) return false;
+        av_frame_unref(out.get());
+        out->format = AV_SAMPLE_FMT_S16;
+        out->sample_rate = dec->sample_rate;
+        int r = av_channel_layout_copy(&out->ch_layout, &outLayout);
+        if (r >= 0) r = swr_convert_frame(swr.get(), out.get(), frame);
+        if (r < 0) return diag.av(opt.input, r, "converting samples"), false;
+        const size_t bytes = static_cast<size_t>(out->nb_samples) * channels * 2;
+        return bytes == 0 || wav.write(out->data[0], bytes) || diag.fail(opt.output, "write error");
+    };
+    bool ok = decodeStream(diag, opt.input, in.get(), index, decoder, convert) && convert(nullptr);
+    ok = wav.close() && ok;
+    if (ok && std::rename(tmp.c_str(), opt.output.c_str()) != 0) ok = diag.fail(opt.output, "cannot create");
+    if (!ok) {
+        std::remove(tmp.c_str());
+        return 1;
+    }
+    std::printf("mp2decode: %s: %llu samples at %d Hz, %d channel(s)\n", opt.input.c_str(),
+                wav.bytes() / (2ull * channels), dec->sample_rate, channels);
+    return 0;
+}
+
+bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
+    std::string rest[2];
+    int n = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-A") continue;  // decode all of the stream: the only mode there is
+        if (a.size() > 1 && a[0] == '-') return diag.fail(a, "unknown option");
+        if (n == 2) return diag.fail(a, "too many arguments");
+        rest[n++] = a;
+    }
+    if (n != 2) return diag.fail("usage", "mp2decode -A <audio> <output>");
+    opt.input = rest[0];
+    opt.output = rest[1];
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    av_log_set_level(AV_LOG_ERROR);
+    const Diag diag("mp2decode");
+    Options opt;
+    if (!parseArgs(diag, argc, argv, opt)) return 2;
+    return run(diag, opt);
+}

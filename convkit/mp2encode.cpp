@@ -1,0 +1,96 @@
+// mp2encode: encodes decoded audio (temp.dec from mp2decode, or any audio file) as MPEG-1 Layer II:
+//   mp2encode -l 2 -b <kbit/s> <input> <output.mp2>
+// Rates a system stream cannot carry are resampled to the nearest of 32, 44.1 and 48 kHz.
+#include <cstdio>
+#include <string>
+
+#include "common/ckav.h"
+#include "common/ckfiles.h"
+
+using namespace convkit;
+
+namespace {
+
+struct Options {
+    std::string input;
+    std::string output;
+    int kbps = 224;
+};
+
+int run(const Diag& diag, const Options& opt) {
+    InputPtr in = openInput(diag, opt.input);
+    if (!in) return 1;
+    const int index = findStream(diag, opt.input, in.get(), AVMEDIA_TYPE_AUDIO);
+    if (index < 0) return 1;
+    StreamDecoder decoder;
+    if (!decoder.open(diag, opt.input, in->streams[index])) return 1;
+    if (decoder.context()->sample_rate <= 0 || decoder.context()->ch_layout.nb_channels <= 0)
+        return diag.fail(opt.input, "audio without rate or channels"), 1;
+
+    Mp2Encoder encoder;
+    if (!encoder.open(diag, opt.output, decoder.context(), opt.kbps * 1000LL)) return 1;
+    const std::string tmp = opt.output + ".part";
+    OutputPtr out = openOutput(diag, tmp, "mp2");
+    if (!out) return 1;
+    AVStream* st = avformat_new_stream(out.get(), nullptr);
+    if (!st) return diag.av(opt.output, AVERROR(ENOMEM)), 1;
+    int ret = avcodec_parameters_from_context(st->codecpar, encoder.context());
+    if (ret < 0) return diag.av(opt.output, ret), 1;
+    st->time_base = encoder.context()->time_base;
+    if (!writeHeader(diag, out.get(), tmp)) return std::remove(tmp.c_str()), 1;
+
+    const PacketSink mux = [&](AVPacket* pkt) {
+        av_packet_rescale_ts(pkt, encoder.context()->time_base, st->time_base);
+        pkt->stream_index = st->index;
+        const int r = av_interleaved_write_frame(out.get(), pkt);
+        return r >= 0 || (diag.av(opt.output, r, "write error"), false);
+    };
+    bool ok = decodeStream(diag, opt.input, in.get(), index, decoder,
+                           [&](AVFrame* frame) { return encoder.push(frame, mux); }) &&
+              encoder.push(nullptr, mux) && writeTrailer(diag, out.get(), tmp);
+    out.reset();
+    if (ok && std::rename(tmp.c_str(), opt.output.c_str()) != 0) ok = diag.fail(opt.output, "cannot create");
+    if (!ok) {
+        std::remove(tmp.c_str());
+        return 1;
+    }
+    std::printf("mp2encode: %s: Layer II at %d kbit/s, %d Hz\n", opt.output.c_str(), opt.kbps,
+                encoder.context()->sample_rate);
+    return 0;
+}
+
+bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        long long v = 0;
+        if (a == "-l" && i + 1 < argc) {
+            if (std::string(argv[++i]) != "2") return diag.fail(argv[i], "only Layer II is written");
+        } else if (a == "-b" && i + 1 < argc) {
+            if (!parseNumber(argv[++i], 8, 448, v))
+                return diag.fail(argv[i], "bit rate must be 8 to 448 kbit/s");
+            opt.kbps = nearestMp2BitRate(static_cast<int>(v));
+            if (opt.kbps != v)
+                diag.note(argv[i],
+                          "Layer II has no such bit rate; using " + std::to_string(opt.kbps) + " kbit/s");
+        } else if (a.size() > 1 && a[0] == '-') {
+            return diag.fail(a, "unknown option");
+        } else {
+            rest.push_back(a);
+        }
+    }
+    if (rest.size() != 2) return diag.fail("usage", "mp2encode -l 2 -b <kbit/s> <input> <output.mp2>");
+    opt.input = rest[0];
+    opt.output = rest[1];
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    av_log_set_level(AV_LOG_ERROR);
+    const Diag diag("mp2encode");
+    Options opt;
+    if (!parseArgs(diag, argc, argv, opt)) return 2;
+    return run(diag, opt);
+}

@@ -1,0 +1,81 @@
+// mpvencode: encodes the resized frames framescale prepared into an MPEG-1 video elementary stream at the
+// size, picture rate and constant bit rate its parameter file gives:
+//   mpvencode <W.txt> <output.m1v>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ckav.h"
+#include "common/ckfiles.h"
+
+using namespace convkit;
+
+namespace {
+
+struct Options {
+    std::string params;
+    std::string output;
+};
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+int run(const Diag& diag, const Options& opt) {
+    KeyValues kv;
+    std::string err;
+    if (!readKeyValues(opt.params, kv, err)) return diag.fail(opt.params, err), 1;
+    VideoEncoderSettings s;
+    s.width = static_cast<int>(numberOr(kv, "width", 0));
+    s.height = static_cast<int>(numberOr(kv, "height", 0));
+    s.frameRate = AVRational{static_cast<int>(numberOr(kv, "rate_num", 0)),
+                             static_cast<int>(numberOr(kv, "rate_den", 0))};
+    s.bitRate = numberOr(kv, "video_kbps", 0) * 1000;
+    const long long frames = numberOr(kv, "frames", 0);
+    const std::string input = kv.count("input") ? folderOf(opt.params) + kv["input"] : std::string();
+    if (s.width < 1 || s.height < 1 || s.frameRate.num <= 0 || s.frameRate.den <= 0 || s.bitRate <= 0 ||
+        frames <= 0 || input.empty())
+        return diag.fail(opt.params, "incomplete encoder parameters"), 1;
+
+    const size_t frameSize = yuv420FrameSize(s.width, s.height);
+    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(input.c_str(), "rb"), &std::fclose);
+    struct stat st {};
+    if (!in || fstat(fileno(in.get()), &st) != 0) return diag.fail(input, "cannot open"), 1;
+    if (static_cast<unsigned long long>(st.st_size) != frameSize * static_cast<unsigned long long>(frames))
+        return diag.fail(input, "does not hold the frames the parameter file announces"), 1;
+
+    std::vector<uint8_t> buf(frameSize);
+    long long position = 0;  // index of the frame the file position stands at
+    const bool ok = encodeMpeg1File(diag, opt.output, s, frames, [&](long long index) -> FramePtr {
+        if (index != position &&
+            fseeko(in.get(), static_cast<off_t>(index) * static_cast<off_t>(frameSize), SEEK_SET) != 0) {
+            diag.fail(input, "cannot read");
+            return nullptr;
+        }
+        if (std::fread(buf.data(), 1, frameSize, in.get()) != frameSize) {
+            diag.fail(input, "cannot read");
+            return nullptr;
+        }
+        position = index + 1;
+        FramePtr f = yuv420FrameFromBytes(buf.data(), s.width, s.height);
+        if (!f) diag.av(input, AVERROR(ENOMEM));
+        return f;
+    });
+    if (!ok) return 1;
+    std::printf("mpvencode: %s: %lld frames %dx%d at %lld kbit/s\n", opt.output.c_str(), frames, s.width,
+                s.height, s.bitRate / 1000);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    av_log_set_level(AV_LOG_ERROR);
+    const Diag diag("mpvencode");
+    if (argc != 3) return diag.fail("usage", "mpvencode <parameter file> <output.m1v>"), 2;
+    return run(diag, Options{argv[1], argv[2]});
+}

@@ -1,0 +1,110 @@
+// streamsplit: copies one stream of an MPEG system or program stream, named by its stream id
+// (0xe0.. video, 0xc0.. audio), into an elementary stream file:
+//   streamsplit <movie> <id> <output>
+// For other containers the id's kind and position (0xe1: the second video stream) choose the stream.
+// A movie without that stream gets no output file and a message.
+#include <cstdio>
+#include <string>
+
+#include "common/ckav.h"
+#include "common/ckfiles.h"
+
+using namespace convkit;
+
+namespace {
+
+struct Options {
+    std::string input;
+    int streamId = 0;
+    std::string output;
+};
+
+int findById(AVFormatContext* in, int id) {
+    const bool programStream = std::string(in->iformat->name) == "mpeg";
+    const AVMediaType type = id >= 0xe0 ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO;
+    const int position = id & (type == AVMEDIA_TYPE_VIDEO ? 0x0f : 0x1f);
+    int seen = 0;
+    for (unsigned i = 0; i < in->nb_streams; ++i) {
+        const AVStream* st = in->streams[i];
+        if (programStream) {
+            if ((st->id & 0xff) == id && (st->id & ~0xff) == 0x100) return static_cast<int>(i);
+        } else if (st->codecpar->codec_type == type && seen++ == position) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int run(const Diag& diag, const Options& opt) {
+    InputPtr in = openInput(diag, opt.input);
+    if (!in) return 1;
+    const int index = findById(in.get(), opt.streamId);
+    if (index < 0) {
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%02x", opt.streamId);
+        std::remove(opt.output.c_str());  // a stale file from an earlier movie must not pass for this one's
+        return diag.fail(opt.input, std::string("no stream ") + id), 1;
+    }
+    const std::string tmp = opt.output + ".part";
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(tmp.c_str(), "wb"), &std::fclose);
+    if (!out) return diag.fail(opt.output, "cannot create"), 1;
+    PacketPtr pkt = makePacket();
+    if (!pkt) return diag.av(opt.input, AVERROR(ENOMEM)), 1;
+    long long bytes = 0, packets = 0;
+    bool ok = true;
+    for (;;) {
+        const int ret = av_read_frame(in.get(), pkt.get());
+        if (ret == AVERROR_EOF) break;
+        if (ret < 0) {
+            diag.av(opt.input, ret, "read error, stopping here");
+            break;
+        }
+        if (pkt->stream_index == index && pkt->size > 0) {
+            ok = std::fwrite(pkt->data, 1, pkt->size, out.get()) == static_cast<size_t>(pkt->size);
+            bytes += pkt->size;
+            ++packets;
+        }
+        av_packet_unref(pkt.get());
+        if (!ok) break;
+    }
+    if (std::fclose(out.release()) != 0) ok = false;
+    if (!ok) {
+        std::remove(tmp.c_str());
+        return diag.fail(opt.output, "write error"), 1;
+    }
+    if (bytes == 0) {
+        std::remove(tmp.c_str());
+        std::remove(opt.output.c_str());
+        return diag.fail(opt.input, "the stream holds no data"), 1;
+    }
+    if (std::rename(tmp.c_str(), opt.output.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return diag.fail(opt.output, "cannot create"), 1;
+    }
+    std::printf("streamsplit: %s: stream 0x%02x, %lld packets, %lld bytes\n", opt.input.c_str(), opt.streamId,
+                packets, bytes);
+    return 0;
+}
+
+bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
+    if (argc != 4) return diag.fail("usage", "streamsplit <movie> <stream id> <output>");
+    opt.input = argv[1];
+    opt.output = argv[3];
+    const std::string id = argv[2];
+    char* end = nullptr;
+    const long v = std::strtol(id.c_str(), &end, 0);
+    if (id.empty() || *end != '\0' || v < 0xc0 || v > 0xef)
+        return diag.fail(id, "stream id must be 0xc0 to 0xdf (audio) or 0xe0 to 0xef (video)");
+    opt.streamId = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    av_log_set_level(AV_LOG_ERROR);
+    const Diag diag("streamsplit");
+    Options opt;
+    if (!parseArgs(diag, argc, argv, opt)) return 2;
+    return run(diag, opt);
+}

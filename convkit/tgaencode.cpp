@@ -1,0 +1,184 @@
+// tgaencode: encodes numbered TGA pictures into an MPEG-1 video elementary stream:
+//   tgaencode [-v<level>] [-t0] <control file> <name%d.tga> <output.m1v>
+// The control file (ipb.ctl) holds the group-of-pictures layout and the quality. The picture rate is the
+// one mpvdecode recorded in frames.inf when it wrote the pictures; without that file the rate of the movie
+// copy vfsrc.mpg in the current folder is used, and 25 pictures per second failing both.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ckav.h"
+#include "common/ckfiles.h"
+#include "common/ckimage.h"
+
+using namespace convkit;
+
+namespace {
+
+constexpr const char* kMovieCopy = "vfsrc.mpg";
+
+struct Options {
+    std::string control;
+    std::string pattern;
+    std::string output;
+    int verbosity = 0;
+};
+
+bool readControl(const Diag& diag, const std::string& path, VideoEncoderSettings& s) {
+    KeyValues kv;
+    std::string err;
+    if (!readKeyValues(path, kv, err)) return diag.fail(path, err);
+    s.gopSize = static_cast<int>(numberOr(kv, "gop_size", s.gopSize));
+    s.bFrames = static_cast<int>(numberOr(kv, "b_frames", s.bFrames));
+    s.qscale = static_cast<int>(numberOr(kv, "qscale", s.qscale));
+    s.bitRate = numberOr(kv, "bit_rate", 0) * 1000;
+    if (s.gopSize < 1 || s.gopSize > 300 || s.bFrames < 0 || s.bFrames > 4 || s.bFrames >= s.gopSize ||
+        s.qscale < 1 || s.qscale > 31 || s.bitRate < 0)
+        return diag.fail(path,
+                         "values out of range (gop_size 1-300, b_frames 0-4, qscale 1-31, bit_rate >= 0)");
+    return true;
+}
+
+AVRational pictureRate(const Diag& diag) {
+    FrameInfo info;
+    std::string err;
+    if (readFrameInfo(kFrameInfoFile, info, err)) return AVRational{info.rateNum, info.rateDen};
+    if (const std::string copy = FolderIndex(".").resolve(kMovieCopy); !copy.empty()) {
+        InputPtr in = openInput(diag, copy);
+        const int v = in ? av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+        if (v >= 0)
+            for (AVRational r : {in->streams[v]->r_frame_rate, in->streams[v]->avg_frame_rate})
+                if (r.num > 0 && r.den > 0) return r;
+    }
+    diag.note(kFrameInfoFile, "no picture rate recorded; using 25 pictures per second");
+    return AVRational{25, 1};
+}
+
+// Loads pictures ahead in parallel batches; the encoder asks for them one by one.
+class PictureSource {
+public:
+    PictureSource(const Diag& diag, const std::vector<std::string>& names, int width, int height)
+        : m_diag(diag),
+          m_names(names),
+          m_width(width),
+          m_height(height),
+          m_workers(workerCount()),
+          m_sws(m_workers) {}
+
+    FramePtr get(long long index) {
+        auto it = m_ready.find(index);
+        if (it == m_ready.end()) {
+            m_ready.clear();
+            if (!loadBatch(index)) return nullptr;
+            it = m_ready.find(index);
+        }
+        FramePtr f(av_frame_clone(it->second.get()));
+        if (!f) m_diag.av(m_names[index], AVERROR(ENOMEM));
+        return f;
+    }
+
+private:
+    bool loadBatch(long long first) {
+        const long long count =
+            std::min<long long>(m_workers * 2, static_cast<long long>(m_names.size()) - first);
+        std::vector<FramePtr> frames(count);
+        const bool ok = runParallel(count, m_workers, [&](long long k, int w) {
+            frames[k] = load(first + k, m_sws[w]);
+            return frames[k] != nullptr;
+        });
+        if (!ok) return false;
+        for (long long k = 0; k < count; ++k) m_ready[first + k] = std::move(frames[k]);
+        return true;
+    }
+
+    FramePtr load(long long index, SwsPtr& sws) {
+        const std::string& name = m_names[index];
+        Image img;
+        const std::string err = readImage(name, img);
+        if (!err.empty()) return m_diag.fail(name, err), nullptr;
+        // An edited picture of another size is fitted to the first one's.
+        sws.reset(sws_getCachedContext(sws.release(), img.width, img.height, AV_PIX_FMT_BGR24, m_width,
+                                       m_height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        FramePtr f = makeFrame();
+        if (!sws || !f) return m_diag.fail(name, "cannot convert the picture"), nullptr;
+        f->format = AV_PIX_FMT_YUV420P;
+        f->width = m_width;
+        f->height = m_height;
+        int ret = av_frame_get_buffer(f.get(), 0);
+        if (ret < 0) return m_diag.av(name, ret), nullptr;
+        const uint8_t* src[4] = {img.row(img.height - 1), nullptr, nullptr, nullptr};  // top row first
+        const int srcStride[4] = {-img.width * 3, 0, 0, 0};
+        ret = sws_scale(sws.get(), src, srcStride, 0, img.height, f->data, f->linesize);
+        if (ret < 0) return m_diag.av(name, ret, "cannot convert the picture"), nullptr;
+        return f;
+    }
+
+    const Diag& m_diag;
+    const std::vector<std::string>& m_names;
+    const int m_width;
+    const int m_height;
+    const int m_workers;
+    std::vector<SwsPtr> m_sws;
+    std::map<long long, FramePtr> m_ready;
+};
+
+int run(const Diag& diag, const Options& opt) {
+    const FolderIndex folder(".");
+    const std::string control = folder.resolve(opt.control);
+    VideoEncoderSettings s;
+    if (!readControl(diag, control.empty() ? opt.control : control, s)) return 1;
+    std::vector<std::string> names;
+    for (std::string name;
+         !(name = folder.resolve(frameName(opt.pattern, static_cast<long long>(names.size())))).empty();)
+        names.push_back(name);
+    if (names.empty()) return diag.fail(frameName(opt.pattern, 0), "no pictures"), 1;
+    Image first;
+    if (const std::string err = readImage(names[0], first); !err.empty()) return diag.fail(names[0], err), 1;
+    s.width = first.width;
+    s.height = first.height;
+    s.frameRate = pictureRate(diag);
+    PictureSource source(diag, names, s.width, s.height);
+    if (!encodeMpeg1File(diag, opt.output, s, static_cast<long long>(names.size()),
+                         [&](long long i) { return source.get(i); }))
+        return 1;
+    if (opt.verbosity > 0)
+        std::printf("tgaencode: %s: %zu pictures %dx%d at %d/%d per second\n", opt.output.c_str(),
+                    names.size(), s.width, s.height, s.frameRate.num, s.frameRate.den);
+    return 0;
+}
+
+bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        long long v = 0;
+        if (a.size() > 2 && a.compare(0, 2, "-v") == 0 && parseNumber(a.substr(2), 0, 9, v)) {
+            opt.verbosity = static_cast<int>(v);
+        } else if (a == "-t0") {
+            // MPEG-1 is the only stream type written.
+        } else if (a.size() > 1 && a[0] == '-') {
+            return diag.fail(a, "unknown option");
+        } else {
+            rest.push_back(a);
+        }
+    }
+    if (rest.size() != 3)
+        return diag.fail("usage", "tgaencode [-v<n>] [-t0] <control file> <name%d.tga> <output.m1v>");
+    opt.control = rest[0];
+    opt.pattern = rest[1];
+    opt.output = rest[2];
+    if (!validFramePattern(opt.pattern)) return diag.fail(opt.pattern, "the picture name needs one %d");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    av_log_set_level(AV_LOG_ERROR);
+    const Diag diag("tgaencode");
+    Options opt;
+    if (!parseArgs(diag, argc, argv, opt)) return 2;
+    return run(diag, opt);
+}
