@@ -31,11 +31,20 @@ int QtDialogs::msgBox(QWidget* parent, const QString& text, int style, const QSt
     box.setWindowTitle(title);
     box.setText(text);
     switch (style & 0x70) {
-        case Critical: box.setIcon(QMessageBox::Critical); break;
-        case Question: box.setIcon(QMessageBox::Question); break;
-        case Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case Information: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
     }
     struct B {
         QMessageBox::StandardButton qt;
@@ -43,16 +52,25 @@ int QtDialogs::msgBox(QWidget* parent, const QString& text, int style, const QSt
     };
     std::vector<B> buttons;
     switch (style & 0x7) {
-        case OKCancel: buttons = {{QMessageBox::Ok, OK}, {QMessageBox::Cancel, Cancel}}; break;
+        case OKCancel:
+            buttons = {{QMessageBox::Ok, OK}, {QMessageBox::Cancel, Cancel}};
+            break;
         case AbortRetryIgnore:
-            buttons = {{QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
+            buttons = {
+                {QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
             break;
         case YesNoCancel:
             buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}};
             break;
-        case YesNo: buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}}; break;
-        case RetryCancel: buttons = {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}}; break;
-        default: buttons = {{QMessageBox::Ok, OK}}; break;
+        case YesNo:
+            buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}};
+            break;
+        case RetryCancel:
+            buttons = {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, OK}};
+            break;
     }
     QMessageBox::StandardButtons set;
     for (const B& b : buttons) set |= b.qt;
@@ -97,7 +115,8 @@ bool QtDialogs::showOpen(QWidget* parent, CommonDialogState& state) {
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
     d.setNameFilters(filters);
-    if (state.filterIndex >= 1 && state.filterIndex <= filters.size()) d.selectNameFilter(filters[state.filterIndex - 1]);
+    if (state.filterIndex >= 1 && state.filterIndex <= filters.size())
+        d.selectNameFilter(filters[state.filterIndex - 1]);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
     fillFileResult(state, d.selectedFiles().first(), filters, d.selectedNameFilter());
     return true;
@@ -111,7 +130,8 @@ bool QtDialogs::showSave(QWidget* parent, CommonDialogState& state) {
     d.setNameFilters(filters);
     if (!(state.flags & kOverwritePrompt)) d.setOption(QFileDialog::DontConfirmOverwrite);
     if (!state.defaultExt.isEmpty()) d.setDefaultSuffix(state.defaultExt);
-    if (state.filterIndex >= 1 && state.filterIndex <= filters.size()) d.selectNameFilter(filters[state.filterIndex - 1]);
+    if (state.filterIndex >= 1 && state.filterIndex <= filters.size())
+        d.selectNameFilter(filters[state.filterIndex - 1]);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
     fillFileResult(state, d.selectedFiles().first(), filters, d.selectedNameFilter());
     return true;
@@ -173,7 +193,8 @@ bool ScriptedDialogs::inputBox(QWidget*, const QString& prompt, const QString& t
 }
 
 bool ScriptedDialogs::file(const QString& kind, CommonDialogState& state) {
-    calls.push_back(Call{kind, {}, state.dialogTitle, 0, state.filter, state.filterIndex, state.flags, state.fileName});
+    calls.push_back(
+        Call{kind, {}, state.dialogTitle, 0, state.filter, state.filterIndex, state.flags, state.fileName});
     if (fileAnswers.empty()) {
         ++unexpected;
         return false;
@@ -187,8 +208,12 @@ bool ScriptedDialogs::file(const QString& kind, CommonDialogState& state) {
     return true;
 }
 
-bool ScriptedDialogs::showOpen(QWidget*, CommonDialogState& state) { return file("open", state); }
-bool ScriptedDialogs::showSave(QWidget*, CommonDialogState& state) { return file("save", state); }
+bool ScriptedDialogs::showOpen(QWidget*, CommonDialogState& state) {
+    return file("open", state);
+}
+bool ScriptedDialogs::showSave(QWidget*, CommonDialogState& state) {
+    return file("save", state);
+}
 
 bool ScriptedDialogs::showColor(QWidget*, CommonDialogState& state) {
     calls.push_back(Call{"color", {}, state.dialogTitle, 0, {}, 0, state.flags, {}});

@@ -12,7 +12,9 @@ AppPaths::AppPaths(QString appDir) : m_appDir(std::move(appDir)) {
     while (m_appDir.size() > 1 && m_appDir.endsWith('/')) m_appDir.chop(1);
 }
 
-QString programDir() { return QCoreApplication::applicationDirPath(); }
+QString programDir() {
+    return QCoreApplication::applicationDirPath();
+}
 
 QString resolve(const QString& path) {
     if (path.isEmpty()) return path;
@@ -24,8 +26,8 @@ QString resolve(const QString& path) {
         QString chosen = part;
         if (resolving && part != "." && part != ".." && !QFileInfo::exists(QDir(current).filePath(part))) {
             resolving = false;
-            const QStringList entries =
-                QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                QDir::System | QDir::NoDotAndDotDot);
             for (const QString& e : entries) {
                 if (e.compare(part, Qt::CaseInsensitive) == 0) {
                     chosen = e;

@@ -9,7 +9,8 @@
 namespace reg {
 
 QString rootName(Root root) {
-    return root == Root::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE") : QStringLiteral("HKEY_CURRENT_USER");
+    return root == Root::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE")
+                                      : QStringLiteral("HKEY_CURRENT_USER");
 }
 
 Registry::Registry(QString iniPath) : m_path(std::move(iniPath)) {}
@@ -54,7 +55,9 @@ long Registry::createKey(Root root, const QString& subKey, Key* key) {
     return kSuccess;
 }
 
-long Registry::closeKey(Key key) { return m_open.erase(key) ? kSuccess : kInvalidHandle; }
+long Registry::closeKey(Key key) {
+    return m_open.erase(key) ? kSuccess : kInvalidHandle;
+}
 
 QString Registry::valueKey(Key key, const QString& name) const {
     return m_open.at(key).group + "/" + (name.isEmpty() ? QStringLiteral("@") : name);
@@ -90,10 +93,14 @@ long Registry::queryInfo(Key key, const QString& name, ValueType* type, uint32_t
     const ValueType t = typeOf(stored);
     if (type) *type = t;
     if (size) {
-        if (t == kSz) *size = uint32_t((stored.size() - 3 + 1) * 2);
-        else if (t == kDword) *size = 4;
-        else if (t == kBinary) *size = uint32_t(QByteArray::fromBase64(stored.mid(4).toLatin1()).size());
-        else *size = 0;
+        if (t == kSz)
+            *size = uint32_t((stored.size() - 3 + 1) * 2);
+        else if (t == kDword)
+            *size = 4;
+        else if (t == kBinary)
+            *size = uint32_t(QByteArray::fromBase64(stored.mid(4).toLatin1()).size());
+        else
+            *size = 0;
     }
     return kSuccess;
 }

@@ -9,7 +9,7 @@ PACKAGES=(
   libmp3lame-dev libfluidsynth-dev fluid-soundfont-gm
   libturbojpeg0-dev libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

@@ -29,7 +29,8 @@ long RegReadValue(reg::Registry& registry, reg::Key key, const QString& valueNam
 
 QString RegReadString(reg::Registry& registry, const QString& keyPath, const QString& valueName) {
     reg::Key key = 0;
-    registry.openKey(reg::Root::LocalMachine, keyPath, reg::kQueryValue, &key);  // a failure shows in the read
+    registry.openKey(reg::Root::LocalMachine, keyPath, reg::kQueryValue,
+                     &key);  // a failure shows in the read
     QVariant value;
     RegReadValue(registry, key, valueName, &value);
     if (key) registry.closeKey(key);
@@ -38,7 +39,8 @@ QString RegReadString(reg::Registry& registry, const QString& keyPath, const QSt
 
 QString BytesToString(const QByteArray& bytes, int codePage) {
     if (codePage != lang::kUtf8CodePage) return QString::fromLocal8Bit(bytes);
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);  // a BOM stays a character
+    QStringDecoder decode(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::ConvertInitialBom);  // a BOM stays a character
     return decode(bytes);
 }
 
@@ -48,9 +50,15 @@ static QStringList splitPlain(const QString& text, const QString& separator) {
     return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-QStringList splitSections(const QString& text) { return splitPlain(text, kSectionSeparator); }
-QStringList splitSubSections(const QString& section) { return splitPlain(section, kSubSectionSeparator); }
-QStringList splitItems(const QString& subSection) { return subSection.split(kItemSeparator, Qt::KeepEmptyParts); }
+QStringList splitSections(const QString& text) {
+    return splitPlain(text, kSectionSeparator);
+}
+QStringList splitSubSections(const QString& section) {
+    return splitPlain(section, kSubSectionSeparator);
+}
+QStringList splitItems(const QString& subSection) {
+    return subSection.split(kItemSeparator, Qt::KeepEmptyParts);
+}
 
 QStringList items(const QStringList& sections, int section, int subSection) {
     if (section < 0 || section >= sections.size()) return {};
@@ -79,13 +87,20 @@ int languageNumber(const QString& code) {
 
 QString languageFileName(int number) {
     switch (number) {
-        case 1: return QStringLiteral("traditionalChinese.lng");
-        case 2: return QStringLiteral("SimplifiedChinese.lng");
-        case 4: return QStringLiteral("German.lng");
-        case 5: return QStringLiteral("Italian.lng");
-        case 6: return QStringLiteral("Spanish.lng");
-        case 7: return QStringLiteral("Russian.lng");
-        default: return QStringLiteral("English.lng");
+        case 1:
+            return QStringLiteral("traditionalChinese.lng");
+        case 2:
+            return QStringLiteral("SimplifiedChinese.lng");
+        case 4:
+            return QStringLiteral("German.lng");
+        case 5:
+            return QStringLiteral("Italian.lng");
+        case 6:
+            return QStringLiteral("Spanish.lng");
+        case 7:
+            return QStringLiteral("Russian.lng");
+        default:
+            return QStringLiteral("English.lng");
     }
 }
 

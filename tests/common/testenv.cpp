@@ -10,11 +10,14 @@
 
 namespace testenv {
 
-QString builtAppDir() { return QStringLiteral(ORVANE_APP_DIR); }
+QString builtAppDir() {
+    return QStringLiteral(ORVANE_APP_DIR);
+}
 
 static bool copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     const QDir src(from);
     while (it.hasNext()) {
         const QString p = it.next();
@@ -65,6 +68,8 @@ int runProgram(const QString& program, const QStringList& args, const QString& w
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-bool haveProgram(const QString& name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+bool haveProgram(const QString& name) {
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
 
 }  // namespace testenv

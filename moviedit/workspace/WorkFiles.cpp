@@ -1,0 +1,39 @@
+// Clean-up of the work folder and the tools folder: the frame store and every intermediate file.
+#include <QFile>
+
+#include "moviedit/workspace/frmPaint.h"
+
+namespace {
+
+struct FolderPattern {
+    const char* folder;  // "tmp" or "convkit", relative to the application folder
+    QString pattern;
+};
+
+// Deletes every file of a folder that matches; false at the first file that cannot be deleted.
+bool deleteMatching(const QString& folder, const QString& pattern) {
+    for (const QString& name : paths::matchingFiles(folder, pattern))
+        if (!QFile::remove(folder + "/" + name)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool frmPaint::KillFile() {
+    const paths::AppPaths& app = m_services.paths;
+    const FolderPattern toDelete[] = {
+        {"tmp", "*.bmp"},   {"tmp", "*.tga"},   {"tmp", "*.m1v"}, {"tmp", "*.txt"},
+        {"tmp", "*.y"},     {"tmp", "*.u"},     {"tmp", "*.v"},   {"convkit", "*.y"},
+        {"convkit", "*.u"}, {"convkit", "*.v"}, {"tmp", "*.m1v"}, {"tmp", "*.mp2"},
+        {"tmp", "*.out"},   {"tmp", "*.mpg"},   {"tmp", "*.dec"}, {"tmp", "*.jar"}};
+    for (const FolderPattern& fp : toDelete)
+        if (!deleteMatching(app.file(fp.folder), fp.pattern)) return false;
+
+    const QString w = workBaseName;
+    const QString mustBeGone[] = {"*.bmp",      "*.tga",    w + ".m1v", w + ".txt",   "musicin.txt",
+                                  "*.y",        "*.u",      "*.v",      "output.m1v", w + ".mp2",
+                                  "output.mp2", "stat.out", "temp.dec", "*.jar"};
+    for (const QString& pattern : mustBeGone)
+        if (!paths::matchingFiles(app.workDir(), pattern).isEmpty()) return false;
+    return true;
+}

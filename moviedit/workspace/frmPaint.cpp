@@ -1,0 +1,251 @@
+// The main window's life: start-up, focus rules, minimum size, closing and error reporting.
+#include "moviedit/workspace/frmPaint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QWindow>
+#include <exception>
+
+#include "moviedit/workspace/FormSurface.h"
+#include "moviedit/workspace/LightTab.h"
+#include "moviedit/workspace/frmAbout.h"
+#include "platform/picturebox.h"
+#include "platform/twips.h"
+
+namespace {
+
+constexpr char kLanguageKey[] = "SOFTWARE\\Orvane";
+constexpr char kLanguageValue[] = "Language";
+constexpr int kMinWidthTwips = 7000;
+constexpr int kMinHeightTwips = 2800;
+
+// The tab strip reads its default captions from the language file while the window is built.
+QStringList readTabCaptions(const Services& services) {
+    const int number = lang::languageNumber(RegReadString(services.registry, kLanguageKey, kLanguageValue));
+    const QString text = lang::readLanguageText(services.paths.file(lang::languageFileName(number)));
+    const QStringList strings = lang::items(lang::splitSections(text), 3, 2);
+    return {lang::item(strings, 24), lang::item(strings, 25), lang::item(strings, 26)};
+}
+
+}  // namespace
+
+frmPaint::frmPaint(const Services& services, QWidget* parent) : QMainWindow(parent), m_services(services) {
+    m_tabCaptions = readTabCaptions(m_services);
+    buildWindow();
+    connectHandlers();
+    Form_Load();
+}
+
+frmPaint::~frmPaint() = default;
+
+// ---- start-up ----
+
+void frmPaint::Form_Load() {
+    try {
+        languageNumber =
+            lang::languageNumber(RegReadString(m_services.registry, kLanguageKey, kLanguageValue));
+        ApplyInterfaceTexts(languageNumber);
+        appTitle = QStringLiteral("Orvane");
+        ResetCanvas();
+        currentTool = 4;
+        brushSize = 0;
+        frameSaveDialog.flags = 0x806;
+        fontDialog.flags = 0x10103;
+        picPaint->setFont(txtText->font());
+        picPaint->resize(toPixels(5000), toPixels(4000));
+        SetToolCursor();
+        InitConvertSettings();
+        setWindowTitle(getInterfaceStr(23));
+        framesReady = false;
+        mnuFileSaveFrameAs->setEnabled(false);
+        cmdSaveFrame->setEnabled(false);
+        isGettingFrames = false;
+        cmdConvert->setEnabled(true);
+        InitTabs();
+        SetTabCaptions();
+        previewPlaying = false;
+        previewFrameIndex = 0;
+        sldTimerSpeed->setRange(1, 200);
+        sldTimerSpeed->setValue(30);
+        sldTimerSpeed->setPageStep(30);
+        previewHeight = twips(picPreviewOutput->height());
+        sourceCopyName = QStringLiteral("vfsrc");
+        extractStepTotal = 3;
+        convertStepTotal = 8;
+        stepCounter = 0;
+    } catch (const std::exception& e) {
+        ShowErrorCode(0, QString::fromUtf8(e.what()));
+    }
+}
+
+void frmPaint::connectHandlers() {
+    connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
+    connect(LightTab1, &LightTab::AfterTabChange, this, &frmPaint::LightTab1_AfterTabChange);
+    connect(mnuHelpAbout, &QAction::triggered, this, [this] {
+        frmAbout about(*this, this);
+        aboutWindow = &about;
+        about.exec();
+    });
+}
+
+// Parts of the start-up that belong to the paint editor and the conversion panel.
+
+void frmPaint::ResetCanvas() {
+    frameDirty = false;
+    frameFileName.clear();
+}
+
+void frmPaint::SetToolCursor() {}
+
+void frmPaint::InitConvertSettings() {
+    QDir().mkpath(m_services.paths.workDir());
+    isEditted = false;
+    frameCount = 0;
+    currentFrame = 0;
+    firstThumbIndex = 0;
+    stripBusy = false;
+}
+
+// ---- window events ----
+
+void frmPaint::Form_Resize() {
+    try {
+        if (isMinimized()) return;
+        QSize s = size();
+        if (twips(s.height()) < kMinHeightTwips) s.setHeight(toPixels(kMinHeightTwips));
+        if (twips(s.width()) < kMinWidthTwips) s.setWidth(toPixels(kMinWidthTwips));
+        if (s != size()) resize(s);
+    } catch (const std::exception& e) {
+        ShowErrorCode(0, QString::fromUtf8(e.what()));
+    }
+}
+
+void frmPaint::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmPaint::Form_Activate() {
+    if (picPaint && picPaint->isVisible()) picPaint->setFocus();
+}
+
+void frmPaint::Form_GotFocus() {
+    if (progressWindow && progressWindow->isVisible()) {
+        setEnabled(false);
+        progressWindow->show();
+        progressWindow->raise();
+        progressWindow->activateWindow();
+    } else {
+        if (progressWindow) progressWindow->close();
+        setEnabled(true);
+        if (picPaint) picPaint->setFocus();
+    }
+}
+
+void frmPaint::Form_LostFocus() {
+    if (progressWindow && progressWindow->isVisible()) {
+        progressWindow->show();
+        progressWindow->raise();
+        progressWindow->activateWindow();
+    }
+}
+
+bool frmPaint::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        Form_Activate();
+        Form_GotFocus();
+    } else if (e->type() == QEvent::WindowDeactivate) {
+        Form_LostFocus();
+    }
+    return QMainWindow::event(e);
+}
+
+void frmPaint::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+}
+
+int frmPaint::askSaveQuestion() {
+    return msgBox(getPrompt(0), dlg::YesNoCancel, appTitle + " - " + title(3));
+}
+
+bool frmPaint::Form_Unload() {
+    try {
+        if (frameDirty) {
+            const int answer = askSaveQuestion();
+            if (answer == dlg::Cancel) return false;
+            if (answer == dlg::Yes) SaveCurrentFrame();
+            const bool keepOpen = answer == dlg::Yes && frameDirty;
+            if (aboutWindow) aboutWindow->close();
+            if (progressWindow) progressWindow->close();
+            return !keepOpen;
+        }
+        if (aboutWindow) aboutWindow->close();
+        if (progressWindow) progressWindow->close();
+        return true;
+    } catch (const std::exception& e) {
+        ShowErrorCode(0, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void frmPaint::closeEvent(QCloseEvent* event) {
+    if (!Form_Unload()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Form_Terminate();
+}
+
+void frmPaint::Form_Terminate() {
+    if (m_terminated) return;
+    m_terminated = true;
+    KillFile();
+    QCoreApplication::quit();
+}
+
+// ---- error reporting and helpers ----
+
+int frmPaint::msgBox(const QString& text, int style, const QString& title) {
+    return m_services.dialogs.msgBox(this, text, style, title.isNull() ? appTitle : title);
+}
+
+void frmPaint::ShowErrorCode(int code, const QString&) {
+    int message = -1;
+    switch (code) {
+        case 1:
+            message = 21;
+            break;
+        case 3:
+            message = 22;
+            break;
+        case 4:
+            message = 23;
+            break;
+        default:
+            return;
+    }
+    msgBox(getErrorMsg(message), dlg::OKOnly + dlg::Critical, appTitle);
+}
+
+QString frmPaint::GetShortPath(const QString& path) const {
+    // Long paths stay whole: the short form here is the existing path itself.
+    return paths::shortPath(path);
+}
+
+int frmPaint::FindLastChar(const QString& text, const QString& ch) {
+    if (ch.size() != 1) return -1;
+    int found = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == ch[0]) found = i + 1;
+    return found;
+}

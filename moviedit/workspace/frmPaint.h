@@ -1,0 +1,250 @@
+// The movie frame editor's main window: the hub that owns every control and the fields the other
+// parts of the editor share. Each part's logic lives in its own source file and is reached from here.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "platform/services.h"
+#include "shared/language.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QTimer;
+class QToolButton;
+class LightTab;
+class MediaPlayerCtl;
+class PictureBox;
+class FormSurface;
+class frmAbout;
+
+class frmPaint : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs its start-up; the window is shown by the caller.
+    explicit frmPaint(const Services& services, QWidget* parent = nullptr);
+    ~frmPaint() override;
+
+    const Services& services() const { return m_services; }
+
+    // ---- error reporting and small helpers used across the editor ----
+    void ShowErrorCode(int code, const QString& description = QString());
+    QString GetShortPath(const QString& path) const;
+    static int FindLastChar(const QString& text, const QString& ch);
+    bool IsGettingFrames() const { return isGettingFrames; }
+    template <typename T>
+    static T ChooseValue(bool condition, const T& whenTrue, const T& whenFalse) {
+        return condition ? whenTrue : whenFalse;
+    }
+    // Message box titled appTitle (or as given) through the dialog service.
+    int msgBox(const QString& text, int style, const QString& title = QString());
+
+    // ---- language tables ----
+    QString getPrompt(int index) const { return lang::item(m_tables.prompts, index); }
+    QString getErrorMsg(int index) const { return lang::item(m_tables.errorMessages, index); }
+    QString getInterfaceStr(int index) const { return lang::item(m_tables.interfaceStrings, index); }
+    QString title(int index) const { return lang::item(m_tables.titles, index); }
+    const lang::Tables& tables() const { return m_tables; }
+    void ApplyInterfaceTexts(int languageNumber);
+
+    // Minimum size rule; public because canvas changes call it.
+    void Form_Resize();
+
+    // The save routine behind the save question (closing, File > Open).
+    void SaveCurrentFrame();
+    // The question asked before an edited frame is replaced; returns the answer.
+    int askSaveQuestion();
+    // Deletes the temporary files; false when one could not be deleted.
+    bool KillFile();
+
+    // The frame store's file of frame n.
+    QString frameFile(int n) const;
+    // Paints frame n (or, when its file is missing, the picture last loaded) into the preview box;
+    // false when there is nothing to paint or the file cannot be read.
+    bool paintPreviewFrame(int n);
+
+    // Tab strip pages: switch to a tab's page (the strip's tab-change event).
+    void LightTab1_AfterTabChange(int tab);
+
+    // The progress window of long operations, when one is open.
+    QPointer<QWidget> progressWindow;
+
+    // ---- shared state (fields other parts read and write) ----
+    QString appTitle;
+    bool isGettingFrames = false;
+    bool framesReady = false;
+    int languageNumber = 0;
+
+    // frame store
+    int frameCount = 0;
+    int firstThumbIndex = 0;
+    int currentFrame = 0;
+    bool frameDirty = false;
+    bool isEditted = false;
+    bool stripBusy = false;
+    QString frameFileName;
+
+    // paint editor
+    int currentTool = 4;
+    int brushSize = 0;
+    int drawStyleIndex = 0;
+
+    // preview
+    bool previewPlaying = false;
+    int previewFrameIndex = 0;
+    int previewHeight = 0;
+    double previewAspect = 1.0;
+    double previewWidth = 0.0;
+
+    // conversion
+    QString sourceCopyName;
+    QString workBaseName;
+    QString sourceFolder;
+    QString sourceKind;
+    int extractStepTotal = 0;
+    int convertStepTotal = 0;
+    int stepCounter = 0;
+
+    // common dialog state kept between uses
+    dlg::CommonDialogState frameSaveDialog;  // frame Save As
+    dlg::CommonDialogState fontDialog;       // canvas font
+    dlg::CommonDialogState colorDialog;      // fore and fill colours
+    dlg::CommonDialogState cdbDialog;        // source movie open dialog
+
+    // ---- controls (owned by their Qt parents) ----
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileSaveFrameAs = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRedo = nullptr;
+    QMenu* mnuFormat = nullptr;
+    QMenu* mnuBorderStyle = nullptr;
+    std::array<QAction*, 5> mnuBorderStyleItem{};
+    QAction* mnuForeColor = nullptr;
+    QAction* mnuFillColor = nullptr;
+    QAction* mnuFont = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+
+    FormSurface* surface = nullptr;  // the window's own drawing surface (client area)
+    LightTab* LightTab1 = nullptr;
+    QGroupBox* fraInputSource = nullptr;
+    QGroupBox* fraPreviewOutput = nullptr;
+    QGroupBox* fraConvert = nullptr;
+
+    // input source page
+    QLabel* lblSource = nullptr;
+    QLineEdit* txtSourceFile = nullptr;
+    QPushButton* cmdBrowseSource = nullptr;
+    QLabel* lblOutput = nullptr;
+    QLineEdit* txtOutput = nullptr;
+    QPushButton* cmdBrowseOutput = nullptr;
+    QCheckBox* chkSameFolder = nullptr;
+    QLabel* lblOutputName = nullptr;
+    QLineEdit* txtOutputName = nullptr;
+    QCheckBox* chkSameName = nullptr;
+    QCheckBox* chkPlayerEnable = nullptr;
+    QLabel* lblSourcePlayer = nullptr;
+    MediaPlayerCtl* MediaPlayer = nullptr;
+
+    // preview page
+    PictureBox* picPreviewOutput = nullptr;
+    QPushButton* cmbPreviewOutput = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QSlider* sldTimerSpeed = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* cmbSpeedReset = nullptr;
+    QTimer* Timer1 = nullptr;
+    QGroupBox* fraOutputMediaPlayer = nullptr;
+    MediaPlayerCtl* outputMediaPlayer = nullptr;
+
+    // convert page
+    QGroupBox* fraBitRate = nullptr;
+    QLabel* lblAudioBitRate = nullptr;
+    QComboBox* cmbAudioRate = nullptr;
+    QLabel* lblVideoBitRate = nullptr;
+    QComboBox* cmbVideoRate = nullptr;
+    QGroupBox* fraOutputSize = nullptr;
+    QLabel* lblOutputWidth = nullptr;
+    QComboBox* cmbOutputWidth = nullptr;
+    QLabel* lblOutputHeight = nullptr;
+    QComboBox* cmbOutputHeight = nullptr;
+    QCheckBox* chkAspectRatio = nullptr;
+    QPushButton* cmdSetting = nullptr;
+    QPushButton* cmdSaveDefaults = nullptr;
+    QPushButton* cmdConvert = nullptr;
+    QPushButton* cmdExtractFrames = nullptr;
+
+    // strip and canvas
+    QPushButton* cmdFirstFrame = nullptr;
+    QPushButton* cmdJumpBack = nullptr;
+    QPushButton* cmdBackFrame = nullptr;
+    QPushButton* cmdForwardFrame = nullptr;
+    QPushButton* cmdJumpForward = nullptr;
+    QPushButton* cmdLastFrame = nullptr;
+    QGroupBox* fraFrameSequence = nullptr;
+    QGroupBox* fraFrameEdittor = nullptr;
+    PictureBox* picPaint = nullptr;
+    QLineEdit* txtText = nullptr;
+    QLabel* lblTextSize = nullptr;
+    QGroupBox* fraPictureHolder = nullptr;
+    PictureBox* picFrame = nullptr;
+
+    // tool box and palette
+    QGroupBox* fraToolbox = nullptr;
+    QPushButton* cmdSaveFrame = nullptr;
+    std::array<QToolButton*, 13> optTools{};  // indices 2, 4..9, 11, 12 exist
+    QGroupBox* fraLineWidth = nullptr;
+    std::array<QLabel*, 8> shpDot{};
+    QLabel* lblDot = nullptr;
+    QGroupBox* fraPalette = nullptr;
+    std::array<QLabel*, 26> lblColor{};
+    QLabel* label3 = nullptr;
+    QLabel* lblForeColor = nullptr;
+    QLabel* lblFillColor = nullptr;
+
+    QPointer<frmAbout> aboutWindow;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void buildWindow();  // the window design: every control at its place
+    void buildMenus();
+    void fitCaptions();
+    void connectHandlers();
+    void Form_Load();
+    void Form_Activate();
+    void Form_GotFocus();
+    void Form_LostFocus();
+    bool Form_Unload();  // false cancels the closing
+    void Form_Terminate();
+
+    // start-up steps that belong to other parts of the editor
+    void ResetCanvas();
+    void SetToolCursor();
+    void InitConvertSettings();
+    void InitTabs();
+    void SetTabCaptions();
+    void showFirstFramePreview();
+
+    Services m_services;
+    lang::Tables m_tables;
+    QStringList m_tabCaptions;  // the tab strip's default captions, read while the window is built
+    bool m_terminated = false;
+};

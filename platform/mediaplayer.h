@@ -1,0 +1,34 @@
+// An embedded media player: a video surface with the file name, play and stop operations the windows use.
+// The FFmpeg media backend is the one that plays the suite's MPEG-1 output (see selectMediaBackend).
+#pragma once
+
+#include <QWidget>
+
+class QMediaPlayer;
+class QAudioOutput;
+class QVideoWidget;
+
+class MediaPlayerCtl : public QWidget {
+    Q_OBJECT
+public:
+    explicit MediaPlayerCtl(QWidget* parent = nullptr);
+    ~MediaPlayerCtl() override;
+
+    // An empty name empties the player.
+    void setFileName(const QString& fileName);
+    QString fileName() const { return m_fileName; }
+    void play();
+    void stop();
+    bool isPlaying() const;
+    QMediaPlayer* player() const { return m_player; }
+
+private:
+    QString m_fileName;
+    QMediaPlayer* m_player;  // owned by this widget
+    QAudioOutput* m_audio;   // owned by this widget
+    QVideoWidget* m_video;   // child widget
+};
+
+// Chooses the media backend that plays MPEG-1 system streams, unless the user chose one.
+// Must run before the application object exists.
+void selectMediaBackend();

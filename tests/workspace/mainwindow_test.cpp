@@ -1,0 +1,261 @@
+// The main window's start-up, language handling, minimum size, closing and error reports.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include "moviedit/workspace/frmAbout.h"
+#include "platform/picturebox.h"
+#include "platform/twips.h"
+#include "window_fixture.h"
+
+namespace {
+
+// Language file content: sections 0..3 with the given interface strings in 3.2.
+QByteArray languageFile(const QStringList& interfaceStrings, const QStringList& errors = {}) {
+    const QString nul(QChar(0));
+    auto sub = [&](const QStringList& items) {
+        QString s;
+        for (const QString& i : items) s += i + nul;
+        return s + "\\\\" + nul;
+    };
+    QString text;
+    text += sub({"Test"}) + "..\\" + nul;
+    text += sub({}) + "..\\" + nul;
+    text += sub({}) + sub({}) + sub({"t0", "t1", "t2", "Save?"}) + "..\\" + nul;
+    text += sub({"Save the frame?"}) + sub(errors) + sub(interfaceStrings) + "..\\" + nul;
+    return text.toUtf8();
+}
+
+QStringList numberedStrings(int count) {
+    QStringList s;
+    for (int i = 0; i < count; ++i) s << QString("S%1").arg(i);
+    return s;
+}
+
+}  // namespace
+
+TEST(MainWindowStartup, StartsInEnglishWithTheDefaultsSet) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    EXPECT_EQ(w.appTitle, "Orvane");
+    EXPECT_FALSE(w.getInterfaceStr(23).isEmpty());
+    EXPECT_EQ(w.windowTitle(), w.getInterfaceStr(23));
+    EXPECT_EQ(w.mnuFile->title(), w.getInterfaceStr(0));
+    EXPECT_EQ(w.currentTool, 4);
+    EXPECT_TRUE(w.optTools[4]->isChecked());
+    EXPECT_FALSE(w.framesReady);
+    EXPECT_FALSE(w.mnuFileSaveFrameAs->isEnabled());
+    EXPECT_FALSE(w.cmdSaveFrame->isEnabled());
+    EXPECT_TRUE(w.cmdConvert->isEnabled());
+    EXPECT_EQ(w.frameSaveDialog.flags, 0x806u);
+    EXPECT_EQ(w.fontDialog.flags, 0x10103u);
+    EXPECT_EQ(w.picPaint->width(), toPixels(5000));
+    EXPECT_EQ(w.picPaint->height(), toPixels(4000));
+    EXPECT_EQ(w.sourceCopyName, "vfsrc");
+    EXPECT_EQ(w.extractStepTotal, 3);
+    EXPECT_EQ(w.convertStepTotal, 8);
+    EXPECT_EQ(w.stepCounter, 0);
+    EXPECT_TRUE(QFileInfo(f.app.path("tmp")).isDir());
+    EXPECT_EQ(f.dialogs.calls.size(), 0u);
+}
+
+TEST(MainWindowStartup, SpeedSliderStartsAt30WithinOneTo200) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    EXPECT_EQ(w.sldTimerSpeed->value(), 30);
+    w.sldTimerSpeed->setValue(0);
+    EXPECT_EQ(w.sldTimerSpeed->value(), 1);
+    w.sldTimerSpeed->setValue(500);
+    EXPECT_EQ(w.sldTimerSpeed->value(), 200);
+    EXPECT_EQ(w.previewHeight, twips(w.picPreviewOutput->height()));
+}
+
+TEST(MainWindowTexts, SharedItemsAndComposedCaptions) {
+    WindowFixture f;
+    ASSERT_TRUE(testenv::writeFile(f.app.path("English.lng"), languageFile(numberedStrings(86))));
+    frmPaint& w = f.open();
+    EXPECT_EQ(w.cmdBrowseSource->text(), "S37");
+    EXPECT_EQ(w.cmdBrowseOutput->text(), "S37");
+    EXPECT_EQ(w.mnuHelp->title(), "S22");
+    EXPECT_EQ(w.mnuHelpAbout->text(), "S22");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.mnuBorderStyleItem[i]->text(), QString("S%1").arg(14 + i));
+    EXPECT_EQ(w.cmdJumpBack->text(), "< S40");
+    EXPECT_EQ(w.cmdJumpForward->text(), "S40 >");
+    EXPECT_EQ(w.fraBitRate->title(), "S53 (kbps)");
+    EXPECT_EQ(w.fraOutputSize->title(), "S56 (S57)");
+    EXPECT_EQ(w.chkAspectRatio->text(), "4:3 S60");
+    EXPECT_EQ(w.optTools[12]->toolTip(), "S71");
+    EXPECT_EQ(w.cmdSaveFrame->toolTip(), "S4");
+    EXPECT_EQ(w.windowTitle(), "S23");
+}
+
+TEST(MainWindowTexts, StringsStoppingAtItem50LeaveLaterCaptionsEmpty) {
+    WindowFixture f;
+    ASSERT_TRUE(testenv::writeFile(f.app.path("English.lng"), languageFile(numberedStrings(51))));
+    frmPaint& w = f.open();
+    EXPECT_EQ(w.cmbPreviewOutput->text(), "S50");
+    EXPECT_EQ(w.fraConvert->title(), "");
+    EXPECT_EQ(w.cmdConvert->text(), "");
+    EXPECT_EQ(w.optTools[4]->toolTip(), "");
+    EXPECT_EQ(w.fraBitRate->title(), " (kbps)");
+}
+
+// The language file may be missing, empty, cut short or not text at all: the window still starts.
+TEST(MainWindowTexts, StartsWithAnyBrokenLanguageFile) {
+    const struct {
+        const char* name;
+        bool present;
+        QByteArray content;
+    } cases[] = {
+        {"missing", false, {}},
+        {"empty", true, {}},
+        {"two sections only", true, QByteArray("a\0\\\\\0..\\\0b\0", 12)},
+        {"binary garbage", true, QByteArray("\xff\xfe\x00\x01\x80\x81\xc3", 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f;
+        QFile::remove(f.app.path("English.lng"));
+        if (c.present) {
+            ASSERT_TRUE(testenv::writeFile(f.app.path("English.lng"), c.content));
+        }
+        frmPaint& w = f.open();
+        EXPECT_EQ(w.appTitle, "Orvane");
+        EXPECT_EQ(w.windowTitle(), "");
+        EXPECT_EQ(w.cmdJumpBack->text(), "< ");
+        EXPECT_EQ(w.sldTimerSpeed->value(), 30);  // the last start-up steps ran
+        EXPECT_EQ(w.convertStepTotal, 8);
+    }
+}
+
+TEST(MainWindowTexts, RegistryCodeChoosesTheFile) {
+    const struct {
+        const char* code;
+        const char* expectedTitle;
+    } cases[] = {{"sch", "Chinese"}, {"Sch", "English"}, {"fra", "English"}, {"", "English"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        WindowFixture f;
+        QStringList english = numberedStrings(86), chinese = numberedStrings(86);
+        english[23] = "English";
+        chinese[23] = "Chinese";
+        ASSERT_TRUE(testenv::writeFile(f.app.path("English.lng"), languageFile(english)));
+        ASSERT_TRUE(testenv::writeFile(f.app.path("SimplifiedChinese.lng"), languageFile(chinese)));
+        f.setLanguage(c.code);
+        EXPECT_EQ(f.open().windowTitle(), c.expectedTitle);
+    }
+}
+
+TEST(MainWindowSize, SnapsBackToTheMinimum) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.show();
+    w.resize(100, 100);
+    EXPECT_GE(twips(w.width()), 7000);
+    EXPECT_GE(twips(w.height()), 2800);
+    w.resize(100, 600);
+    EXPECT_GE(twips(w.width()), 7000);
+    EXPECT_EQ(w.height(), 600);
+}
+
+TEST(MainWindowErrors, ShowErrorCodeTable) {
+    const struct {
+        int code;
+        int message;  // -1: nothing shown
+    } cases[] = {{0, -1}, {1, 21}, {2, -1}, {3, 22}, {4, 23}, {5, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        WindowFixture f;
+        frmPaint& w = f.open();
+        w.ShowErrorCode(c.code, "ignored description");
+        if (c.message < 0) {
+            EXPECT_TRUE(f.dialogs.calls.empty());
+            continue;
+        }
+        ASSERT_EQ(f.dialogs.calls.size(), 1u);
+        EXPECT_EQ(f.dialogs.calls[0].text, w.getErrorMsg(c.message));
+        EXPECT_FALSE(f.dialogs.calls[0].text.isEmpty());
+        EXPECT_EQ(f.dialogs.calls[0].style, dlg::OKOnly + dlg::Critical);
+        EXPECT_EQ(f.dialogs.calls[0].title, "Orvane");
+    }
+}
+
+TEST(MainWindowHelpers, FindLastChar) {
+    const struct {
+        const char* text;
+        const char* ch;
+        int expected;
+    } cases[] = {{"ab\\def\\gh", "\\", 7}, {"nodot", ".", -1}, {"", ".", -1},
+                 {"my.clip.mpg", ".", 8},  {"a.b", "..", -1},  {"Aa", "a", 2}};
+    for (const auto& c : cases) EXPECT_EQ(frmPaint::FindLastChar(c.text, c.ch), c.expected) << c.text;
+}
+
+TEST(MainWindowHelpers, GetShortPathOfMissingFileIsEmpty) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    EXPECT_EQ(w.GetShortPath(f.app.path("no such file.mpg")), "");
+    EXPECT_EQ(w.GetShortPath(f.app.path("tmp")), QFileInfo(f.app.path("tmp")).absoluteFilePath());
+    EXPECT_EQ(frmPaint::ChooseValue(true, 1, 2), 1);
+    EXPECT_EQ(frmPaint::ChooseValue(false, QString("a"), QString("b")), "b");
+}
+
+TEST(MainWindowClosing, AsksOnlyWhenTheFrameIsDirty) {
+    const struct {
+        const char* name;
+        bool dirty;
+        int answer;
+        bool closes;
+    } cases[] = {{"clean", false, 0, true},
+                 {"dirty, No", true, dlg::No, true},
+                 {"dirty, Cancel", true, dlg::Cancel, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f;
+        frmPaint& w = f.open();
+        w.show();
+        w.frameDirty = c.dirty;
+        if (c.answer) f.dialogs.msgAnswers.push_back(c.answer);
+        EXPECT_EQ(w.close(), c.closes);
+        EXPECT_EQ(f.dialogs.calls.size(), c.dirty ? 1u : 0u);
+        if (c.dirty) {
+            EXPECT_EQ(f.dialogs.calls[0].text, w.getPrompt(0));
+            EXPECT_EQ(f.dialogs.calls[0].style, dlg::YesNoCancel);
+            EXPECT_EQ(f.dialogs.calls[0].title, "Orvane - " + w.title(3));
+        }
+        if (!c.closes) {
+            EXPECT_TRUE(w.frameDirty);
+        }
+    }
+}
+
+TEST(MainWindowClosing, ClosingDeletesTheWorkFiles) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.show();
+    ASSERT_TRUE(testenv::writeFile(f.workFile("f0.bmp"), "x"));
+    ASSERT_TRUE(testenv::writeFile(f.workFile("vfsrc.MPG"), "x"));
+    ASSERT_TRUE(w.close());
+    EXPECT_FALSE(QFile::exists(f.workFile("f0.bmp")));
+    EXPECT_FALSE(QFile::exists(f.workFile("vfsrc.MPG")));
+}
+
+TEST(AboutWindow, ShowsItsTextsAndClosesWithOk) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    frmAbout about(w, &w);
+    EXPECT_EQ(about.windowTitle(), w.getInterfaceStr(22));
+    EXPECT_EQ(about.Label1->text(), w.getInterfaceStr(23));
+    EXPECT_EQ(about.Label2->text(), w.getInterfaceStr(73));
+    EXPECT_EQ(about.Label3->text(), " Thank you for using this program.");
+    about.show();
+    QTest::mouseClick(about.cmdOK, Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+}
