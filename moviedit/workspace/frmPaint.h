@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "moviedit/paint/UndoRing.h"
 #include "platform/services.h"
 #include "shared/language.h"
 
@@ -77,6 +78,29 @@ public:
 
     // The progress window of long operations, when one is open.
     QPointer<QWidget> progressWindow;
+
+    // ---- undo ring (moviedit/paint/CanvasUndo.cpp) ----
+    UndoRing undoRing;
+    void SetImageBuffer();  // push the canvas
+    void ResetUndo();       // the canvas becomes the only snapshot
+    void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
+    void ResetCanvas();
+    // The canvas's outer size in twips, as the undo ring records it.
+    QSize canvasSizeTwips() const;
+
+    // ---- polygon and text tools (moviedit/paint) ----
+    bool polygonActive = false;
+    QVector<QPoint> polygonPoints{QPoint()};
+    void picPaint_DblClick();  // closes an open polygon onto the canvas
+
+    // ==== frame store, strip, preview (workspace) ====
+
+    // ==== frame saving (workspace) ====
+
+    // ==== tool runner, progress, settings, source, extraction, rebuild (convert) ====
+
+    // ==== canvas, tools, drawing options (paint) ====
 
     // ---- shared state (fields other parts read and write) ----
     QString appTitle;
@@ -228,6 +252,10 @@ private:
     void buildMenus();
     void fitCaptions();
     void connectHandlers();
+    // Each part of the editor wires its own controls.
+    void connectStripHandlers();
+    void connectConvertHandlers();
+    void connectPaintHandlers();
     void Form_Load();
     void Form_Activate();
     void Form_GotFocus();
@@ -236,7 +264,6 @@ private:
     void Form_Terminate();
 
     // start-up steps that belong to other parts of the editor
-    void ResetCanvas();
     void SetToolCursor();
     void InitConvertSettings();
     void InitTabs();
