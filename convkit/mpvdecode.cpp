@@ -35,6 +35,7 @@ struct Job {
 struct WorkerState {
     SwsPtr sws;
     FramePtr yuv;
+    std::vector<uint8_t> rgb;
 };
 
 class FrameWriter {
@@ -59,13 +60,18 @@ private:
     bool writeTgaFrame(WorkerState& st, const AVFrame* f, const std::string& name) {
         SwsContext* sws = scaler(st, f, AV_PIX_FMT_BGR24);
         if (!sws) return m_diag.fail(name, "cannot convert the picture");
-        Image img;
-        img.resize(m_width, m_height);
-        // Writing from the last row upwards gives the bottom-up order of the file directly.
-        uint8_t* dst[4] = {img.row(m_height - 1), nullptr, nullptr, nullptr};
-        int stride[4] = {-m_width * 3, 0, 0, 0};
+        // Converted top-down into aligned rows (swscale's fast paths need them to finish odd widths),
+        // then turned bottom-up.
+        int stride[4] = {FFALIGN(m_width * 3, 64), 0, 0, 0};
+        st.rgb.resize(static_cast<size_t>(stride[0]) * m_height + 64);
+        uint8_t* dst[4] = {st.rgb.data(), nullptr, nullptr, nullptr};
         const int ret = sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride);
         if (ret < 0) return m_diag.av(name, ret, "cannot convert the picture"), false;
+        Image img;
+        img.resize(m_width, m_height);
+        for (int y = 0; y < m_height; ++y)
+            std::memcpy(img.row(m_height - 1 - y), st.rgb.data() + static_cast<size_t>(y) * stride[0],
+                        m_width * 3);
         const std::string err = writeTga(name, img);
         return err.empty() || m_diag.fail(name, err);
     }

@@ -1,0 +1,187 @@
+// TGA/BMP pictures, wildcard patterns and imgconvert: byte layouts at awkward widths, round trips through
+// the tool, overwrite rules and damaged pictures.
+#include <QDir>
+#include <QFile>
+
+#include "common/ckfiles.h"
+#include "convkit_testkit.h"
+
+using namespace convkit;
+using namespace convkit_test;
+
+namespace {
+
+Image pattern(int w, int h) {
+    Image img;
+    img.resize(w, h);
+    for (size_t i = 0; i < img.bgr.size(); ++i) img.bgr[i] = static_cast<uint8_t>(i * 7 + i / 3);
+    return img;
+}
+
+std::string path(const Workspace& ws, const QString& name) {
+    return ws.at(name).toStdString();
+}
+
+TEST(ConvkitPatterns, WildcardsMatchCaseInsensitively) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"f*.tga", "f0.tga", true},
+        {"f*.tga", "F12.TGA", true},
+        {"f*.tga", "f0.tga.bak", false},
+        {"*.y", "f0.Y", true},
+        {"f?.bmp", "f1.bmp", true},
+        {"f?.bmp", "f10.bmp", false},
+        {"*", "", true},
+        {"*a*b", "xxaxxbxxb", true},
+        {"f*.bmp", "g0.bmp", false},
+        {"**.tga", "x.tga", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matchWildcard(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+}
+
+TEST(ConvkitPatterns, NumberedNames) {
+    EXPECT_EQ(frameName("f%d", 12), "f12");
+    EXPECT_EQ(frameName("f%d.tga", 0), "f0.tga");
+    EXPECT_EQ(frameName("f%04d", 7), "f0007");
+    EXPECT_EQ(frameName("100%%_%d", 3), "100%_3");
+    EXPECT_EQ(frameName("f%d%d", 1), "");
+    EXPECT_EQ(frameName("f%s", 1), "");
+    EXPECT_EQ(frameName("f", 1), "");
+}
+
+TEST(ConvkitPatterns, MatchesListInNaturalOrder) {
+    Workspace ws;
+    for (const char* n : {"f10.tga", "f2.tga", "F1.TGA", "f0.bmp", "notes.txt"})
+        testenv::writeFile(ws.at(n), "x");
+    QDir(ws.work()).mkdir("f3.tga");  // a folder is not a picture
+    const auto got = matchFiles(ws.work().toStdString(), "f*.tga");
+    EXPECT_EQ(got, (std::vector<std::string>{"F1.TGA", "f2.tga", "f10.tga"}));
+}
+
+// Widths 1, 4 and 5 give rows of 3, 12 and 15 bytes: padded to 4, unpadded, padded by 1.
+TEST(ConvkitImages, BmpRowsArePaddedAndBottomUp) {
+    Workspace ws;
+    for (int w : {1, 4, 5, 7}) {
+        const int h = 3;
+        const Image img = pattern(w, h);
+        const std::string file = path(ws, QString("p%1.bmp").arg(w));
+        ASSERT_EQ(writeBmp(file, img), "");
+        const QByteArray bytes = testenv::readFile(QString::fromStdString(file));
+        const int stride = (w * 3 + 3) / 4 * 4;
+        ASSERT_EQ(bytes.size(), 54 + stride * h) << w;
+        EXPECT_EQ(bytes.mid(0, 2), "BM");
+        EXPECT_EQ(uint8_t(bytes[28]), 24);
+        for (int y = 0; y < h; ++y) {
+            EXPECT_EQ(bytes.mid(54 + y * stride, w * 3),
+                      QByteArray(reinterpret_cast<const char*>(img.row(y)), w * 3))
+                << "width " << w << " row " << y;
+            EXPECT_EQ(bytes.mid(54 + y * stride + w * 3, stride - w * 3), QByteArray(stride - w * 3, '\0'));
+        }
+        Image back;
+        ASSERT_EQ(readBmp(file, back), "");
+        EXPECT_EQ(back.width, w);
+        EXPECT_EQ(back.bgr, img.bgr);
+    }
+}
+
+TEST(ConvkitImages, TgaRoundTripAndForeignLayouts) {
+    Workspace ws;
+    const Image img = pattern(5, 3);
+    ASSERT_EQ(writeTga(path(ws, "a.tga"), img), "");
+    EXPECT_EQ(testenv::readFile(ws.at("a.tga")).size(), 18 + 5 * 3 * 3);
+    Image back;
+    ASSERT_EQ(readTga(path(ws, "a.tga"), back), "");
+    EXPECT_EQ(back.bgr, img.bgr);
+
+    // The same picture written by ffmpeg top-down with run-length coding, and as a top-down 32-bit BMP.
+    ASSERT_TRUE(makeMedia(ws.at("rle.tga"), {"-i", ws.at("a.tga"), "-c:v", "targa", "-rle", "1"}));
+    ASSERT_EQ(readTga(path(ws, "rle.tga"), back), "");
+    EXPECT_EQ(back.bgr, img.bgr);
+    ASSERT_TRUE(makeMedia(ws.at("b32.bmp"), {"-i", ws.at("a.tga"), "-pix_fmt", "bgra"}));
+    ASSERT_EQ(readBmp(path(ws, "b32.bmp"), back), "");
+    EXPECT_EQ(back.bgr, img.bgr);
+}
+
+TEST(ConvkitImages, DamagedPicturesAreRefused) {
+    Workspace ws;
+    ASSERT_EQ(writeBmp(path(ws, "ok.bmp"), pattern(5, 4)), "");
+    ASSERT_EQ(writeTga(path(ws, "ok.tga"), pattern(5, 4)), "");
+    const QByteArray bmp = testenv::readFile(ws.at("ok.bmp")), tga = testenv::readFile(ws.at("ok.tga"));
+    QByteArray hugeBmp = bmp;
+    hugeBmp[19] = char(0x7f);  // width far beyond the file
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"empty.bmp", ""},         {"empty.tga", ""},     {"cut.bmp", bmp.left(bmp.size() - 2)},
+                 {"cut.tga", tga.left(30)}, {"text.bmp", "hello"}, {"text.tga", QByteArray(40, 'x')},
+                 {"huge.bmp", hugeBmp}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testenv::writeFile(ws.at(c.name), c.bytes));
+        Image img;
+        EXPECT_NE(readImage(path(ws, c.name), img), "") << c.name;
+    }
+}
+
+TEST(ConvkitImgconvert, TgaToBmpAndBackKeepsEveryPixel) {
+    Workspace ws;
+    const int widths[] = {1, 4, 5, 6};
+    for (int n = 0; n < 4; ++n)
+        ASSERT_EQ(writeTga(path(ws, QString("f%1.tga").arg(n)), pattern(widths[n], 3)), "");
+    RunResult r = shell(imgconvert() + "  -Q -w " + quoted("f*.tga"), ws.work());
+    ASSERT_EQ(r.code, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.isEmpty()) << "quiet run printed: " << r.output.toStdString();
+    for (int n = 0; n < 4; ++n) {
+        QFile::remove(ws.at(QString("f%1.tga").arg(n)));
+        EXPECT_EQ(probe(ws.at(QString("f%1.bmp").arg(n)))["streams"].toArray()[0].toObject()["width"].toInt(),
+                  widths[n]);
+    }
+    r = shell(imgconvert() + "  -a " + quoted("f*.bmp") + " -o", ws.work());
+    ASSERT_EQ(r.code, 0) << r.output.toStdString();
+    for (int n = 0; n < 4; ++n) {
+        Image img;
+        ASSERT_EQ(readTga(path(ws, QString("f%1.tga").arg(n)), img), "");
+        EXPECT_EQ(img.bgr, pattern(widths[n], 3).bgr) << n;
+    }
+}
+
+TEST(ConvkitImgconvert, ExistingOutputsAreKeptUnlessOverwriteIsGiven) {
+    Workspace ws;
+    ASSERT_EQ(writeTga(path(ws, "f0.tga"), pattern(4, 2)), "");
+    ASSERT_TRUE(testenv::writeFile(ws.at("F0.BMP"), "old"));  // the same name to the window program
+    RunResult r = shell(imgconvert() + "  -Q -w " + quoted("F*.TGA"), ws.work());
+    EXPECT_EQ(r.code, 0) << r.output.toStdString();
+    EXPECT_EQ(testenv::readFile(ws.at("F0.BMP")), "old");
+    EXPECT_FALSE(ws.exists("f0.bmp"));
+
+    r = shell(imgconvert() + "  -Q -w " + quoted("f*.tga") + " -o", ws.work());
+    EXPECT_EQ(r.code, 0) << r.output.toStdString();
+    Image img;
+    EXPECT_EQ(readBmp(path(ws, "F0.BMP"), img), "");
+    EXPECT_EQ(img.bgr, pattern(4, 2).bgr);
+}
+
+TEST(ConvkitImgconvert, FailuresExitNonZeroAndSpareTheGoodPictures) {
+    Workspace ws;
+    RunResult r = shell(imgconvert() + " -Q -w " + quoted("f*.tga"), ws.work());
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.output.contains("imgconvert: f*.tga:")) << r.output.toStdString();
+
+    ASSERT_EQ(writeTga(path(ws, "f0.tga"), pattern(3, 3)), "");
+    ASSERT_TRUE(testenv::writeFile(ws.at("f1.tga"), QByteArray(25, 'x')));
+    ASSERT_TRUE(testenv::writeFile(ws.at("f2.tga"), ""));
+    r = shell(imgconvert() + " -Q -w " + quoted("f*.tga"), ws.work());
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.output.contains("imgconvert: f1.tga:")) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("imgconvert: f2.tga:")) << r.output.toStdString();
+    EXPECT_TRUE(ws.exists("f0.bmp"));
+    EXPECT_FALSE(ws.exists("f1.bmp"));
+    EXPECT_FALSE(ws.exists("f2.bmp"));
+
+    EXPECT_EQ(shell(imgconvert() + " " + quoted("f*.tga"), ws.work()).code, 2);  // no direction given
+}
+
+}  // namespace
