@@ -35,7 +35,9 @@ public:
         m_out.reset();
         if (ok && std::rename(m_tmp.c_str(), m_output.c_str()) == 0) {
             std::printf("aviconv: %s -> %s\n", m_input.c_str(), m_output.c_str());
-            return 0;
+            const bool clean =
+                reportDamage(m_diag, m_input, m_videoDec) && reportDamage(m_diag, m_input, m_audioDec);
+            return clean ? 0 : 1;
         }
         if (ok) m_diag.fail(m_output, "cannot create");
         std::remove(m_tmp.c_str());
@@ -63,6 +65,7 @@ private:
             if (ret == AVERROR_EOF) break;
             if (ret < 0) {
                 m_diag.av(m_input, ret, "read error, stopping here");
+                m_videoDec.noteDamage();
                 break;
             }
             bool ok = true;

@@ -113,7 +113,7 @@ int run(const Diag& diag, const Options& opt) {
     }
     std::printf("mp2decode: %s: %llu samples at %d Hz, %d channel(s)\n", opt.input.c_str(),
                 wav.bytes() / (2ull * channels), dec->sample_rate, channels);
-    return 0;
+    return reportDamage(diag, opt.input, decoder) ? 0 : 1;
 }
 
 bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {

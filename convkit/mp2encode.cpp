@@ -56,7 +56,7 @@ int run(const Diag& diag, const Options& opt) {
     }
     std::printf("mp2encode: %s: Layer II at %d kbit/s, %d Hz\n", opt.output.c_str(), opt.kbps,
                 encoder.context()->sample_rate);
-    return 0;
+    return reportDamage(diag, opt.input, decoder) ? 0 : 1;
 }
 
 bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {

@@ -168,7 +168,7 @@ int run(const Diag& diag, const Options& opt) {
     if (!writeFrameInfo(kFrameInfoFile, info, err)) return diag.fail(kFrameInfoFile, err), 1;
     std::printf("mpvdecode: %s: %lld frames of %dx%d at %d/%d frames per second\n", opt.input.c_str(), count,
                 info.width, info.height, rate.num, rate.den);
-    return 0;
+    return reportDamage(diag, opt.input, decoder) ? 0 : 1;
 }
 
 bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {

@@ -122,9 +122,8 @@ bool StreamDecoder::open(const Diag& diag, const std::string& file, const AVStre
 
 bool StreamDecoder::decode(const AVPacket* pkt, const FrameSink& sink) {
     int ret = avcodec_send_packet(m_ctx.get(), pkt);
-    // Damaged packets are skipped as a player would; only a movie without any picture is an error.
     if (ret == AVERROR_INVALIDDATA) {
-        ++m_badPackets;
+        ++m_damage;
         return true;
     }
     if (ret < 0 && ret != AVERROR_EOF) return m_diag->av(m_file, ret, "decoding"), false;
@@ -132,11 +131,12 @@ bool StreamDecoder::decode(const AVPacket* pkt, const FrameSink& sink) {
         ret = avcodec_receive_frame(m_ctx.get(), m_frame.get());
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return true;
         if (ret == AVERROR_INVALIDDATA) {
-            ++m_badPackets;
+            ++m_damage;
             continue;
         }
         if (ret < 0) return m_diag->av(m_file, ret, "decoding"), false;
         ++m_frames;
+        if (m_frame->decode_error_flags || (m_frame->flags & AV_FRAME_FLAG_CORRUPT)) ++m_damage;
         const bool ok = sink(m_frame.get());
         av_frame_unref(m_frame.get());
         if (!ok) return false;
@@ -153,6 +153,7 @@ bool decodeStream(const Diag& diag, const std::string& file, AVFormatContext* in
         if (ret < 0) {
             // A read error mid-file ends the input; what was decoded so far is kept.
             diag.av(file, ret, "read error, stopping here");
+            decoder.noteDamage();
             break;
         }
         const bool ok = pkt->stream_index != streamIndex || decoder.decode(pkt.get(), sink);
@@ -163,6 +164,12 @@ bool decodeStream(const Diag& diag, const std::string& file, AVFormatContext* in
     if (!decoder.producedFrames())
         return diag.fail(file, "nothing could be decoded (damaged or truncated file)");
     return true;
+}
+
+bool reportDamage(const Diag& diag, const std::string& file, const StreamDecoder& decoder) {
+    if (decoder.damage() == 0) return true;
+    return diag.fail(file, "damaged or cut off: " + std::to_string(decoder.damage()) +
+                               " piece(s) could not be decoded cleanly; kept what could");
 }
 
 int findStream(const Diag& diag, const std::string& file, AVFormatContext* in, AVMediaType type) {

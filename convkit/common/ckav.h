@@ -93,7 +93,9 @@ public:
     AVCodecContext* context() const { return m_ctx.get(); }
     // True when at least one frame came out.
     bool producedFrames() const { return m_frames > 0; }
-    long long frameCount() const { return m_frames; }
+    // Packets the decoder refused and frames it had to patch up: a damaged or cut stream.
+    long long damage() const { return m_damage; }
+    void noteDamage() { ++m_damage; }
 
 private:
     const Diag* m_diag = nullptr;
@@ -101,12 +103,17 @@ private:
     CodecPtr m_ctx;
     FramePtr m_frame;
     long long m_frames = 0;
-    int m_badPackets = 0;
+    long long m_damage = 0;
 };
 
 // Reads every packet of the file and hands the packets of the given stream to the decoder, then flushes it.
+// Damaged stretches are skipped as a player would and counted in the decoder's damage().
 bool decodeStream(const Diag& diag, const std::string& file, AVFormatContext* in, int streamIndex,
                   StreamDecoder& decoder, const FrameSink& sink);
+
+// Reports damage the decoder met; true when there was none. Tools keep what they could decode (a cut
+// movie still gives its pictures up to the cut) and exit non-zero.
+bool reportDamage(const Diag& diag, const std::string& file, const StreamDecoder& decoder);
 
 // Picks the best stream of a type; reports when there is none.
 int findStream(const Diag& diag, const std::string& file, AVFormatContext* in, AVMediaType type);

@@ -28,13 +28,13 @@ void PrintTo(const RebuildCase& c, std::ostream* os) {
 
 class ConvkitRebuild : public ::testing::TestWithParam<RebuildCase> {
 protected:
-    void run(const QString& dir, const QString& command) {
+    // Every run must succeed, except the sound split of a movie without sound.
+    void run(const QString& dir, const QString& command, int expectedCode = 0) {
         const RunResult r = shell(command, dir);
         m_log += command + "\n" + QString::fromUtf8(r.output);
-        m_codes << r.code;
+        EXPECT_EQ(r.code, expectedCode) << command.toStdString() << "\n" << r.output.toStdString();
     }
     QString m_log;
-    QList<int> m_codes;
 };
 
 TEST_P(ConvkitRebuild, KeepsRateLengthAndSoundAtTheChosenSizeAndRates) {
@@ -69,10 +69,12 @@ TEST_P(ConvkitRebuild, KeepsRateLengthAndSoundAtTheChosenSizeAndRates) {
                        QString(" %1 %2 %3 %4").arg(c.width).arg(c.height).arg(c.videoKbps).arg(c.audioKbps));
     run(ws.work(), tool("mpvencode") + " " + W + ".txt output.m1v");
     ASSERT_TRUE(ws.exists("output.m1v")) << m_log.toStdString();
-    run(ws.work(), tool("streamsplit") + " " + quoted(ws.at(W + ".mpg")) + " 0xc0  " + quoted(W + ".mp2") +
-                       " >> debug.txt");
-    const bool audio = W == "vfsrc" && ws.size(W + ".mp2") > 0;
-    EXPECT_EQ(audio, c.sound && W == "vfsrc") << m_log.toStdString();
+    const bool audio = c.sound && W == "vfsrc";
+    run(ws.work(),
+        tool("streamsplit") + " " + quoted(ws.at(W + ".mpg")) + " 0xc0  " + quoted(W + ".mp2") +
+            " >> debug.txt",
+        audio ? 0 : 1);
+    EXPECT_EQ(ws.size(W + ".mp2") > 0, audio) << m_log.toStdString();
     if (audio) {
         run(tools, tool("mp2decode") + " -A " + quoted(ws.at(W + ".mp2")) + " temp.dec");
         run(tools, tool("mp2encode") + QString(" -l 2 -b %1 temp.dec output.mp2").arg(c.audioKbps));
@@ -126,7 +128,6 @@ TEST_P(ConvkitRebuild, KeepsRateLengthAndSoundAtTheChosenSizeAndRates) {
         EXPECT_GT(mean(1), 230) << "the edited frame is missing";
     else
         EXPECT_LT(mean(1), 200) << "an unedited rebuild must not read the frames";
-    for (int code : m_codes) EXPECT_TRUE(code == 0 || (code == 1 && !audio)) << m_log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ConvkitRebuild,
@@ -143,6 +144,17 @@ INSTANTIATE_TEST_SUITE_P(Paths, ConvkitRebuild,
                                          288,
                                          1150,
                                          224},
+                             RebuildCase{"uneditedMpeg2Silent",
+                                         "320x241",
+                                         "25",
+                                         false,
+                                         {"-c:v", "mpeg2video", "-f", "vob"},
+                                         "vfsrc",
+                                         false,
+                                         320,
+                                         240,
+                                         800,
+                                         128},
                              RebuildCase{"editedOpenedWithSound",
                                          "320x240",
                                          "25",
