@@ -4,6 +4,7 @@
 // one mpvdecode recorded in frames.inf when it wrote the pictures; without that file the rate of the movie
 // copy vfsrc.mpg in the current folder is used, and 25 pictures per second failing both.
 #include <cstdio>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,12 +68,25 @@ public:
           m_workers(workerCount()),
           m_sws(m_workers) {}
 
+    ~PictureSource() {
+        if (m_next.valid()) m_next.wait();
+    }
+
+    // The next batch loads in the background while the encoder works through the current one.
     FramePtr get(long long index) {
         auto it = m_ready.find(index);
         if (it == m_ready.end()) {
-            m_ready.clear();
-            if (!loadBatch(index)) return nullptr;
+            Batch batch =
+                m_next.valid() && m_nextFirst == index ? m_next.get() : (waitNext(), loadBatch(index));
+            if (!batch.ok) return nullptr;
+            m_ready = std::move(batch.frames);
             it = m_ready.find(index);
+            if (it == m_ready.end()) return nullptr;
+            const long long next = index + static_cast<long long>(m_ready.size());
+            if (next < static_cast<long long>(m_names.size())) {
+                m_nextFirst = next;
+                m_next = std::async(std::launch::async, [this, next] { return loadBatch(next); });
+            }
         }
         FramePtr f(av_frame_clone(it->second.get()));
         if (!f) m_diag.av(m_names[index], AVERROR(ENOMEM));
@@ -80,17 +94,26 @@ public:
     }
 
 private:
-    bool loadBatch(long long first) {
+    struct Batch {
+        bool ok = false;
+        std::map<long long, FramePtr> frames;
+    };
+
+    void waitNext() {
+        if (m_next.valid()) m_next.get();
+    }
+
+    Batch loadBatch(long long first) {
         const long long count =
             std::min<long long>(m_workers * 2, static_cast<long long>(m_names.size()) - first);
         std::vector<FramePtr> frames(count);
-        const bool ok = runParallel(count, m_workers, [&](long long k, int w) {
+        Batch batch;
+        batch.ok = runParallel(count, m_workers, [&](long long k, int w) {
             frames[k] = load(first + k, m_sws[w]);
             return frames[k] != nullptr;
         });
-        if (!ok) return false;
-        for (long long k = 0; k < count; ++k) m_ready[first + k] = std::move(frames[k]);
-        return true;
+        for (long long k = 0; k < count && batch.ok; ++k) batch.frames[first + k] = std::move(frames[k]);
+        return batch;
     }
 
     FramePtr load(long long index, SwsPtr& sws) {
@@ -122,6 +145,8 @@ private:
     const int m_workers;
     std::vector<SwsPtr> m_sws;
     std::map<long long, FramePtr> m_ready;
+    std::future<Batch> m_next;
+    long long m_nextFirst = -1;
 };
 
 int run(const Diag& diag, const Options& opt) {
