@@ -77,24 +77,16 @@ int run(const Diag& diag, const Options& opt) {
 }
 
 bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "-w" || a == "-a") {
-            opt.direction = a == "-w" ? Direction::TgaToBmp : Direction::BmpToTga;
-        } else if (a == "-o") {
-            opt.overwrite = true;
-        } else if (a == "-Q") {
-            opt.quiet = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return diag.fail(a, "unknown option");
-        } else if (opt.pattern.empty()) {
-            opt.pattern = a;
-        } else {
-            return diag.fail(a, "only one pattern is taken");
-        }
-    }
-    if (opt.direction == Direction::None || opt.pattern.empty())
+    CommandLine cl;
+    std::string unknown;
+    if (!splitCommandLine(argc, argv, {"-w", "-a", "-o", "-Q"}, {}, cl, unknown))
+        return diag.fail(unknown, "unknown option");
+    if (cl.arguments.size() != 1 || cl.has("-w") == cl.has("-a"))
         return diag.fail("usage", "imgconvert [-Q] -w|-a <pattern> [-o]");
+    opt.direction = cl.has("-w") ? Direction::TgaToBmp : Direction::BmpToTga;
+    opt.overwrite = cl.has("-o");
+    opt.quiet = cl.has("-Q");
+    opt.pattern = cl.arguments[0];
     return true;
 }
 

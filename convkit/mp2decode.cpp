@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/ckav.h"
+#include "common/ckfiles.h"
 
 using namespace convkit;
 
@@ -117,18 +118,13 @@ int run(const Diag& diag, const Options& opt) {
 }
 
 bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
-    std::string rest[2];
-    int n = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "-A") continue;  // decode all of the stream: the only mode there is
-        if (a.size() > 1 && a[0] == '-') return diag.fail(a, "unknown option");
-        if (n == 2) return diag.fail(a, "too many arguments");
-        rest[n++] = a;
-    }
-    if (n != 2) return diag.fail("usage", "mp2decode -A <audio> <output>");
-    opt.input = rest[0];
-    opt.output = rest[1];
+    CommandLine cl;
+    std::string unknown;
+    // -A: decode all of the stream, the only mode there is.
+    if (!splitCommandLine(argc, argv, {"-A"}, {}, cl, unknown)) return diag.fail(unknown, "unknown option");
+    if (cl.arguments.size() != 2) return diag.fail("usage", "mp2decode -A <audio> <output>");
+    opt.input = cl.arguments[0];
+    opt.output = cl.arguments[1];
     return true;
 }
 

@@ -60,28 +60,23 @@ int run(const Diag& diag, const Options& opt) {
 }
 
 bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        long long v = 0;
-        if (a == "-l" && i + 1 < argc) {
-            if (std::string(argv[++i]) != "2") return diag.fail(argv[i], "only Layer II is written");
-        } else if (a == "-b" && i + 1 < argc) {
-            if (!parseNumber(argv[++i], 8, 448, v))
-                return diag.fail(argv[i], "bit rate must be 8 to 448 kbit/s");
-            opt.kbps = nearestMp2BitRate(static_cast<int>(v));
-            if (opt.kbps != v)
-                diag.note(argv[i],
-                          "Layer II has no such bit rate; using " + std::to_string(opt.kbps) + " kbit/s");
-        } else if (a.size() > 1 && a[0] == '-') {
-            return diag.fail(a, "unknown option");
-        } else {
-            rest.push_back(a);
-        }
-    }
-    if (rest.size() != 2) return diag.fail("usage", "mp2encode -l 2 -b <kbit/s> <input> <output.mp2>");
-    opt.input = rest[0];
-    opt.output = rest[1];
+    CommandLine cl;
+    std::string unknown;
+    if (!splitCommandLine(argc, argv, {}, {"-l", "-b"}, cl, unknown))
+        return diag.fail(unknown, "unknown option");
+    if (cl.arguments.size() != 2)
+        return diag.fail("usage", "mp2encode -l 2 -b <kbit/s> <input> <output.mp2>");
+    if (cl.has("-l") && cl.options["-l"] != "2")
+        return diag.fail(cl.options["-l"], "only Layer II is written");
+    long long kbps = opt.kbps;
+    if (cl.has("-b") && !parseNumber(cl.options["-b"], 8, 448, kbps))
+        return diag.fail(cl.options["-b"], "bit rate must be 8 to 448 kbit/s");
+    opt.kbps = nearestMp2BitRate(static_cast<int>(kbps));
+    if (opt.kbps != kbps)
+        diag.note(cl.options["-b"],
+                  "Layer II has no such bit rate; using " + std::to_string(opt.kbps) + " kbit/s");
+    opt.input = cl.arguments[0];
+    opt.output = cl.arguments[1];
     return true;
 }
 

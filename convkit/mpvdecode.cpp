@@ -172,28 +172,16 @@ int run(const Diag& diag, const Options& opt) {
 }
 
 bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "-b" && i + 1 < argc) {
-            opt.input = argv[++i];
-        } else if (a == "-f") {
-            // Frame-by-frame output is the only mode there is.
-        } else if (a == "-o0" || a == "-o2") {
-            opt.kind = a == "-o0" ? OutputKind::Yuv : OutputKind::Tga;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return diag.fail(a, "unknown option");
-        } else {
-            rest.push_back(a);
-        }
-    }
-    if (opt.input.empty() && !rest.empty()) {
-        opt.input = rest.front();
-        rest.erase(rest.begin());
-    }
-    if (opt.input.empty() || rest.size() != 1)
-        return diag.fail("usage", "mpvdecode -b <movie> -f -o0|-o2 <name%d>");
-    opt.pattern = rest.front();
+    CommandLine cl;
+    std::string unknown;
+    // -f (frame-by-frame output) is the only mode there is.
+    if (!splitCommandLine(argc, argv, {"-f", "-o0", "-o2"}, {"-b"}, cl, unknown))
+        return diag.fail(unknown, "unknown option");
+    if (cl.has("-b")) cl.arguments.insert(cl.arguments.begin(), cl.options["-b"]);
+    if (cl.arguments.size() != 2) return diag.fail("usage", "mpvdecode -b <movie> -f -o0|-o2 <name%d>");
+    opt.input = cl.arguments[0];
+    opt.pattern = cl.arguments[1];
+    opt.kind = cl.has("-o0") ? OutputKind::Yuv : OutputKind::Tga;
     if (!validFramePattern(opt.pattern)) return diag.fail(opt.pattern, "the output name needs one %d");
     return true;
 }

@@ -175,25 +175,19 @@ int run(const Diag& diag, const Options& opt) {
 }
 
 bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        long long v = 0;
-        if (a.size() > 2 && a.compare(0, 2, "-v") == 0 && parseNumber(a.substr(2), 0, 9, v)) {
-            opt.verbosity = static_cast<int>(v);
-        } else if (a == "-t0") {
-            // MPEG-1 is the only stream type written.
-        } else if (a.size() > 1 && a[0] == '-') {
-            return diag.fail(a, "unknown option");
-        } else {
-            rest.push_back(a);
-        }
-    }
-    if (rest.size() != 3)
+    CommandLine cl;
+    std::string unknown;
+    // -t0: MPEG-1 is the only stream type written; -v<n>: verbosity.
+    std::vector<std::string> flags{"-t0"};
+    for (char level = '0'; level <= '9'; ++level) flags.push_back(std::string("-v") + level);
+    if (!splitCommandLine(argc, argv, flags, {}, cl, unknown)) return diag.fail(unknown, "unknown option");
+    if (cl.arguments.size() != 3)
         return diag.fail("usage", "tgaencode [-v<n>] [-t0] <control file> <name%d.tga> <output.m1v>");
-    opt.control = rest[0];
-    opt.pattern = rest[1];
-    opt.output = rest[2];
+    for (const auto& [option, value] : cl.options)
+        if (option[1] == 'v') opt.verbosity = option[2] - '0';
+    opt.control = cl.arguments[0];
+    opt.pattern = cl.arguments[1];
+    opt.output = cl.arguments[2];
     if (!validFramePattern(opt.pattern)) return diag.fail(opt.pattern, "the picture name needs one %d");
     return true;
 }

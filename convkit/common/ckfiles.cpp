@@ -165,6 +165,27 @@ std::string frameName(const std::string& pattern, long long n) {
     return unescapePercent(pattern.substr(0, pos)) + num + unescapePercent(pattern.substr(pos + len));
 }
 
+bool splitCommandLine(int argc, char** argv, const std::vector<std::string>& flags,
+                      const std::vector<std::string>& withValue, CommandLine& out, std::string& unknown) {
+    auto listed = [](const std::vector<std::string>& list, const std::string& a) {
+        return std::find(list.begin(), list.end(), a) != list.end();
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (listed(withValue, a) && i + 1 < argc) {
+            out.options[a] = argv[++i];
+        } else if (listed(flags, a)) {
+            out.options[a] = std::string();
+        } else if (a.size() > 1 && a[0] == '-') {
+            unknown = a;
+            return false;
+        } else {
+            out.arguments.push_back(a);
+        }
+    }
+    return true;
+}
+
 bool parseNumber(const std::string& text, long long lo, long long hi, long long& out) {
     if (text.empty() || text.size() > 18) return false;
     size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;

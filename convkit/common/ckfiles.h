@@ -37,6 +37,17 @@ std::string toLower(std::string s);
 std::string frameName(const std::string& pattern, long long n);
 bool validFramePattern(const std::string& pattern);
 
+// A tool's command line split into options and the other arguments. Options listed in `withValue` take the
+// next argument as their value; those in `flags` stand alone; any other word starting with '-' is refused
+// (the message names it). The last of repeated options counts.
+struct CommandLine {
+    std::map<std::string, std::string> options;
+    std::vector<std::string> arguments;
+    bool has(const std::string& option) const { return options.count(option) != 0; }
+};
+bool splitCommandLine(int argc, char** argv, const std::vector<std::string>& flags,
+                      const std::vector<std::string>& withValue, CommandLine& out, std::string& unknown);
+
 // Whole-number argument; false when the text is not a number within [lo, hi].
 bool parseNumber(const std::string& text, long long lo, long long hi, long long& out);
 
