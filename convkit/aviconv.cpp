@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "common/ckav.h"
 
 using namespace convkit;
@@ -30,10 +32,14 @@ public:
 
     int run() {
         if (m_output == m_input) return m_diag.fail(m_input, "the movie is already named .mpg"), 1;
+        // A movie of that name beside the source is the user's own file: never replace it.
+        if (::access(m_output.c_str(), F_OK) == 0) return m_diag.fail(m_output, "already exists, not replaced"), 1;
         m_tmp = m_output + ".part";
         const bool ok = convert();
         m_out.reset();
-        if (ok && std::rename(m_tmp.c_str(), m_output.c_str()) == 0) {
+        // link() fails rather than replace a file that appeared meanwhile.
+        if (ok && ::link(m_tmp.c_str(), m_output.c_str()) == 0) {
+            std::remove(m_tmp.c_str());
             std::printf("aviconv: %s -> %s\n", m_input.c_str(), m_output.c_str());
             const bool clean =
                 reportDamage(m_diag, m_input, m_videoDec) && reportDamage(m_diag, m_input, m_audioDec);

@@ -92,6 +92,18 @@ TEST(ConvkitDecodeYuv, PlanesHaveTheHalfSizeRoundedUp) {
     EXPECT_EQ(testenv::readFile(ws.at("f3.Y")), ref.mid(3 * frameBytes, 177 * 143));
 }
 
+TEST(ConvkitAviconv, NeverReplacesAMovieOfTheSameNameBesideTheSource) {
+    if (!haveFfmpeg()) GTEST_SKIP();
+    Workspace ws;
+    ASSERT_TRUE(makeMedia(ws.root() + "/clip.avi", lavfiInputs("160x120", "25", 1, false) +
+                                                       QStringList{"-c:v", "mjpeg"}));
+    ASSERT_TRUE(testenv::writeFile(ws.root() + "/clip.mpg", "the user's own movie"));
+    const RunResult r = shell(tool("aviconv") + " " + quoted(ws.root() + "/clip.avi"), ws.work());
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(testenv::readFile(ws.root() + "/clip.mpg"), "the user's own movie");
+    EXPECT_FALSE(QFile::exists(ws.root() + "/clip.mpg.part"));
+}
+
 TEST(ConvkitAviconv, WritesAnMpeg1MovieBesideTheSource) {
     if (!haveFfmpeg()) GTEST_SKIP();
     Workspace ws;
