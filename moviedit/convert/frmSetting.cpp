@@ -1,0 +1,198 @@
+// The output presets window.
+#include "moviedit/convert/frmSetting.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "moviedit/workspace/frmPaint.h"
+#include "platform/twips.h"
+
+namespace {
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+}
+
+QString withoutMnemonic(QString caption) {
+    // "&&" is a literal ampersand; a single "&" only marks the access key.
+    caption.replace("&&", QString(QChar(0)));
+    caption.remove('&');
+    caption.replace(QChar(0), '&');
+    return caption;
+}
+
+}  // namespace
+
+frmSetting::frmSetting(frmPaint& owner)
+    : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_owner(owner) {
+    setObjectName("frmSetting");
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildWindow();
+    Form_Load();
+}
+
+frmSetting::~frmSetting() {
+    Form_Unload();
+}
+
+void frmSetting::buildWindow() {
+    setWindowTitle("Settings");
+    setFixedSize(toPixels(3015), toPixels(3555));
+    lblName = new QLabel(this);
+    lblName->setGeometry(twipsRect(120, 120, 420, 195));
+    txtName = new QLineEdit(this);
+    txtName->setGeometry(twipsRect(840, 120, 2055, 285));
+    lstName = new QListWidget(this);
+    lstName->setGeometry(twipsRect(120, 480, 2775, 2010));
+    cmdLoad = new QPushButton(this);
+    cmdLoad->setGeometry(twipsRect(120, 2640, 1335, 375));
+    cmdSave = new QPushButton(this);
+    cmdSave->setGeometry(twipsRect(1560, 2640, 1335, 375));
+    cmdDelete = new QPushButton(this);
+    cmdDelete->setGeometry(twipsRect(120, 3120, 1335, 375));
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setGeometry(twipsRect(1560, 3120, 1335, 375));
+    for (QPushButton* b : {cmdLoad, cmdSave, cmdDelete, cmdCancel}) b->setAutoDefault(false);
+
+    connect(cmdLoad, &QPushButton::clicked, this, &frmSetting::cmdLoad_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmSetting::cmdSave_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmSetting::cmdDelete_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSetting::close);
+    connect(lstName, &QListWidget::itemClicked, this, &frmSetting::lstName_Click);
+}
+
+void frmSetting::Form_Load() {
+    const auto I = [this](int i) { return m_owner.getInterfaceStr(i); };
+    setWindowTitle(withoutMnemonic(I(61)));
+    lblName->setText(I(79) + ":");
+    if (lblName->sizeHint().width() > lblName->width())
+        lblName->resize(lblName->sizeHint().width(), lblName->height());
+    cmdLoad->setText(I(80));
+    cmdSave->setText(I(81));
+    cmdDelete->setText(I(82));
+    cmdCancel->setText(I(83));
+
+    // Disabling the owner disables its child windows too; this one must stay usable.
+    m_owner.setEnabled(false);
+    setEnabled(true);
+
+    QStringList lines;
+    if (!videoini::readLines(m_owner.settingsFile(), &lines)) lines.clear();  // unreadable: no presets
+    m_tables = presets::readTables(lines);
+    lstName->addItems(m_tables.names());
+}
+
+void frmSetting::Form_Unload() {
+    if (m_unloaded) return;
+    m_unloaded = true;
+    m_owner.setEnabled(true);
+}
+
+void frmSetting::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void frmSetting::reject() {
+    close();
+}
+
+QString frmSetting::selectedName() const {
+    const QListWidgetItem* item = lstName->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void frmSetting::LoadSetting(const QString& name) {
+    const int slot = m_tables.findSlot(name, 0, presets::kSlotCount - 1);
+    if (slot < 0) return;
+    m_owner.cmbAudioRate->setEditText(m_tables.presetAudioRate[slot]);
+    m_owner.cmbVideoRate->setEditText(m_tables.presetVideoRate[slot]);
+    m_owner.cmbOutputWidth->setEditText(m_tables.presetWidth[slot]);
+    m_owner.cmbOutputHeight->setEditText(m_tables.presetHeight[slot]);
+    m_owner.chkAspectRatio->setChecked(false);
+}
+
+bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
+    const int style = dlg::OKOnly + dlg::Exclamation;
+    // The slots hold 50 presets; 49 already make the list full, so a file never grows past what a later
+    // opening can list.
+    if (!deleteIt && m_tables.presetCount >= presets::kFullPresetCount) {
+        m_owner.msgBox(m_owner.getErrorMsg(24), style, m_owner.appTitle);
+        return false;
+    }
+    if (!deleteIt && name.isEmpty()) {
+        m_owner.msgBox(m_owner.getErrorMsg(25), style, m_owner.appTitle);
+        return false;
+    }
+    bool replace = false;
+    if (!deleteIt) {
+        bool refused = false;
+        for (int i = 1; i <= m_tables.presetCount && i < presets::kSlotCount; ++i) {
+            if (m_tables.presetNames[i] != name) continue;
+            if (m_owner.msgBox(m_owner.getPrompt(2), dlg::OKCancel, m_owner.appTitle) == dlg::OK) {
+                replace = true;
+                break;
+            }
+            refused = true;
+        }
+        if (refused) return false;
+    }
+
+    const QString path = m_owner.settingsFile();
+    const QStringList preset = QStringList{name} + videoini::recordLines(m_owner.outputRecord());
+    if (deleteIt) {
+        if (!videoini::writeLines(path, presets::rewrittenLines(m_tables, name))) return false;
+        for (int i = 1; i < m_tables.presetCount; ++i) {
+            if (m_tables.presetNames[i] != name) continue;
+            m_tables.presetNames[i].clear();
+            UpdateList(name);
+        }
+        return true;
+    }
+    // A replaced preset moves to the end with the panel's values. One write, so a failure loses nothing;
+    // a file without record 0 gets the "no defaults" line first.
+    if (replace || QFileInfo(path).size() == 0)
+        return videoini::writeLines(path, presets::rewrittenLines(m_tables, name) + preset);
+    return videoini::appendLines(path, preset);
+}
+
+void frmSetting::UpdateList(const QString& name) {
+    for (int i = 0; i < lstName->count(); ++i) {
+        if (lstName->item(i)->text() == name) {
+            delete lstName->takeItem(i);
+            return;
+        }
+    }
+}
+
+void frmSetting::cmdLoad_Click() {
+    LoadSetting(selectedName());
+    close();
+}
+
+void frmSetting::cmdSave_Click() {
+    if (SaveSetting(txtName->text(), false)) close();
+}
+
+void frmSetting::cmdDelete_Click() {
+    const QString name = selectedName();
+    if (!name.isEmpty()) SaveSetting(name, true);
+}
+
+void frmSetting::lstName_Click() {
+    txtName->setText(selectedName());
+}
+
+void frmPaint::showPresetsWindow() {
+    // A window that has been closed is only waiting to be deleted; each opening reads the file anew.
+    if (!settingWindow || !settingWindow->isVisible()) settingWindow = new frmSetting(*this);
+    settingWindow->show();
+}

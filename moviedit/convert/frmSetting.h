@@ -1,0 +1,58 @@
+// The output presets window: named sets of output settings stored after record 0 of video.ini. It lists
+// them and loads one into the conversion panel, saves the panel under a name, or deletes one.
+#pragma once
+
+#include <QDialog>
+
+#include "moviedit/convert/PresetTables.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class frmPaint;
+
+class frmSetting : public QDialog {
+    Q_OBJECT
+public:
+    // Loads the window: reads video.ini and disables the main window until the window is unloaded.
+    explicit frmSetting(frmPaint& owner);
+    ~frmSetting() override;
+
+    // Puts the four boxes of the named preset into the panel; an unknown name changes nothing.
+    void LoadSetting(const QString& name);
+    // Stores the panel under the name (new or replacing), or removes the named preset; true when the
+    // file was written.
+    bool SaveSetting(const QString& name, bool deleteIt);
+    // Removes the first list entry equal to the name.
+    void UpdateList(const QString& name);
+
+    const presets::PresetTables& tables() const { return m_tables; }
+
+    // Controls, owned by the window.
+    QLabel* lblName = nullptr;
+    QLineEdit* txtName = nullptr;
+    QListWidget* lstName = nullptr;
+    QPushButton* cmdLoad = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;  // Escape acts as Cancel
+
+private:
+    void buildWindow();
+    void Form_Load();
+    void Form_Unload();
+    void cmdLoad_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void lstName_Click();
+    QString selectedName() const;
+
+    frmPaint& m_owner;
+    presets::PresetTables m_tables;
+    bool m_unloaded = false;
+};
