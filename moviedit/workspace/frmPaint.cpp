@@ -106,15 +106,6 @@ void frmPaint::connectHandlers() {
 
 void frmPaint::SetToolCursor() {}
 
-void frmPaint::InitConvertSettings() {
-    QDir().mkpath(m_services.paths.workDir());
-    isEditted = false;
-    frameCount = 0;
-    currentFrame = 0;
-    firstThumbIndex = 0;
-    stripBusy = false;
-}
-
 // ---- window events ----
 
 void frmPaint::Form_Resize() {

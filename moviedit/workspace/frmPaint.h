@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+#include "moviedit/convert/ShellAndWait.h"
+#include "moviedit/convert/VideoIni.h"
 #include "moviedit/paint/UndoRing.h"
 #include "platform/services.h"
 #include "shared/language.h"
@@ -27,6 +29,7 @@ class MediaPlayerCtl;
 class PictureBox;
 class FormSurface;
 class frmAbout;
+class frmConverting;
 
 class frmPaint : public QMainWindow {
     Q_OBJECT
@@ -99,6 +102,47 @@ public:
     // ==== frame saving (workspace) ====
 
     // ==== tool runner, progress, settings, source, extraction, rebuild (convert) ====
+    // -- tool runner (convert/ShellAndWait.cpp): every tool run of the program goes through this record
+    ShellProcessRecord processRecord;
+    // Kills the tool that runs on processRecord; true when there was one to kill.
+    bool KillProcess();
+
+    // -- progress window (convert/frmConverting.cpp)
+    void StepProgress();  // next step: both captions; loads the progress window
+    frmConverting* progressForm() const { return m_progressForm.get(); }  // null when none exists
+    frmConverting& loadProgressForm();                                     // creates and loads it if needed
+    void showProgressWindow();                                             // modeless, when not visible
+    void closeProgressWindow();                                            // unloads it, if loaded
+    void progressFormDestroyed(frmConverting* form);  // called by the window object as it dies
+    struct ProgressFormDeleter {
+        void operator()(frmConverting* form) const;
+    };
+    std::unique_ptr<frmConverting, ProgressFormDeleter> m_progressForm;
+
+    // -- output settings panel and video.ini (convert/OutputSettings.cpp)
+    int fileNumber = 0;
+    bool IsPositive(QComboBox* box);  // may empty the box and show error 0
+    void leaveField(QComboBox* box);  // the box's rule when the focus leaves it
+    void cmbAudioRate_LostFocus();
+    void MakeOutputSizeEven();
+    void chkAspectRatio_Click();
+    void cmdSaveDefaults_Click();
+    void cmdSetting_Click();                // opens the presets window
+    videoini::Record outputRecord() const;  // the panel as a video.ini record
+    QString settingsFile() const;           // video.ini in the application folder
+
+    // -- source movie and output target (convert/SourceTarget.cpp)
+    void cmdBrowseSource_Click();  // also File > Open
+    void txtSourceFile_LostFocus();
+    void chkSameFolder_Click();
+    void chkSameName_Click();
+    void chkPlayerEnable_Click();
+    void cmdBrowseOutput_Click();
+    QString BrowseForFolder(QWidget* owner, const QString& title);  // "" when cancelled
+
+    // -- frame extraction (convert/FrameExtraction.cpp)
+    void cmdExtractFrames_Click();
+    void ErrorHandle();  // the extraction's clean-up after a failure: error 11
 
     // ==== canvas, tools, drawing options (paint) ====
 

@@ -1,0 +1,226 @@
+// "Extract Frames": the source movie becomes the frame store. A work copy vfsrc.mpg (an AVI is converted
+// first), decoded to f0.tga, f1.tga, ... and converted to f0.bmp, f1.bmp, ...; then the strip and frame 0
+// on the canvas. Tools are judged by the files they leave; Cancel kills the running tool.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <exception>
+
+#include "moviedit/convert/SourcePaths.h"
+#include "moviedit/convert/ToolCommands.h"
+#include "moviedit/workspace/LightTab.h"
+#include "moviedit/workspace/frmPaint.h"
+#include "platform/mediaplayer.h"
+
+namespace {
+
+// Language table indices.
+constexpr int kPromptDiscardFrames = 1;
+constexpr int kPromptLongOperation = 4;
+constexpr int kPromptReplaceFiles = 5;
+constexpr int kErrorNoSource = 1;
+constexpr int kErrorNoTarget = 2;
+constexpr int kErrorCannotDelete = 10;
+constexpr int kErrorExtraction = 11;
+constexpr int kMainTitle = 23;
+
+constexpr int kPreviewTab = 1;
+constexpr int kMaxFrames = 32767;  // the frame count is a 16-bit number
+constexpr char kAviExtension[] = "avi";
+constexpr char kMpegExtension[] = ".mpg";
+
+enum class Outcome { Done, Declined, Failed };
+
+bool deleteMatching(const QString& folder, const QString& pattern) {
+    for (const QString& name : paths::matchingFiles(folder, pattern))
+        if (!QFile::remove(folder + "/" + name)) return false;
+    return true;
+}
+
+// Length of the unbroken run f0.bmp, f1.bmp, ... (names compared ignoring case); one more than the most a
+// frame count can hold when the run is longer.
+int countFrames(const QString& workDir) {
+    QSet<QString> names;
+    for (const QString& name : QDir(workDir).entryList(QDir::Files)) names.insert(name.toLower());
+    int n = 0;
+    while (n <= kMaxFrames && names.contains(QStringLiteral("f%1.bmp").arg(n))) ++n;
+    return n;
+}
+
+// Runs one tool in the record's folder; false when it was cancelled.
+bool runTool(frmPaint& w, const QString& toolCommand) {
+    w.processRecord.commandLine = shellCommandLine(toolCommand);
+    ShellAndWait(w.processRecord);
+    return !w.processRecord.killed;
+}
+
+// Asks before a tool overwrites files of an earlier run; true when the user chose to delete them.
+bool replaceExisting(frmPaint& w) {
+    return w.msgBox(w.getPrompt(kPromptReplaceFiles), dlg::YesNoCancel) == dlg::Yes;
+}
+
+struct Source {
+    QString folder;
+    QString baseName;
+    QString extension;  // lower case
+};
+
+// Puts the work copy in place: the AVI converted beside the source and moved here, or the movie copied.
+bool makeWorkCopy(frmPaint& w, const Source& src, const QString& appShort) {
+    const QString workDir = w.services().paths.workDir();
+    const QString target = paths::resolve(workDir + "/" + w.sourceCopyName + kMpegExtension);
+    // A copy left by an earlier run is ours and would stand in for this movie.
+    if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
+    const QString sourceMovie = src.folder + "/" + src.baseName + "." + src.extension;
+    w.StepProgress();
+    if (src.extension == QLatin1String(kAviExtension)) {
+        w.showProgressWindow();
+        if (!runTool(w, toolcmd::aviConv(appShort, paths::resolve(sourceMovie)))) return false;
+        const QString converted = paths::resolve(src.folder + "/" + src.baseName + kMpegExtension);
+        // Never leave the converted movie behind in the user's folder.
+        if (QFileInfo::exists(converted) && !QFile::rename(converted, target)) QFile::remove(converted);
+    } else {
+        QFile::copy(paths::resolve(sourceMovie), target);
+    }
+    return true;
+}
+
+// Steps from the deletion of earlier frames on; the main window is disabled.
+Outcome extract(frmPaint& w, const Source& src) {
+    const QString workDir = w.services().paths.workDir();
+    if (!paths::matchingFiles(workDir, "*.bmp").isEmpty() ||
+        !paths::matchingFiles(workDir, "*.tga").isEmpty()) {
+        if (w.msgBox(w.getPrompt(kPromptDiscardFrames), dlg::YesNo) != dlg::Yes) {
+            w.setEnabled(true);
+            w.isGettingFrames = false;
+            return Outcome::Declined;
+        }
+        if (!w.KillFile()) {
+            w.msgBox(w.getErrorMsg(kErrorCannotDelete), dlg::OKOnly + dlg::Critical);
+            return Outcome::Failed;
+        }
+    }
+
+    const QString appShort = w.GetShortPath(w.services().paths.appDir());
+    if (!makeWorkCopy(w, src, appShort)) return Outcome::Failed;
+    w.workBaseName = w.sourceCopyName;
+    if (!paths::fileExists(appShort + "/tmp/" + w.workBaseName + kMpegExtension)) return Outcome::Failed;
+
+    w.StepProgress();
+    w.showProgressWindow();
+    if (!paths::matchingFiles(workDir, "*.tga").isEmpty() && replaceExisting(w) &&
+        !deleteMatching(workDir, "*.tga"))
+        return Outcome::Failed;
+    if (!runTool(w, toolcmd::mpvDecode(appShort, w.workBaseName))) return Outcome::Failed;
+
+    w.frameCount = 0;
+    w.StepProgress();
+    w.showProgressWindow();
+    bool overwrite = false;
+    if (paths::fileExists(workDir + "/f0.bmp") && replaceExisting(w)) {
+        if (!deleteMatching(workDir, "*.bmp")) return Outcome::Failed;
+        overwrite = true;
+    }
+    if (!runTool(w, toolcmd::imgConvert(appShort, overwrite))) return Outcome::Failed;
+
+    const int frames = countFrames(workDir);
+    if (frames > kMaxFrames) return Outcome::Failed;
+    w.frameCount = frames;
+
+    w.closeProgressWindow();
+    w.setEnabled(true);
+    w.activateWindow();
+    w.ResizeAndDisplayFrameSeq();
+    if (!paths::fileExists(w.frameFile(0)) || !w.loadCanvasPicture(w.frameFile(0))) return Outcome::Failed;
+
+    w.frameFileName.clear();
+    w.framesReady = true;
+    w.mnuFileSaveFrameAs->setEnabled(true);
+    w.cmdSaveFrame->setEnabled(true);
+    w.setWindowTitle(w.getInterfaceStr(kMainTitle));
+    w.isGettingFrames = false;
+    w.currentFrame = 0;
+    w.firstThumbIndex = 0;
+    w.ResizeAndDisplayFrameSeq();
+    w.stepCounter = 0;
+    if (w.LightTab1->ActiveTab() != kPreviewTab) {
+        w.LightTab1->setActiveTab(kPreviewTab);
+        w.LightTab1_AfterTabChange(kPreviewTab);
+    }
+    return Outcome::Done;
+}
+
+}  // namespace
+
+void frmPaint::cmdExtractFrames_Click() {
+    bool started = false;  // from here on a failure discards the work files
+    try {
+        isGettingFrames = true;
+        processRecord.workingFolder = m_services.paths.workDir();
+        cmbAudioRate_LostFocus();
+
+        const QString typed = txtSourceFile->text();
+        if (typed.isEmpty() || !paths::fileExists(typed)) {
+            msgBox(getErrorMsg(kErrorNoSource), dlg::OKOnly + dlg::Exclamation);
+            isGettingFrames = false;
+            return;
+        }
+        if (txtOutput->text().isEmpty() || txtOutputName->text().isEmpty()) {
+            msgBox(getErrorMsg(kErrorNoTarget), dlg::OKOnly + dlg::Exclamation);
+            isGettingFrames = false;
+            return;
+        }
+        if (msgBox(getPrompt(kPromptLongOperation), dlg::YesNo) != dlg::Yes) {
+            isGettingFrames = false;
+            return;
+        }
+        outputMediaPlayer->stop();
+        outputMediaPlayer->setFileName(QString());
+
+        const QString source = paths::resolve(typed);
+        const std::optional<QString> folder = sourcepath::folderOf(source);
+        const std::optional<QString> baseName = sourcepath::baseNameOf(source);
+        const std::optional<QString> extension = sourcepath::extensionOf(source);
+        // The AVI conversion writes <base>.mpg beside the source: an existing movie of that name is the
+        // user's and must not be overwritten.
+        const bool blocked = folder && baseName && extension && *extension == QLatin1String(kAviExtension) &&
+                             QFileInfo::exists(paths::resolve(*folder + "/" + *baseName + kMpegExtension));
+        if (!folder || !baseName || !extension || blocked) {
+            setEnabled(true);
+            isGettingFrames = false;
+            msgBox(getErrorMsg(kErrorExtraction), dlg::OKOnly + dlg::Critical);
+            return;
+        }
+        workBaseName = *baseName;
+        sourceFolder = *folder;
+
+        setEnabled(false);
+        started = true;
+        if (extract(*this, Source{*folder, *baseName, *extension}) == Outcome::Failed) ErrorHandle();
+    } catch (const std::exception&) {
+        if (started) {
+            ErrorHandle();
+        } else {
+            setEnabled(true);
+            isGettingFrames = false;
+            msgBox(getErrorMsg(kErrorExtraction), dlg::OKOnly + dlg::Critical);
+        }
+    }
+}
+
+void frmPaint::ErrorHandle() {
+    KillFile();
+    mnuFileSaveFrameAs->setEnabled(false);
+    cmdSaveFrame->setEnabled(false);
+    closeProgressWindow();
+    setEnabled(true);
+    activateWindow();
+    setWindowTitle(getInterfaceStr(kMainTitle));
+    isGettingFrames = false;
+    msgBox(getErrorMsg(kErrorExtraction), dlg::OKOnly + dlg::Critical);
+    stepCounter = 0;
+}

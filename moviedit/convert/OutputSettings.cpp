@@ -1,0 +1,158 @@
+// The output settings panel: checks and rules of the four boxes, the 4:3 box, and video.ini's record 0
+// loaded at start-up and stored by "Set as default".
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "moviedit/convert/SettingsRules.h"
+#include "moviedit/convert/VideoIni.h"
+#include "moviedit/workspace/frmPaint.h"
+
+namespace {
+
+constexpr int kNotPositiveError = 0;  // error message: "Please enter a positive number."
+constexpr int kSettingsNotSavedError = 16;
+constexpr int kToolWaitSliceMs = 100;
+
+// Puts a list into a box without touching the text typed in it.
+void fillList(QComboBox* box, const QStringList& items) {
+    const QString text = box->currentText();
+    QStringList present;
+    for (int i = 0; i < box->count(); ++i) present << box->itemText(i);
+    if (present == items) return;
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+bool flagOf(const QString& text) {
+    const std::optional<int> v = settings::wholeValue(text);
+    return v && *v != 0;
+}
+
+QString flagText(const QCheckBox* box) {
+    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+}  // namespace
+
+QString frmPaint::settingsFile() const {
+    return m_services.paths.file(videoini::kFileName);
+}
+
+bool frmPaint::IsPositive(QComboBox* box) {
+    if (settings::isAcceptable(box->currentText())) return true;
+    msgBox(getErrorMsg(kNotPositiveError), dlg::OKOnly + dlg::Exclamation, appTitle);
+    box->setEditText(QString());
+    return false;
+}
+
+void frmPaint::cmbAudioRate_LostFocus() {
+    cmbAudioRate->setEditText(settings::listedAudioRate(cmbAudioRate->currentText()));
+}
+
+void frmPaint::leaveField(QComboBox* box) {
+    if (box == cmbAudioRate) {
+        cmbAudioRate_LostFocus();
+        return;
+    }
+    const bool width = box == cmbOutputWidth;
+    if (!width && box != cmbOutputHeight) return;  // the video rate has no rule
+    MakeOutputSizeEven();
+    if (chkAspectRatio->isChecked() && !box->currentText().isEmpty()) {
+        if (width)
+            cmbOutputHeight->setEditText(settings::heightForWidth(cmbOutputWidth->currentText()));
+        else
+            cmbOutputWidth->setEditText(settings::widthForHeight(cmbOutputHeight->currentText()));
+    }
+    MakeOutputSizeEven();
+}
+
+void frmPaint::MakeOutputSizeEven() {
+    cmbOutputWidth->setEditText(settings::madeEven(cmbOutputWidth->currentText()));
+    cmbOutputHeight->setEditText(settings::madeEven(cmbOutputHeight->currentText()));
+}
+
+void frmPaint::chkAspectRatio_Click() {
+    if (chkAspectRatio->isChecked()) {
+        if (!cmbOutputWidth->currentText().isEmpty())
+            cmbOutputHeight->setEditText(settings::heightForWidth(cmbOutputWidth->currentText()));
+        else if (!cmbOutputHeight->currentText().isEmpty())
+            cmbOutputWidth->setEditText(settings::widthForHeight(cmbOutputHeight->currentText()));
+        else
+            return;
+    }
+    MakeOutputSizeEven();
+}
+
+videoini::Record frmPaint::outputRecord() const {
+    videoini::Record r;
+    r.audioRate = cmbAudioRate->currentText();
+    r.videoRate = cmbVideoRate->currentText();
+    r.width = cmbOutputWidth->currentText();
+    r.height = cmbOutputHeight->currentText();
+    r.sameFolder = flagText(chkSameFolder);
+    r.outputFolder = txtOutput->text();
+    r.sameName = flagText(chkSameName);
+    r.aspect = flagText(chkAspectRatio);
+    return r;
+}
+
+void frmPaint::cmdSaveDefaults_Click() {
+    QStringList lines;
+    const QString path = settingsFile();
+    // A file that exists but cannot be read is left alone, so its presets are not lost.
+    const bool read = !QFileInfo::exists(path) || videoini::readLines(path, &lines);
+    if (!read || !videoini::writeLines(path, videoini::replaceRecord0(lines, outputRecord())))
+        msgBox(getErrorMsg(kSettingsNotSavedError), dlg::OKOnly + dlg::Exclamation, appTitle);
+}
+
+void frmPaint::cmdSetting_Click() {
+    showPresetsWindow();
+}
+
+void frmPaint::InitConvertSettings() {
+    fileNumber = 1;
+    QDir().mkpath(m_services.paths.workDir());
+
+    processRecord.waitSliceMs = kToolWaitSliceMs;
+    processRecord.logEnabled = false;
+    processRecord.workingFolder = m_services.paths.workDir();
+
+    const QString path = settingsFile();
+    QStringList lines;
+    const bool exists = QFileInfo::exists(path);
+    const bool read = exists && videoini::readLines(path, &lines);
+    if (!exists || (read && lines.isEmpty())) {
+        videoini::writeLines(path, {QString::fromLatin1(videoini::kNoDefaults)});
+    } else if (read && !videoini::isNoDefaults(lines.value(0))) {
+        // Each value goes in as soon as it is read; a record cut short leaves the later boxes as they are.
+        videoini::LineReader in(lines);
+        QComboBox* const numbers[] = {cmbAudioRate, cmbVideoRate, cmbOutputWidth, cmbOutputHeight};
+        for (QComboBox* box : numbers) {
+            if (in.atEnd()) break;
+            box->setEditText(in.next());
+        }
+        if (!in.atEnd()) {
+            const QString sameFolder = in.next();
+            chkSameFolder->setChecked(flagOf(sameFolder));
+            if (videoini::hasFolderLine(sameFolder) && !in.atEnd()) txtOutput->setText(in.next());
+            if (!in.atEnd()) chkSameName->setChecked(flagOf(in.next()));
+            if (!in.atEnd()) chkAspectRatio->setChecked(flagOf(in.next()));
+        }
+    }
+
+    fillList(cmbAudioRate, settings::audioRates());
+    fillList(cmbVideoRate, settings::videoRates());
+    fillList(cmbOutputWidth, settings::outputWidths());
+    fillList(cmbOutputHeight, settings::outputHeights());
+
+    isEditted = false;
+    frameCount = 0;
+    currentFrame = 0;
+    firstThumbIndex = 0;
+    stripBusy = false;
+}

@@ -1,0 +1,14 @@
+// Parts of a source movie's path, cut at its last "/" and last ".": the folder (a file in the root gives
+// "/"), the base name and the extension. None when the path cannot be cut that way.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace sourcepath {
+
+std::optional<QString> folderOf(const QString& path);
+std::optional<QString> baseNameOf(const QString& path);   // "my.clip" of ".../my.clip.mpg"
+std::optional<QString> extensionOf(const QString& path);  // lower case, without the dot
+
+}  // namespace sourcepath

@@ -1,0 +1,14 @@
+// Command lines of the outside tools, as the interpreter receives them. Every path and file pattern is
+// single-quoted for the shell, so a name can never change what the command does.
+#pragma once
+
+#include <QString>
+
+namespace toolcmd {
+
+// appDir is the application folder's short form; the tools lie in its convkit/ and tmp/ folders.
+QString aviConv(const QString& appDir, const QString& source);          // movie -> <folder>/<base>.mpg
+QString mpvDecode(const QString& appDir, const QString& workBaseName);  // <base>.mpg -> f0.tga, f1.tga, ...
+QString imgConvert(const QString& appDir, bool overwrite);              // f*.tga -> f*.bmp
+
+}  // namespace toolcmd

@@ -1,0 +1,66 @@
+// video.ini, the output settings file in the application folder: record 0 (the stored defaults, or the
+// single line "---") followed by named presets, one value per line, lines ended by CR LF. A record is the
+// four panel numbers, the same-folder flag, the output folder (only when that flag is "0"), the same-name
+// flag and the 4:3 flag.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "moviedit/convert/SettingsRules.h"
+
+namespace videoini {
+
+inline constexpr char kFileName[] = "video.ini";
+inline constexpr char kNoDefaults[] = "---";
+
+using settings::isNumeric;
+
+struct Record {
+    QString audioRate;
+    QString videoRate;
+    QString width;
+    QString height;
+    QString sameFolder = QStringLiteral("0");  // "1" or "0"
+    QString outputFolder;                      // stored only when sameFolder is "0"
+    QString sameName = QStringLiteral("0");
+    QString aspect = QStringLiteral("0");
+};
+
+// True for record 0's "no defaults stored" line.
+bool isNoDefaults(const QString& line);
+// True when a record with this same-folder value carries an output-folder line.
+bool hasFolderLine(const QString& sameFolder);
+
+// Hands out a file's lines one value at a time, blanks at both ends removed; past the end it gives "".
+class LineReader {
+public:
+    explicit LineReader(QStringList lines) : m_lines(std::move(lines)) {}
+    bool atEnd() const { return m_pos >= m_lines.size(); }
+    QString next();
+    QString peek() const { return atEnd() ? QString() : m_lines.at(m_pos).trimmed(); }
+    int position() const { return m_pos; }
+
+private:
+    QStringList m_lines;
+    int m_pos = 0;
+};
+
+// One record from the reader (7 or 8 lines); missing lines read as empty values.
+Record readRecord(LineReader& in);
+// Record 0: its audioRate is "---" (and nothing more is read) when no defaults are stored.
+Record readRecord0(LineReader& in);
+// The record's lines in file order.
+QStringList recordLines(const Record& r);
+
+// The file's lines without their line ends; false (and no lines) when it cannot be read.
+bool readLines(const QString& path, QStringList* lines);
+// Writes the file anew, every line ended by CR LF; the old file stays whole if writing fails.
+bool writeLines(const QString& path, const QStringList& lines);
+// Appends lines, each ended by CR LF.
+bool appendLines(const QString& path, const QStringList& lines);
+
+// The file with a new record 0 and every line after the old record 0 kept, each without blanks.
+QStringList replaceRecord0(const QStringList& fileLines, const Record& newDefaults);
+
+}  // namespace videoini

@@ -1,0 +1,43 @@
+// The progress window of a long operation: the step caption, a bar that keeps moving while tools run,
+// and Cancel, which ends the running tool. It has no Qt parent, so disabling the main window during the
+// operation leaves Cancel usable; the main window owns it.
+#pragma once
+
+#include <QDialog>
+
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class frmPaint;
+
+class frmConverting : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmConverting(frmPaint& owner);
+    ~frmConverting() override;
+
+    static constexpr int kTickMs = 200;
+    static constexpr int kBarStep = 10;
+
+    bool isLoaded() const { return m_loaded; }
+    void Form_Load();    // bar at 0, timer on, texts and captions
+    void Form_Unload();  // timer off; the main caption falls back when the window is not shown
+    void tmr_Timer();
+    void cmdCCancel_Click();
+    // The owner is going away: its death must not bring this window back.
+    void detachOwner() { m_owner = nullptr; }
+
+    int progressStep = 0;
+    QProgressBar* pb = nullptr;         // owned by this window
+    QTimer* tmr = nullptr;              // owned by this window
+    QPushButton* cmdCCancel = nullptr;  // owned by this window
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void reject() override;
+
+private:
+    frmPaint* m_owner;
+    bool m_loaded = false;
+};
