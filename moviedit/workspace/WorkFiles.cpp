@@ -1,7 +1,9 @@
 // Clean-up of the work folder and the tools folder: the frame store and every intermediate file.
 #include <QFile>
+#include <QLineEdit>
 
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/mediaplayer.h"
 
 namespace {
 
@@ -12,8 +14,10 @@ struct FolderPattern {
 
 // Deletes every file of a folder that matches; false at the first file that cannot be deleted.
 bool deleteMatching(const QString& folder, const QString& pattern) {
-    for (const QString& name : paths::matchingFiles(folder, pattern))
-        if (!QFile::remove(folder + "/" + name)) return false;
+    // The names come from the folder as it is spelled on disk, whatever case the caller used.
+    const QString onDisk = paths::resolve(folder);
+    for (const QString& name : paths::matchingFiles(onDisk, pattern))
+        if (!QFile::remove(onDisk + "/" + name)) return false;
     return true;
 }
 
@@ -36,4 +40,12 @@ bool frmPaint::KillFile() {
     for (const QString& pattern : mustBeGone)
         if (!paths::matchingFiles(app.workDir(), pattern).isEmpty()) return false;
     return true;
+}
+
+bool frmPaint::KillOutput() {
+    outputMediaPlayer->stop();
+    outputMediaPlayer->setFileName(QString());
+    const QString movie = txtOutput->text() + "/" + txtOutputName->text() + ".mpg";
+    if (!paths::fileExists(movie)) return true;
+    return QFile::remove(paths::resolve(movie));
 }

@@ -98,6 +98,34 @@ public:
     void picPaint_DblClick();  // closes an open polygon onto the canvas
 
     // ==== frame store, strip, preview (workspace) ====
+    // Full strip redraw: the strip, then the canvas becomes the undo ring's starting state.
+    void ResizeAndDisplayFrameSeq();
+    // The strip alone from firstThumbIndex; false when it stopped at a missing or unreadable frame file.
+    bool drawFrameStrip();
+    void cmdFirstFrame_Click();
+    void cmdJumpBack_Click();
+    void cmdBackFrame_Click();
+    void cmdForwardFrame_Click();
+    void cmdJumpForward_Click();
+    void cmdLastFrame_Click();
+    // A mouse release on the window's own surface (twips): picks the thumbnail under it for editing.
+    void SelectFrameAt(int button, int shift, double x, double y);
+    // Loads a picture file onto the canvas at the picture's own size; false leaves the canvas unchanged.
+    bool loadCanvasPicture(const QString& path);
+    // The store file of the frame on the canvas.
+    QString getSavingPath() const;
+    void SetEdit(bool edited) { isEditted = edited; }
+    // Stops and empties the output player and deletes the previous output movie; false when it stays.
+    bool KillOutput();
+    // Paints frame previewFrameIndex into the preview box; false on a painting error.
+    bool PreviewOutput();
+    void cmbPreviewOutput_Click();
+    void Timer1_Timer();
+    void sldTimerSpeed_Change();
+    void cmbSpeedReset_Click();
+    void connectPreviewHandlers();
+    static constexpr int DefaultPreviewSpeed = 30;  // milliseconds per preview frame
+    class QScrollArea* canvasScroll = nullptr;  // lets a frame larger than the canvas frame be seen whole
 
     // ==== frame saving (workspace) ====
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -177,9 +178,18 @@ void frmPaint::buildWindow() {
 
     // The canvas in its frame, with the text tool's box and its hidden measuring label.
     fraFrameEdittor = frame(client, "fraFrameEdittor", "Frame Editor", 5000, 2280, 6975, 5415);
-    picPaint = new PictureBox(fraFrameEdittor);
+    // A loaded frame gives the canvas its own pixel size; the area scrolls when that is larger than the
+    // frame, so every pixel can be reached while the canvas keeps its place at 960, 360.
+    canvasScroll = new QScrollArea(fraFrameEdittor);
+    canvasScroll->setObjectName("canvasScroll");
+    canvasScroll->setFrameShape(QFrame::NoFrame);
+    canvasScroll->setWidgetResizable(false);
+    place(canvasScroll, 960, 360, twips(fraFrameEdittor->width()) - 960 - 120,
+          twips(fraFrameEdittor->height()) - 360 - 120);
+    picPaint = new PictureBox;
     picPaint->setObjectName("picPaint");
-    place(picPaint, 960, 360, 5000, 4000);
+    place(picPaint, 0, 0, 5000, 4000);
+    canvasScroll->setWidget(picPaint);
     txtText = new QLineEdit(picPaint);
     txtText->setObjectName("txtText");
     txtText->setFont(QFont("Arial", 10));

@@ -1,0 +1,356 @@
+// The thumbnail strip on the main window: redraw, its early stop, the navigation buttons, picking a frame
+// with the mouse and the save question that guards an edited frame.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest/QTest>
+
+#include "moviedit/workspace/FormSurface.h"
+#include "moviedit/workspace/StripRules.h"
+#include "platform/picturebox.h"
+#include "platform/twips.h"
+#include "window_fixture.h"
+
+namespace {
+
+const QSize kFrameSize(40, 30);  // thumbnails 1066.7 twips wide
+
+double thumbW() {
+    return strip::thumbWidth(kFrameSize);
+}
+
+// Window-surface pixel at the middle of a cell's thumbnail.
+QColor cellColour(frmPaint& w, int cell) {
+    const double x = strip::cellLeft(cell, thumbW()) + thumbW() / 2;
+    const double y = strip::Top + strip::ThumbHeight / 2;
+    return w.surface->surface().image().pixelColor(int(x / 15), int(y / 15));
+}
+
+// True when something other than the background was drawn in a cell's label area.
+bool hasLabel(frmPaint& w, int cell) {
+    const QImage& img = w.surface->surface().image();
+    const QRgb back = w.surface->surface().backColor().rgb();
+    const int left = toPixels(int(strip::cellLeft(cell, thumbW())));
+    for (int y = toPixels(strip::LabelTop); y < toPixels(strip::Top); ++y)
+        for (int x = left; x < left + 40; ++x)
+            if (img.pixel(x, y) != back) return true;
+    return false;
+}
+
+QColor canvasColour(frmPaint& w) {
+    return w.picPaint->surface().image().pixelColor(5, 5);
+}
+
+// A stroke on the canvas: a red mark pushed onto the undo ring, as a finished tool leaves it.
+void paintOnCanvas(frmPaint& w) {
+    Surface& s = w.picPaint->surface();
+    s.setForeColor(Qt::red);
+    s.setDrawWidth(4);
+    s.line(0, 5, 30, 5);
+    w.SetImageBuffer();
+}
+
+// Releases a mouse button over the middle of a cell, as the user does.
+void clickCell(frmPaint& w, int cell, Qt::MouseButton button = Qt::LeftButton) {
+    const double x = strip::cellLeft(cell, thumbW()) + thumbW() / 2;
+    const QPoint at(int(x / 15), (strip::Top + strip::ThumbHeight / 2) / 15);
+    QTest::mouseClick(w.surface, button, Qt::NoModifier, at);
+}
+
+struct ShownWindow {
+    WindowFixture f;
+    frmPaint* w = nullptr;
+    explicit ShownWindow(int frames, QSize size = kFrameSize) {
+        EXPECT_TRUE(f.writeFrames(frames, size));
+        w = &f.openWithFrames(frames);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+};
+
+}  // namespace
+
+TEST(StripRedraw, SixLabelledThumbnailsAndTheCanvasBecomesTheRingStart) {
+    ShownWindow s(20);
+    frmPaint& w = *s.w;
+    paintOnCanvas(w);
+    paintOnCanvas(w);
+    w.firstThumbIndex = 3;
+    w.ResizeAndDisplayFrameSeq();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(cellColour(w, i), WindowFixture::frameColour(3 + i)) << i;
+        EXPECT_TRUE(hasLabel(w, i)) << i;
+    }
+    EXPECT_EQ(w.fraFrameSequence->title(), w.getInterfaceStr(28) + " - " + w.getInterfaceStr(31) + ": 20");
+    EXPECT_FALSE(w.stripBusy);
+    EXPECT_FALSE(w.frameDirty);
+    // The ring holds the canvas twice: Undo is enabled and its first step shows the same picture.
+    EXPECT_EQ(w.undoRing.current(), 1);
+    EXPECT_EQ(w.undoRing.oldest(), 0);
+    EXPECT_TRUE(w.mnuEditUndo->isEnabled());
+    EXPECT_FALSE(w.mnuEditRedo->isEnabled());
+    const QImage before = w.picPaint->surface().image();
+    w.mnuEditUndo->trigger();
+    EXPECT_EQ(w.picPaint->surface().image(), before);
+    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+}
+
+// The store has no list of frames: the first missing or unreadable file ends the redraw, and then
+// neither the caption nor the canvas's undo ring nor the dirty flag change.
+TEST(StripRedraw, StopsAtTheFirstMissingOrUnreadableFile) {
+    const struct {
+        const char* name;
+        int frames;
+        int brokenFrame;  // -1: none broken, the store just ends
+        int drawnCells;
+    } cases[] = {{"four frames", 4, -1, 4}, {"unreadable third frame", 20, 2, 2}, {"empty file", 20, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownWindow s(c.frames);
+        frmPaint& w = *s.w;
+        if (c.brokenFrame >= 0) {
+            ASSERT_TRUE(testenv::writeFile(s.f.workFile(QString("f%1.bmp").arg(c.brokenFrame)),
+                                           c.brokenFrame ? "not a picture" : ""));
+        }
+        w.fraFrameSequence->setTitle("before");
+        paintOnCanvas(w);
+        const int current = w.undoRing.current();
+        w.stripBusy = true;
+        w.ResizeAndDisplayFrameSeq();
+        const QRgb back = w.surface->surface().backColor().rgb();
+        for (int i = 0; i < 6; ++i) {
+            if (i < c.drawnCells)
+                EXPECT_EQ(cellColour(w, i), WindowFixture::frameColour(i)) << i;
+            else
+                EXPECT_EQ(cellColour(w, i).rgb(), back) << i;
+        }
+        EXPECT_EQ(w.fraFrameSequence->title(), "before");
+        EXPECT_FALSE(w.stripBusy);
+        EXPECT_TRUE(w.frameDirty);
+        EXPECT_EQ(w.undoRing.current(), current);
+    }
+}
+
+// Button presses walk the table, redraw the strip from the new first frame, and leave the canvas alone.
+TEST(StripNavigation, ButtonsScrollTheStripAndKeepTheCanvas) {
+    ShownWindow s(20);
+    frmPaint& w = *s.w;
+    paintOnCanvas(w);
+    const int ringCurrent = w.undoRing.current();
+    const struct {
+        QPushButton* button;
+        int expected;
+    } presses[] = {{w.cmdJumpForward, 6},   {w.cmdJumpForward, 12}, {w.cmdJumpForward, 14},
+                   {w.cmdForwardFrame, 14}, {w.cmdJumpBack, 8},     {w.cmdBackFrame, 7},
+                   {w.cmdJumpBack, 1},      {w.cmdJumpBack, 0},     {w.cmdLastFrame, 14},
+                   {w.cmdFirstFrame, 0},    {w.cmdForwardFrame, 1}};
+    for (const auto& p : presses) {
+        QTest::mouseClick(p.button, Qt::LeftButton);
+        ASSERT_EQ(w.firstThumbIndex, p.expected) << p.button->objectName().toStdString();
+        EXPECT_EQ(cellColour(w, 0), WindowFixture::frameColour(p.expected));
+        EXPECT_EQ(cellColour(w, 5), WindowFixture::frameColour(p.expected + 5));
+        EXPECT_FALSE(w.stripBusy);
+    }
+    EXPECT_TRUE(w.frameDirty);
+    EXPECT_EQ(w.undoRing.current(), ringCurrent);
+    EXPECT_TRUE(s.f.dialogs.calls.empty());
+
+    // A redraw still under way makes every button do nothing.
+    w.stripBusy = true;
+    QTest::mouseClick(w.cmdLastFrame, Qt::LeftButton);
+    EXPECT_EQ(w.firstThumbIndex, 1);
+}
+
+TEST(StripNavigation, SevenAndFourFrames) {
+    {
+        ShownWindow s(7);
+        QTest::mouseClick(s.w->cmdJumpForward, Qt::LeftButton);
+        EXPECT_EQ(s.w->firstThumbIndex, 1);
+        QTest::mouseClick(s.w->cmdLastFrame, Qt::LeftButton);
+        EXPECT_EQ(s.w->firstThumbIndex, 1);
+        EXPECT_EQ(cellColour(*s.w, 5), WindowFixture::frameColour(6));
+    }
+    ShownWindow s(4);
+    for (QPushButton* b : {s.w->cmdFirstFrame, s.w->cmdJumpBack, s.w->cmdBackFrame, s.w->cmdForwardFrame,
+                           s.w->cmdJumpForward, s.w->cmdLastFrame}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(s.w->firstThumbIndex, 0);
+        EXPECT_FALSE(s.w->stripBusy);
+    }
+}
+
+// Real mouse releases over the window surface, at pixel positions on and just inside a cell's borders.
+TEST(FrameSelection, HitTestWithAnyButtonAndStrictBorders) {
+    const int left0 = strip::Left / 15;  // 336 px: exactly on cell 0's left border
+    const struct {
+        const char* name;
+        QPoint at;
+        int frame;  // -1: nothing selected
+    } cases[] = {
+        {"left border", {left0, 50}, -1},
+        {"just inside left", {left0 + 1, 50}, 0},
+        {"top border (450 twips)", {left0 + 10, 30}, -1},
+        {"just below top", {left0 + 10, 31}, 0},
+        {"just above bottom (1245 twips)", {left0 + 10, 83}, 0},
+        {"below the cell (1260 twips)", {left0 + 10, 84}, -1},
+        {"gap between cells", {int((strip::cellLeft(1, thumbW()) - 50) / 15), 50}, -1},
+        {"third cell", {int((strip::cellLeft(2, thumbW()) + 30) / 15), 50}, 2},
+    };
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        ShownWindow s(20);
+        frmPaint& w = *s.w;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " button " + std::to_string(int(button)));
+            w.currentFrame = 7;
+            QTest::mouseClick(w.surface, button, Qt::NoModifier, c.at);
+            EXPECT_EQ(w.currentFrame, c.frame < 0 ? 7 : c.frame);
+            if (c.frame >= 0) {
+                EXPECT_EQ(canvasColour(w), WindowFixture::frameColour(c.frame));
+            }
+        }
+    }
+}
+
+TEST(FrameSelection, LoadsTheFrameOntoTheCanvasAtItsOwnSize) {
+    ShownWindow s(20, QSize(720, 576));
+    frmPaint& w = *s.w;
+    w.frameFileName = "/elsewhere/saved.bmp";
+    const QRect frameBefore = w.fraFrameEdittor->geometry();
+    QTest::mouseClick(w.cmdJumpForward, Qt::LeftButton);
+    // 720 x 576 thumbnails are 1000 twips wide.
+    QTest::mouseClick(w.surface, Qt::RightButton, Qt::NoModifier,
+                      QPoint(int((strip::cellLeft(3, 1000) + 500) / 15), 50));
+    EXPECT_EQ(w.currentFrame, 9);
+    EXPECT_EQ(w.fraFrameEdittor->title(), w.getInterfaceStr(29) + " - " + w.getInterfaceStr(30) + " 9");
+    EXPECT_EQ(w.frameFileName, "");
+    EXPECT_EQ(w.picPaint->surface().size(), QSize(720, 576));
+    EXPECT_EQ(w.picPaint->surface().image().pixelColor(719, 575), WindowFixture::frameColour(9));
+    EXPECT_EQ(w.undoRing.slot(0).sizeTag, "1080008640");
+    EXPECT_FALSE(w.frameDirty);
+    EXPECT_TRUE(w.mnuEditUndo->isEnabled());
+    // The frame area scrolls to reach all of it and stays where the design puts it.
+    EXPECT_GT(w.canvasScroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(w.canvasScroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(w.fraFrameEdittor->geometry(), frameBefore);
+    EXPECT_EQ(w.canvasScroll->mapTo(w.fraFrameEdittor, QPoint(0, 0)), QPoint(toPixels(960), toPixels(360)));
+    EXPECT_TRUE(s.f.dialogs.calls.empty());
+}
+
+// With fewer than six frames the redraw stops at the end of the store, so loading a frame changes the
+// canvas and its caption but not the undo ring.
+TEST(FrameSelection, FewerThanSixFramesLoadWithoutResettingTheRing) {
+    ShownWindow s(4);
+    frmPaint& w = *s.w;
+    paintOnCanvas(w);
+    const int current = w.undoRing.current();
+    s.f.dialogs.msgAnswers = {dlg::No};
+    clickCell(w, 2);
+    EXPECT_EQ(w.currentFrame, 2);
+    EXPECT_EQ(canvasColour(w), WindowFixture::frameColour(2));
+    EXPECT_EQ(w.undoRing.current(), current);
+    EXPECT_TRUE(w.mnuEditUndo->isEnabled());
+    // The first click asked (the canvas was dirty); the empty cells ask and load nothing.
+    ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
+    s.f.dialogs.calls.clear();
+    w.frameDirty = true;
+    clickCell(w, 4);
+    clickCell(w, 5);
+    EXPECT_EQ(w.currentFrame, 2);
+    EXPECT_TRUE(s.f.dialogs.calls.empty());
+}
+
+// Editing frame 3, scrolling, then picking frame 9 asks first; the answer decides what is written.
+TEST(FrameSelection, SaveQuestionAnswers) {
+    const struct {
+        int answer;
+        bool loads;
+        bool writesFrame3;
+    } cases[] = {{dlg::Yes, true, true}, {dlg::No, true, false}, {dlg::Cancel, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ShownWindow s(20);
+        frmPaint& w = *s.w;
+        clickCell(w, 3);
+        ASSERT_EQ(w.currentFrame, 3);
+        paintOnCanvas(w);
+        const QImage edited = w.picPaint->surface().image();
+        const int ringCurrent = w.undoRing.current();
+        QTest::mouseClick(w.cmdJumpForward, Qt::LeftButton);
+        s.f.dialogs.msgAnswers = {c.answer};
+        clickCell(w, 3);  // frame 9
+
+        ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
+        EXPECT_EQ(s.f.dialogs.calls[0].text, w.getPrompt(0));
+        EXPECT_EQ(s.f.dialogs.calls[0].title, w.appTitle + " - " + w.title(3));
+        EXPECT_EQ(s.f.dialogs.calls[0].style, dlg::YesNoCancel);
+
+        const QImage f3(s.f.workFile("f3.bmp"));
+        EXPECT_EQ(f3.pixelColor(10, 5) == QColor(Qt::red), c.writesFrame3);
+        EXPECT_EQ(QImage(s.f.workFile("f9.bmp")).pixelColor(10, 5), WindowFixture::frameColour(9));
+        EXPECT_EQ(w.isEditted, c.writesFrame3);
+        if (c.loads) {
+            EXPECT_EQ(w.currentFrame, 9);
+            EXPECT_EQ(canvasColour(w), WindowFixture::frameColour(9));
+            EXPECT_FALSE(w.frameDirty);
+        } else {
+            EXPECT_EQ(w.currentFrame, 3);
+            EXPECT_EQ(w.picPaint->surface().image(), edited);
+            EXPECT_EQ(w.undoRing.current(), ringCurrent);
+            EXPECT_TRUE(w.frameDirty);
+            s.f.dialogs.msgAnswers = {dlg::Cancel};
+            clickCell(w, 3);  // asks again
+            EXPECT_EQ(s.f.dialogs.calls.size(), 2u);
+        }
+    }
+}
+
+// A failed write keeps the edit: nothing is loaded, the frame stays dirty and the user is told.
+TEST(FrameSelection, FailedSaveKeepsTheEditedFrame) {
+    ShownWindow s(20);
+    frmPaint& w = *s.w;
+    clickCell(w, 3);
+    paintOnCanvas(w);
+    const QImage edited = w.picPaint->surface().image();
+    ASSERT_TRUE(QFile::remove(s.f.workFile("f3.bmp")));
+    ASSERT_TRUE(QDir().mkdir(s.f.workFile("f3.bmp")));  // a folder where the file should go
+    s.f.dialogs.msgAnswers = {dlg::Yes};
+    clickCell(w, 5);
+    EXPECT_EQ(w.currentFrame, 3);
+    EXPECT_TRUE(w.frameDirty);
+    EXPECT_FALSE(w.isEditted);
+    EXPECT_EQ(w.picPaint->surface().image(), edited);
+    ASSERT_EQ(s.f.dialogs.calls.size(), 2u);
+    EXPECT_EQ(s.f.dialogs.calls[1].text, w.getErrorMsg(21));
+}
+
+// A frame file that went bad after the strip was drawn: the canvas, frame number and caption stay.
+TEST(FrameSelection, UnreadableFrameLeavesTheCanvas) {
+    ShownWindow s(20);
+    frmPaint& w = *s.w;
+    clickCell(w, 1);
+    const QImage shown = w.picPaint->surface().image();
+    const QString caption = w.fraFrameEdittor->title();
+    ASSERT_TRUE(testenv::writeFile(s.f.workFile("f4.bmp"), "BM broken"));
+    clickCell(w, 4);
+    EXPECT_EQ(w.currentFrame, 1);
+    EXPECT_EQ(w.picPaint->surface().image(), shown);
+    EXPECT_EQ(w.fraFrameEdittor->title(), caption);
+    ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
+    EXPECT_EQ(s.f.dialogs.calls[0].style, dlg::OKOnly + dlg::Critical);
+    EXPECT_TRUE(s.f.dialogs.calls[0].text.contains("f4.bmp"));
+}
+
+TEST(FrameSelection, NothingHappensWithoutFrames) {
+    ShownWindow s(20);
+    frmPaint& w = *s.w;
+    w.frameCount = 0;
+    w.frameDirty = true;
+    clickCell(w, 0);
+    EXPECT_EQ(w.currentFrame, 0);
+    EXPECT_TRUE(s.f.dialogs.calls.empty());
+    EXPECT_NE(canvasColour(w), WindowFixture::frameColour(0));
+}
