@@ -1,0 +1,371 @@
+// Frame extraction end to end with the real tools of an application copy and movies made by ffmpeg:
+// frame counts, sizes and pictures against ffmpeg's own decode, hostile names, Cancel in every run,
+// damaged input, and the questions and refusals before any work starts.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <cmath>
+
+#include "../workspace/window_fixture.h"
+#include "moviedit/convert/frmConverting.h"
+#include "moviedit/workspace/LightTab.h"
+#include "platform/picturebox.h"
+
+namespace {
+
+// Movies shared by every test of this file, made once.
+class Movies {
+public:
+    Movies() {
+        ok = make("sys.mpg", "176x142", "1", true,
+                  {"-c:v", "mpeg1video", "-q:v", "2", "-c:a", "mp2", "-f", "mpeg"}) &&
+             make("ps2.mpg", "176x143", "1.2", false, {"-c:v", "mpeg2video", "-q:v", "2", "-f", "vob"}) &&
+             make("clip.avi", "160x120", "1", true, {"-c:v", "mpeg4", "-q:v", "2", "-c:a", "pcm_s16le"});
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    bool ok = false;
+
+private:
+    bool make(const QString& name, const QString& size, const QString& seconds, bool sound,
+              const QStringList& codec) {
+        QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=25"};
+        if (sound)
+            args << "-f"
+                 << "lavfi"
+                 << "-i"
+                 << "sine=frequency=440:sample_rate=44100";
+        args << "-t" << seconds << codec << path(name);
+        return testenv::runProgram("ffmpeg", args) == 0;
+    }
+};
+
+const Movies& movies() {
+    static Movies m;
+    return m;
+}
+
+int probeFrameCount(const QString& movie) {
+    QByteArray out;
+    testenv::runProgram("ffprobe",
+                        {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                         "stream=nb_read_frames", "-of", "csv=p=0", movie},
+                        QString(), &out);
+    return out.trimmed().split(',').value(0).toInt();  // some streams print a trailing comma
+}
+
+double psnr(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size()) return 0;
+    double sum = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c) {
+            const int d[3] = {qRed(p[c]) - qRed(q[c]), qGreen(p[c]) - qGreen(q[c]),
+                              qBlue(p[c]) - qBlue(q[c])};
+            for (int v : d) sum += v * v;
+        }
+    }
+    const double mse = sum / (3.0 * x.width() * x.height());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+QByteArray digest(const QString& path) {
+    return QCryptographicHash::hash(testenv::readFile(path), QCryptographicHash::Sha256);
+}
+
+// A main window over an application folder at the given place (a fresh copy by default).
+struct Editor {
+    explicit Editor(const QString& appDir = QString())
+        : registry(regDir.filePath("registry.ini")),
+          window(std::make_unique<frmPaint>(
+              Services{paths::AppPaths(appDir.isEmpty() ? app.dir() : appDir), registry, dialogs})) {}
+
+    frmPaint& w() { return *window; }
+    QString work(const QString& name = QString()) const {
+        return window->services().paths.workDir() + (name.isEmpty() ? "" : "/" + name);
+    }
+    // Fills the source and target and answers Yes to the start question.
+    void extract(const QString& source, const QString& outFolder = "/tmp", const QString& outName = "out") {
+        window->txtSourceFile->setText(source);
+        window->txtOutput->setText(outFolder);
+        window->txtOutputName->setText(outName);
+        dialogs.msgAnswers.push_back(dlg::Yes);
+        window->cmdExtractFrames_Click();
+    }
+    QStringList leftovers() const {
+        QStringList found;
+        for (const char* p : {"*.bmp", "*.tga", "*.mpg"}) found += paths::matchingFiles(work(), p);
+        return found;
+    }
+
+    testenv::AppCopy app;
+    QTemporaryDir regDir;
+    reg::Registry registry;
+    dlg::ScriptedDialogs dialogs;
+    std::unique_ptr<frmPaint> window;
+};
+
+// The frame store against ffmpeg's decode of the given movie: same count, size and pictures.
+void expectFramesMatch(Editor& e, const QString& decodeFrom, int expectedCount, QSize size) {
+    frmPaint& w = e.w();
+    EXPECT_EQ(w.frameCount, expectedCount);
+    QTemporaryDir ref;
+    ASSERT_EQ(testenv::runProgram("ffmpeg", {"-v", "error", "-i", decodeFrom, "-fps_mode", "passthrough",
+                                             "-start_number", "0", ref.filePath("r%d.png")}),
+              0);
+    for (int n = 0; n < w.frameCount; ++n) {
+        const QImage ours(w.frameFile(n));
+        ASSERT_EQ(ours.size(), size) << n;
+        EXPECT_GT(psnr(ours, QImage(ref.filePath(QString("r%1.png").arg(n)))), 40.0) << "frame " << n;
+    }
+    EXPECT_FALSE(QFile::exists(w.frameFile(w.frameCount)));
+    EXPECT_FALSE(QFile::exists(ref.filePath(QString("r%1.png").arg(w.frameCount))));
+}
+
+void expectFinishedWell(Editor& e) {
+    frmPaint& w = e.w();
+    EXPECT_EQ(e.dialogs.messages(), QStringList{w.getPrompt(4)});
+    EXPECT_TRUE(w.framesReady);
+    EXPECT_FALSE(w.isGettingFrames);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(w.stepCounter, 0);
+    EXPECT_EQ(w.currentFrame, 0);
+    EXPECT_EQ(w.workBaseName, "vfsrc");
+    EXPECT_EQ(w.windowTitle(), w.getInterfaceStr(23));
+    EXPECT_EQ(w.LightTab1->ActiveTab(), 1);
+    EXPECT_TRUE(w.cmdSaveFrame->isEnabled());
+    EXPECT_TRUE(w.mnuFileSaveFrameAs->isEnabled());
+    EXPECT_FALSE(w.progressForm() && w.progressForm()->isVisible());
+    EXPECT_EQ(w.picPaint->surface().picture().convertToFormat(QImage::Format_RGB32),
+              QImage(w.frameFile(0)).convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(QFile::exists(e.work("vfsrc.mpg")));
+}
+
+class Extraction : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testenv::haveProgram("ffmpeg") || !testenv::haveProgram("ffprobe")) GTEST_SKIP() << "no ffmpeg";
+        ASSERT_TRUE(movies().ok);
+    }
+};
+
+}  // namespace
+
+TEST_F(Extraction, MpegMoviesBecomeTheFrameStoreFrameByFrame) {
+    struct Case {
+        const char* movie;
+        QSize size;
+    };
+    for (const Case c : {Case{"sys.mpg", {176, 142}}, Case{"ps2.mpg", {176, 143}}}) {
+        SCOPED_TRACE(c.movie);
+        QTemporaryDir src;
+        const QString source =
+            src.filePath(QString("Clip.%1").arg(c.movie).toUpper().replace(".MPG", ".Mpeg"));
+        ASSERT_TRUE(QFile::copy(movies().path(c.movie), source));
+        const QByteArray before = digest(source);
+        Editor e;
+        e.extract(source);
+        expectFinishedWell(e);
+        expectFramesMatch(e, source, probeFrameCount(source), c.size);
+        EXPECT_EQ(digest(e.work("vfsrc.mpg")), before);
+        EXPECT_EQ(digest(source), before);
+    }
+}
+
+TEST_F(Extraction, AnAviIsConvertedBesideItAndMovedIntoTheWorkFolder) {
+    QTemporaryDir src;
+    const QString source = src.filePath("clip.AVI");
+    ASSERT_TRUE(QFile::copy(movies().path("clip.avi"), source));
+    const QByteArray before = digest(source);
+    Editor e;
+    e.extract(source);
+    expectFinishedWell(e);
+    expectFramesMatch(e, e.work("vfsrc.mpg"), probeFrameCount(source), {160, 120});
+    EXPECT_EQ(digest(source), before);
+    EXPECT_EQ(QDir(src.path()).entryList(QDir::Files), QStringList{"clip.AVI"});
+}
+
+TEST_F(Extraction, HostileNamesAreOnlyNames) {
+    QTemporaryDir root;
+    const QString hostile = QString::fromUtf8("it's $(touch pwned1) `touch pwned2`; ü \"q\"");
+    const QString appDir = root.filePath("app " + hostile);
+    const QString srcDir = root.filePath("src " + hostile);
+    ASSERT_TRUE(QDir().mkpath(srcDir));
+    testenv::AppCopy app;
+    ASSERT_EQ(testenv::runProgram("cp", {"-a", app.dir(), appDir}), 0);
+    const QString source = srcDir + "/" + QString::fromUtf8("clip $(touch pwned3);'x' ü.avi");
+    ASSERT_TRUE(QFile::copy(movies().path("clip.avi"), source));
+
+    Editor e(appDir);
+    e.extract(source, root.filePath("out " + hostile), "$(touch pwned4)");
+    expectFinishedWell(e);
+    EXPECT_EQ(e.w().frameCount, probeFrameCount(source));
+
+    QStringList ran;
+    for (const QString& place : {root.path(), QDir::currentPath()}) {
+        QDirIterator it(place, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (QFileInfo(it.next()).fileName().startsWith("pwned")) ran << it.filePath();
+    }
+    EXPECT_TRUE(ran.isEmpty()) << qPrintable(ran.join(", "));
+}
+
+TEST_F(Extraction, CancelInEveryRunEndsTheToolAndCleansUp) {
+    struct Case {
+        const char* tool;  // replaced by a slow stand-in with a child of its own
+        const char* movie;
+    };
+    for (const Case c : {Case{"convkit/aviconv", "clip.avi"}, Case{"convkit/mpvdecode", "sys.mpg"},
+                         Case{"tmp/imgconvert", "sys.mpg"}}) {
+        SCOPED_TRACE(c.tool);
+        Editor e;
+        const QString tool = e.app.path(c.tool);
+        QFile::remove(tool);
+        ASSERT_TRUE(testenv::writeFile(tool, "#!/bin/sh\nsleep 60 &\nwait\n"));
+        QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QTemporaryDir src;
+        const QString source = src.filePath(QFileInfo(c.movie).fileName());
+        ASSERT_TRUE(QFile::copy(movies().path(c.movie), source));
+
+        pid_t group = -1;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            frmPaint& w = e.w();
+            if (group > 0 || !w.processRecord.running ||
+                !w.processRecord.commandLine.contains(QFileInfo(c.tool).fileName()))
+                return;
+            group = w.processRecord.process.pid();
+            ASSERT_TRUE(w.progressForm() && w.progressForm()->isVisible());
+            QTest::mouseClick(w.progressForm()->cmdCCancel, Qt::LeftButton);
+        });
+        watch.start();
+        QElapsedTimer clock;
+        clock.start();
+        e.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+        e.extract(source);
+        EXPECT_LT(clock.elapsed(), 20000);
+        ASSERT_GT(group, 0);
+        EXPECT_FALSE(proc::groupAlive(group));
+        frmPaint& w = e.w();
+        EXPECT_EQ(e.dialogs.messages().value(1), w.getErrorMsg(11));
+        EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + dlg::Critical);
+        EXPECT_TRUE(e.leftovers().isEmpty()) << qPrintable(e.leftovers().join(' '));
+        EXPECT_FALSE(w.progressForm() && w.progressForm()->isVisible());
+        EXPECT_FALSE(w.isGettingFrames);
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_EQ(w.stepCounter, 0);
+        EXPECT_FALSE(w.framesReady);
+        EXPECT_FALSE(w.cmdSaveFrame->isEnabled());
+        EXPECT_EQ(digest(source), digest(movies().path(c.movie)));
+    }
+}
+
+TEST_F(Extraction, DamagedOrForeignInputEndsInErrorElevenWithTheSourceUntouched) {
+    const QByteArray mpeg = testenv::readFile(movies().path("sys.mpg"));
+    // Cut just before the first picture: a cut inside a picture still decodes it, concealed.
+    const int firstPicture = mpeg.indexOf(QByteArray("\0\0\1\0", 4));
+    ASSERT_GT(firstPicture, 0);
+    const QByteArray avi = testenv::readFile(movies().path("clip.avi"));
+    QByteArray noise(40000, 0);
+    for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) ^ (i >> 3));
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"empty.mpg", QByteArray()},          {"text.mpg", "not a movie at all\n"}, {"noise.mpg", noise},
+        {"cut.mpg", mpeg.left(firstPicture)}, {"cut.avi", avi.left(3000)},          {"noise.avi", noise}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir src;
+        const QString source = src.filePath(name);
+        ASSERT_TRUE(testenv::writeFile(source, bytes));
+        Editor e;
+        e.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+        e.extract(source);
+        EXPECT_EQ(e.dialogs.messages(), QStringList({e.w().getPrompt(4), e.w().getErrorMsg(11)}));
+        EXPECT_EQ(testenv::readFile(source), bytes);
+        EXPECT_EQ(QDir(src.path()).entryList(QDir::Files), QStringList{name});
+        EXPECT_TRUE(e.leftovers().isEmpty());
+        EXPECT_EQ(e.w().frameCount, 0);
+        EXPECT_TRUE(e.w().isEnabled());
+    }
+}
+
+TEST_F(Extraction, RefusalsBeforeTheWorkChangeNothing) {
+    Editor e;
+    frmPaint& w = e.w();
+    QTemporaryDir src;
+    ASSERT_TRUE(testenv::writeFile(e.work("f0.bmp"), "old frame"));
+    ASSERT_TRUE(testenv::writeFile(src.filePath("clip"), "no extension"));
+    ASSERT_TRUE(QFile::copy(movies().path("clip.avi"), src.filePath("mine.avi")));
+    ASSERT_TRUE(testenv::writeFile(src.filePath("mine.mpg"), "the user's own movie"));
+    ASSERT_TRUE(QFile::copy(movies().path("sys.mpg"), src.filePath("ok.mpg")));
+
+    struct Case {
+        QString source, folder, name;
+        int answer;  // to the start question, when it is asked
+        QStringList messages;
+        dlg::Icon icon;
+    };
+    const Case cases[] = {
+        {src.filePath("missing.mpg"), "/tmp", "out", 0, {w.getErrorMsg(1)}, dlg::Exclamation},
+        {src.filePath("ok.mpg"), "", "out", 0, {w.getErrorMsg(2)}, dlg::Exclamation},
+        {src.filePath("ok.mpg"), "/tmp", "", 0, {w.getErrorMsg(2)}, dlg::Exclamation},
+        {src.filePath("ok.mpg"), "/tmp", "out", dlg::No, {w.getPrompt(4)}, dlg::NoIcon},
+        {src.filePath("clip"), "/tmp", "out", dlg::Yes, {w.getPrompt(4), w.getErrorMsg(11)}, dlg::Critical},
+        {src.filePath("mine.avi"),
+         "/tmp",
+         "out",
+         dlg::Yes,
+         {w.getPrompt(4), w.getErrorMsg(11)},
+         dlg::Critical},
+        // Old frames: No to the discard question keeps them.
+        {src.filePath("ok.mpg"), "/tmp", "out", dlg::Yes, {w.getPrompt(4), w.getPrompt(1)}, dlg::NoIcon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.messages.join('|')));
+        e.dialogs.calls.clear();
+        e.dialogs.msgAnswers = {dlg::No};
+        if (c.answer) e.dialogs.msgAnswers.push_front(c.answer);
+        w.txtSourceFile->setText(c.source);
+        w.txtOutput->setText(c.folder);
+        w.txtOutputName->setText(c.name);
+        w.cmdExtractFrames_Click();
+        EXPECT_EQ(e.dialogs.messages(), c.messages);
+        if (c.icon != dlg::NoIcon) EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + c.icon);
+        EXPECT_FALSE(w.isGettingFrames);
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_EQ(testenv::readFile(e.work("f0.bmp")), "old frame");
+        EXPECT_EQ(testenv::readFile(src.filePath("mine.mpg")), "the user's own movie");
+        EXPECT_EQ(w.stepCounter, 0);
+    }
+    EXPECT_EQ(e.dialogs.unexpected, 0);
+}
+
+TEST_F(Extraction, ASecondExtractionDiscardsTheEarlierFramesOnYes) {
+    QTemporaryDir src;
+    ASSERT_TRUE(QFile::copy(movies().path("sys.mpg"), src.filePath("a.mpg")));
+    ASSERT_TRUE(QFile::copy(movies().path("ps2.mpg"), src.filePath("b.mpg")));
+    Editor e;
+    e.extract(src.filePath("a.mpg"));
+    ASSERT_TRUE(e.w().framesReady);
+    e.w().isEditted = true;
+    e.dialogs.calls.clear();
+    e.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};
+    e.w().txtSourceFile->setText(src.filePath("b.mpg"));
+    e.w().cmdExtractFrames_Click();
+    EXPECT_EQ(e.dialogs.messages(), QStringList({e.w().getPrompt(4), e.w().getPrompt(1)}));
+    EXPECT_EQ(e.w().frameCount, probeFrameCount(src.filePath("b.mpg")));
+    EXPECT_EQ(QImage(e.w().frameFile(0)).size(), QSize(176, 143));
+    EXPECT_TRUE(e.w().isEditted);
+}

@@ -1,0 +1,268 @@
+// The output settings panel: number checks and rules, the 4:3 box, and video.ini's record 0 at start-up
+// and by "Set as default", with the presets after it kept.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QtTest/QTest>
+
+#include "../workspace/window_fixture.h"
+#include "moviedit/convert/SettingsRules.h"
+#include "moviedit/convert/VideoIni.h"
+
+namespace {
+
+void leave(QWidget* field) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(field, &out);
+}
+
+void type(QComboBox* box, const QString& text) {
+    box->setEditText(text);
+}
+
+QByteArray crlf(const QStringList& lines) {
+    QByteArray b;
+    for (const QString& l : lines) b += l.toUtf8() + "\r\n";
+    return b;
+}
+
+}  // namespace
+
+TEST(SettingsRules, NumbersAreCheckedAndRoundedWithTiesToEven) {
+    struct Case {
+        const char* text;
+        bool acceptable;
+        std::optional<int> whole;
+    };
+    const Case cases[] = {
+        {"", true, std::nullopt},
+        {"abc", false, std::nullopt},
+        {"-5", false, -5},
+        {"-0.4", true, 0},
+        {" 12 ", true, 12},
+        {"2.5", true, 2},
+        {"3.5", true, 4},
+        {"1e3", true, 1000},
+        {".5", true, 0},
+        {"+7.", true, 7},
+        {"1,5", false, std::nullopt},
+        {"3e10", false, std::nullopt},
+        {"12abc", false, std::nullopt},
+        {"0x10", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(settings::isAcceptable(c.text), c.acceptable) << c.text;
+        EXPECT_EQ(settings::wholeValue(c.text), c.whole) << c.text;
+    }
+}
+
+TEST(SettingsRules, AudioRateEveningAndFourThirds) {
+    const std::pair<const char*, const char*> audio[] = {
+        {"96", "64"}, {"97", "128"}, {"0", "64"}, {"", ""}, {"96.5", "64"}, {"96.6", "128"}, {"500", "128"}};
+    for (const auto& [in, out] : audio) EXPECT_EQ(settings::listedAudioRate(in), out) << in;
+
+    const std::pair<const char*, const char*> even[] = {{"15", "16"},     {"15.4", "16.4"}, {"16", "16"},
+                                                        {"14.5", "14.5"}, {"15.5", "15.5"}, {"-3", "-3"},
+                                                        {"", ""},         {"x", "x"}};
+    for (const auto& [in, out] : even) EXPECT_EQ(settings::madeEven(in), out) << in;
+
+    EXPECT_EQ(settings::heightForWidth("350"), "262");
+    EXPECT_EQ(settings::heightForWidth("354"), "266");
+    EXPECT_EQ(settings::heightForWidth("100"), "75");
+    EXPECT_EQ(settings::widthForHeight("100"), "133");
+    EXPECT_EQ(settings::widthForHeight("80"), "107");
+}
+
+TEST(VideoIniRecords, ReadWriteAndReplaceRecordZeroKeepingPresets) {
+    videoini::Record r;
+    r.audioRate = "64";
+    r.videoRate = "300";
+    r.width = "320";
+    r.height = "240";
+    r.sameFolder = "0";
+    r.outputFolder = "/films/out";
+    EXPECT_EQ(videoini::recordLines(r),
+              QStringList({"64", "300", "320", "240", "0", "/films/out", "0", "0"}));
+    r.sameFolder = "1";
+    EXPECT_EQ(videoini::recordLines(r).size(), 7);
+
+    // Presets are a name and a record each; values are read without their blanks.
+    const QStringList file{"---", "small", " 64 ", "10",  "80",  "60", "1",    "0", "1",
+                           "big", "128",   "600",  "352", "288", "0",  "/x y", "0", "0"};
+    videoini::LineReader in(file);
+    EXPECT_TRUE(videoini::isNoDefaults(videoini::readRecord0(in).audioRate));
+    EXPECT_EQ(in.next(), "small");
+    EXPECT_EQ(videoini::readRecord(in).audioRate, "64");
+    EXPECT_EQ(in.next(), "big");
+    EXPECT_EQ(videoini::readRecord(in).outputFolder, "/x y");
+    EXPECT_TRUE(in.atEnd());
+
+    const QStringList replaced = videoini::replaceRecord0(file, r);
+    EXPECT_EQ(replaced.mid(0, 7), videoini::recordLines(r));
+    EXPECT_EQ(replaced.mid(7, 2), QStringList({"small", "64"}));
+    EXPECT_EQ(replaced.size(), 7 + file.size() - 1);
+}
+
+TEST(OutputSettingsPanel, EveryBoxRefusesWhatIsNotAPositiveNumber) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    for (QComboBox* box : {w.cmbAudioRate, w.cmbVideoRate, w.cmbOutputWidth, w.cmbOutputHeight}) {
+        for (const char* bad : {"abc", "-5"}) {
+            f.dialogs.msgAnswers.push_back(dlg::OK);
+            type(box, bad);
+            leave(box);
+            EXPECT_EQ(box->currentText(), "") << qPrintable(box->objectName()) << " " << bad;
+            ASSERT_FALSE(f.dialogs.calls.empty());
+            EXPECT_EQ(f.dialogs.calls.back().text, w.getErrorMsg(0));
+            EXPECT_EQ(f.dialogs.calls.back().style, dlg::OKOnly + dlg::Exclamation);
+            EXPECT_EQ(f.dialogs.calls.back().title, w.appTitle);
+        }
+    }
+    const size_t shown = f.dialogs.calls.size();
+    type(w.cmbVideoRate, "-0.4");
+    leave(w.cmbVideoRate);
+    EXPECT_EQ(w.cmbVideoRate->currentText(), "-0.4");
+    EXPECT_EQ(f.dialogs.calls.size(), shown);
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+TEST(OutputSettingsPanel, LeavingTheBoxesAppliesTheirRules) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    type(w.cmbAudioRate, "97");
+    leave(w.cmbAudioRate);
+    EXPECT_EQ(w.cmbAudioRate->currentText(), "128");
+
+    // Without 4:3 each size box evens both sizes and derives nothing.
+    type(w.cmbOutputWidth, "321");
+    type(w.cmbOutputHeight, "241");
+    leave(w.cmbOutputWidth);
+    EXPECT_EQ(w.cmbOutputWidth->currentText(), "322");
+    EXPECT_EQ(w.cmbOutputHeight->currentText(), "242");
+
+    w.chkAspectRatio->setChecked(true);                  // derives the height from the width at once
+    EXPECT_EQ(w.cmbOutputHeight->currentText(), "242");  // 322 / 4 * 3 = 241.5 -> 242
+    struct Case {
+        QComboBox* box;
+        const char* typed;
+        const char* width;
+        const char* height;
+    };
+    const Case cases[] = {{w.cmbOutputWidth, "350", "350", "262"},
+                          {w.cmbOutputWidth, "354", "354", "266"},
+                          {w.cmbOutputWidth, "100", "100", "76"},
+                          {w.cmbOutputHeight, "100", "134", "100"},
+                          {w.cmbOutputHeight, "80", "108", "80"}};
+    for (const Case& c : cases) {
+        type(c.box, c.typed);
+        leave(c.box);
+        EXPECT_EQ(w.cmbOutputWidth->currentText(), c.width) << c.typed;
+        EXPECT_EQ(w.cmbOutputHeight->currentText(), c.height) << c.typed;
+    }
+
+    // Checking 4:3 with both boxes empty changes nothing.
+    w.chkAspectRatio->setChecked(false);
+    type(w.cmbOutputWidth, "");
+    type(w.cmbOutputHeight, "");
+    w.chkAspectRatio->setChecked(true);
+    EXPECT_EQ(w.cmbOutputWidth->currentText(), "");
+    EXPECT_EQ(w.cmbOutputHeight->currentText(), "");
+}
+
+TEST(OutputSettingsPanel, EnterRunsTheRuleOnlyForAnAcceptedValue) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    type(w.cmbAudioRate, "100");
+    QTest::keyClick(w.cmbAudioRate, Qt::Key_Return);
+    EXPECT_EQ(w.cmbAudioRate->currentText(), "128");
+    EXPECT_TRUE(f.dialogs.calls.empty());
+
+    f.dialogs.msgAnswers.push_back(dlg::OK);
+    w.chkAspectRatio->setChecked(true);
+    type(w.cmbOutputHeight, "90");
+    type(w.cmbOutputWidth, "x1");
+    QTest::keyClick(w.cmbOutputWidth, Qt::Key_Return);
+    EXPECT_EQ(w.cmbOutputWidth->currentText(), "");
+    EXPECT_EQ(w.cmbOutputHeight->currentText(), "90");  // no rule ran
+    EXPECT_EQ(f.dialogs.calls.size(), 1u);
+}
+
+TEST(OutputSettingsFile, AFirstStartCreatesTheFileAndLeavesTheBoxesEmpty) {
+    for (const bool emptyFile : {false, true}) {
+        WindowFixture f;
+        const QString ini = f.app.path("video.ini");
+        QFile::remove(ini);
+        if (emptyFile) ASSERT_TRUE(testenv::writeFile(ini, ""));
+        frmPaint& w = f.open();
+        EXPECT_EQ(testenv::readFile(ini), "---\r\n");
+        EXPECT_EQ(w.cmbAudioRate->currentText(), "");
+        EXPECT_EQ(w.cmbOutputWidth->currentText(), "");
+        EXPECT_EQ(w.cmbOutputWidth->count(), 5);
+        EXPECT_EQ(w.cmbVideoRate->itemText(5), "600");
+        EXPECT_FALSE(w.chkAspectRatio->isChecked());
+        EXPECT_EQ(w.processRecord.waitSliceMs, 100);
+        EXPECT_FALSE(w.processRecord.logEnabled);
+        EXPECT_EQ(w.processRecord.workingFolder, f.app.path("tmp"));
+    }
+}
+
+TEST(OutputSettingsFile, StoredDefaultsAreLoadedAndTheSizeFollowsFourThirds) {
+    WindowFixture f;
+    const QByteArray stored = crlf({"128", "300", "320", "100", "0", "/films/out dir", "0", "1", "preset",
+                                    "64", "10", "80", "60", "1", "0", "0"});
+    ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), stored));
+    frmPaint& w = f.open();
+    EXPECT_EQ(w.cmbAudioRate->currentText(), "128");
+    EXPECT_EQ(w.cmbVideoRate->currentText(), "300");
+    EXPECT_EQ(w.cmbOutputWidth->currentText(), "320");
+    EXPECT_EQ(w.cmbOutputHeight->currentText(), "240");  // derived from the width, not the stored 100
+    EXPECT_FALSE(w.chkSameFolder->isChecked());
+    EXPECT_EQ(w.txtOutput->text(), "/films/out dir");
+    EXPECT_TRUE(w.chkAspectRatio->isChecked());
+    EXPECT_EQ(testenv::readFile(f.app.path("video.ini")), stored);  // start-up writes nothing
+}
+
+TEST(OutputSettingsFile, ACutShortRecordLoadsWhatItHas) {
+    WindowFixture f;
+    ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), crlf({"64", "50", "160"})));
+    frmPaint& w = f.open();
+    EXPECT_EQ(w.cmbAudioRate->currentText(), "64");
+    EXPECT_EQ(w.cmbOutputWidth->currentText(), "160");
+    EXPECT_EQ(w.cmbOutputHeight->currentText(), "");
+    EXPECT_FALSE(w.chkSameFolder->isChecked());
+}
+
+TEST(OutputSettingsFile, SetAsDefaultWritesRecordZeroAndKeepsThePresets) {
+    WindowFixture f;
+    const QStringList presets{"one", " 64 ", "10",  "80",  "60", "1",    "0", "0", "two",
+                              "128", "30",   "160", "120", "0",  "/out", "1", "1"};
+    ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), crlf(QStringList{"---"} + presets)));
+    frmPaint& w = f.open();
+    type(w.cmbAudioRate, "64");
+    type(w.cmbVideoRate, "100");
+    type(w.cmbOutputWidth, "240");
+    type(w.cmbOutputHeight, "180");
+    w.txtOutput->setText("/films");
+    w.chkSameFolder->setChecked(true);
+    w.cmdSaveDefaults_Click();
+    QStringList kept = presets;
+    kept[1] = "64";  // written back without blanks
+    EXPECT_EQ(testenv::readFile(f.app.path("video.ini")),
+              crlf(QStringList{"64", "100", "240", "180", "1", "0", "0"} + kept));
+
+    w.chkSameFolder->setChecked(false);
+    w.txtOutput->setText("/films/new");
+    w.chkAspectRatio->setChecked(true);
+    w.cmdSaveDefaults_Click();
+    EXPECT_EQ(testenv::readFile(f.app.path("video.ini")),
+              crlf(QStringList{"64", "100", "240", "180", "0", "/films/new", "0", "1"} + kept));
+
+    QFile::remove(f.app.path("video.ini"));
+    w.cmdSaveDefaults_Click();
+    EXPECT_EQ(testenv::readFile(f.app.path("video.ini")),
+              crlf({"64", "100", "240", "180", "0", "/films/new", "0", "1"}));
+    EXPECT_EQ(f.dialogs.calls.size(), 0u);
+}
