@@ -1,0 +1,167 @@
+// The source movie and output target: path cuts, the open dialog, a typed source, the two "same as
+// source" options, the source player and the output folder browser.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "../workspace/window_fixture.h"
+#include "moviedit/convert/SourcePaths.h"
+#include "platform/mediaplayer.h"
+
+namespace {
+
+void leave(QWidget* field) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(field, &out);
+}
+
+}  // namespace
+
+TEST(SourcePaths, FolderBaseNameAndExtension) {
+    struct Case {
+        const char* path;
+        std::optional<QString> folder, base, ext;
+    };
+    const Case cases[] = {
+        {"/clip.mpg", QString("/"), QString("clip"), QString("mpg")},
+        {"/films/my.clip.MPEG", QString("/films"), QString("my.clip"), QString("mpeg")},
+        {"/my.films/clip", QString("/my.films"), std::nullopt, QString("films/clip")},
+        {"clip.mpg", std::nullopt, std::nullopt, QString("mpg")},
+        {"/films/noext", QString("/films"), std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sourcepath::folderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(sourcepath::baseNameOf(c.path), c.base) << c.path;
+        EXPECT_EQ(sourcepath::extensionOf(c.path), c.ext) << c.path;
+    }
+}
+
+TEST(SourceBrowse, APickedSourceSetsTheTargetAndEnablesTheWork) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.cmdExtractFrames->setEnabled(false);
+    w.txtOutput->setText("/old");
+    w.txtOutputName->setText("old");
+    f.dialogs.fileAnswers.push_back({true, "/films/my.clip.mpg", 0});
+    w.cmdBrowseSource_Click();
+    ASSERT_EQ(f.dialogs.calls.size(), 1u);
+    EXPECT_EQ(f.dialogs.calls[0].kind, "open");
+    EXPECT_EQ(f.dialogs.calls[0].title, w.getInterfaceStr(85));
+    EXPECT_EQ(f.dialogs.calls[0].filter, "MPEG (*.mpg,*.mpeg)|*.mpg;*.mpeg;*.MPG;*.MPEG");
+    EXPECT_EQ(w.txtSourceFile->text(), "/films/my.clip.mpg");
+    EXPECT_EQ(w.txtOutput->text(), "");  // both options off: the target is emptied
+    EXPECT_EQ(w.txtOutputName->text(), "");
+    EXPECT_TRUE(w.cmdExtractFrames->isEnabled());
+    EXPECT_TRUE(w.cmdConvert->isEnabled());
+    EXPECT_FALSE(w.cmdSaveFrame->isEnabled());
+    EXPECT_EQ(w.sourceKind, "open");
+
+    // Both options on; a file in the root gives "/" as its folder.
+    w.chkSameFolder->setChecked(true);
+    w.chkSameName->setChecked(true);
+    f.dialogs.fileAnswers.push_back({true, "/clip.mpeg", 0});
+    w.cmdBrowseSource_Click();
+    EXPECT_EQ(f.dialogs.calls[1].fileName, "/films/my.clip.mpg");  // the dialog kept its last name
+    EXPECT_EQ(w.txtOutput->text(), "/");
+    EXPECT_EQ(w.txtOutputName->text(), "clip");
+
+    // Cancel changes nothing.
+    f.dialogs.fileAnswers.push_back({false, QString(), 0});
+    w.cmdBrowseSource_Click();
+    EXPECT_EQ(w.txtSourceFile->text(), "/clip.mpeg");
+    EXPECT_EQ(w.txtOutput->text(), "/");
+}
+
+TEST(SourceBrowse, ANameWithoutExtensionFallsBackWithoutChangingTheKind) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.chkSameName->setChecked(true);
+    w.frameCount = 3;
+    w.cmdExtractFrames->setEnabled(false);
+    f.dialogs.fileAnswers.push_back({true, "/films/clip", 0});
+    w.cmdBrowseSource_Click();
+    EXPECT_EQ(w.txtSourceFile->text(), "/films/clip");
+    EXPECT_TRUE(w.cmdExtractFrames->isEnabled());
+    EXPECT_FALSE(w.cmdSaveFrame->isEnabled());
+    EXPECT_EQ(w.sourceKind, "");
+}
+
+TEST(SourceTyped, AMissingFileIsReportedAndAnExistingOneDerivesTheTarget) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    const QString movie = f.app.path("films dir/it's.mpg");
+    ASSERT_TRUE(testenv::writeFile(movie, "movie"));
+    w.chkSameFolder->setChecked(true);
+    w.chkSameName->setChecked(true);
+    w.chkPlayerEnable->setChecked(true);
+
+    w.txtSourceFile->setText(movie);
+    leave(w.txtSourceFile);
+    EXPECT_EQ(w.txtOutput->text(), f.app.path("films dir"));
+    EXPECT_EQ(w.txtOutputName->text(), "it's");
+    EXPECT_EQ(w.MediaPlayer->fileName(), movie);
+    EXPECT_EQ(w.sourceKind, "");
+    EXPECT_TRUE(f.dialogs.calls.empty());
+
+    f.dialogs.msgAnswers.push_back(dlg::OK);
+    w.txtSourceFile->setText(movie + ".gone");
+    leave(w.txtSourceFile);
+    EXPECT_EQ(f.dialogs.messages(), QStringList{w.getErrorMsg(14)});
+    EXPECT_EQ(f.dialogs.calls[0].style, dlg::OKOnly + dlg::Critical);
+    EXPECT_EQ(w.txtSourceFile->text(), movie + ".gone");
+    EXPECT_EQ(w.txtOutput->text(), "");
+    EXPECT_EQ(w.txtOutputName->text(), "");
+    EXPECT_EQ(w.MediaPlayer->fileName(), "");
+
+    w.txtSourceFile->clear();
+    leave(w.txtSourceFile);
+    EXPECT_EQ(f.dialogs.calls.size(), 1u);
+}
+
+TEST(SourceOptions, SameFolderAndPlayerBoxes) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.txtOutput->setText("/typed");
+    w.chkSameFolder->setChecked(true);  // no source: emptied and locked
+    EXPECT_EQ(w.txtOutput->text(), "");
+    EXPECT_FALSE(w.txtOutput->isEnabled());
+    w.txtOutput->setText("/kept");
+    w.chkSameFolder->setChecked(false);
+    EXPECT_TRUE(w.txtOutput->isEnabled());
+    EXPECT_EQ(w.txtOutput->text(), "/kept");
+
+    const QString movie = f.app.path("src/clip.mpg");
+    ASSERT_TRUE(testenv::writeFile(movie, "movie"));
+    w.txtSourceFile->setText(movie);
+    w.chkSameFolder->setChecked(true);
+    EXPECT_EQ(w.txtOutput->text(), f.app.path("src"));
+
+    // The player box off: a browse leaves the player alone; on: it takes the current source.
+    f.dialogs.fileAnswers.push_back({true, movie, 0});
+    w.cmdBrowseSource_Click();
+    EXPECT_EQ(w.MediaPlayer->fileName(), "");
+    w.chkPlayerEnable->setChecked(true);
+    EXPECT_TRUE(w.MediaPlayer->isEnabled());
+    EXPECT_EQ(w.MediaPlayer->fileName(), movie);
+    w.chkPlayerEnable->setChecked(false);
+    EXPECT_FALSE(w.MediaPlayer->isEnabled());
+    EXPECT_EQ(w.MediaPlayer->fileName(), "");
+}
+
+TEST(OutputFolderBrowse, AChosenFolderIsTakenAndCancelEmptiesTheBox) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.chkSameFolder->setChecked(true);  // the button works while the box is locked
+    f.dialogs.folderAnswers.push_back({true, "/films/out"});
+    w.cmdBrowseOutput->click();
+    EXPECT_EQ(w.txtOutput->text(), "/films/out");
+    EXPECT_EQ(f.dialogs.calls.back().kind, "folder");
+    EXPECT_EQ(f.dialogs.calls.back().title, w.getInterfaceStr(84));
+    f.dialogs.folderAnswers.push_back({false, QString()});
+    w.cmdBrowseOutput->click();
+    EXPECT_EQ(w.txtOutput->text(), "");
+}
