@@ -98,6 +98,9 @@ bool frmPaint::loadCanvasPicture(const QString& path) {
     // The canvas takes the frame's own size, so the whole frame is edited and saved back unchanged in size.
     picPaint->resize(picture.size() + QSize(picPaint->frameWidth() * 2, picPaint->frameWidth() * 2));
     picPaint->surface().setPicture(picture);
+    // A newly loaded frame starts its own undo history even when the strip redraw stops early (fewer than
+    // six frames), so Undo can never bring another frame's picture onto this one.
+    ResetUndo();
     return true;
 }
 

@@ -240,9 +240,9 @@ TEST(FrameSelection, LoadsTheFrameOntoTheCanvasAtItsOwnSize) {
     EXPECT_TRUE(s.f.dialogs.calls.empty());
 }
 
-// With fewer than six frames the redraw stops at the end of the store, so loading a frame changes the
-// canvas and its caption but not the undo ring.
-TEST(FrameSelection, FewerThanSixFramesLoadWithoutResettingTheRing) {
+// With fewer than six frames the redraw stops at the end of the store; the loaded frame still starts a
+// fresh undo history, so Undo cannot put the previous frame's picture onto it.
+TEST(FrameSelection, FewerThanSixFramesStartAFreshUndoHistory) {
     ShownWindow s(4);
     frmPaint& w = *s.w;
     paintOnCanvas(w);
@@ -251,8 +251,10 @@ TEST(FrameSelection, FewerThanSixFramesLoadWithoutResettingTheRing) {
     clickCell(w, 2);
     EXPECT_EQ(w.currentFrame, 2);
     EXPECT_EQ(canvasColour(w), WindowFixture::frameColour(2));
-    EXPECT_EQ(w.undoRing.current(), current);
-    EXPECT_TRUE(w.mnuEditUndo->isEnabled());
+    EXPECT_EQ(w.undoRing.current(), 0);
+    EXPECT_NE(current, 0);
+    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+    EXPECT_FALSE(w.frameDirty);
     // The first click asked (the canvas was dirty); the empty cells ask and load nothing.
     ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
     s.f.dialogs.calls.clear();
