@@ -88,23 +88,13 @@ void frmPaint::Form_Load() {
 }
 
 void frmPaint::connectHandlers() {
-    connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
     connect(LightTab1, &LightTab::AfterTabChange, this, &frmPaint::LightTab1_AfterTabChange);
     connect(mnuEditUndo, &QAction::triggered, this, &frmPaint::mnuEditUndo_Click);
     connect(mnuEditRedo, &QAction::triggered, this, &frmPaint::mnuEditRedo_Click);
     connectStripHandlers();
     connectConvertHandlers();
     connectPaintHandlers();
-    connect(mnuHelpAbout, &QAction::triggered, this, [this] {
-        frmAbout about(*this, this);
-        aboutWindow = &about;
-        about.exec();
-    });
 }
-
-// Parts of the start-up that belong to the paint editor and the conversion panel.
-
-void frmPaint::SetToolCursor() {}
 
 // ---- window events ----
 

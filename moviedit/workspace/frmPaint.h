@@ -128,6 +128,11 @@ public:
     class QScrollArea* canvasScroll = nullptr;  // lets a frame larger than the canvas frame be seen whole
 
     // ==== frame saving (workspace) ====
+    void cmdSaveFrame_Click();
+    void mnuFileSaveFrameAs_Click();
+    void mnuFileOpen_Click();
+    // Wires the save button and the File menu's Open and Save As.
+    void connectSavingHandlers();
 
     // ==== tool runner, progress, settings, source, extraction, rebuild (convert) ====
     // -- tool runner (convert/ShellAndWait.cpp): every tool run of the program goes through this record
@@ -173,6 +178,41 @@ public:
     void ErrorHandle();  // the extraction's clean-up after a failure: error 11
 
     // ==== canvas, tools, drawing options (paint) ====
+    // Stroke state: a left press on the canvas is in progress; its start and (constrained) end.
+    bool mouseIsDown = false;
+    int shapeStartX = 0;
+    int shapeStartY = 0;
+    int shapeEndX = 0;
+    int shapeEndY = 0;
+    QString txtTextTag;  // "moving" from a press that relocates the visible text box to its next focus loss
+
+    void optTools_MouseDown(int index, int button, int shift, double x, double y);
+    void picPaint_MouseDown(int button, int shift, double x, double y);
+    void picPaint_MouseMove(int button, int shift, double x, double y);
+    void picPaint_MouseUp(int button, int shift, double x, double y);
+    void picPaint_KeyUp(int keyCode, int shift);
+    void ConstrainEndPoint(double x, double y, int shift, bool allowAxis);
+    void DrawArrow(int x1, int y1, int x2, int y2);
+    void DrawPolygon(bool close, bool lastEdgeOnly);
+    void RedrawOpenShape();  // the open polygon once more with the current pen (XOR: erases it)
+
+    void CommitText();
+    void txtText_KeyDown(int keyCode, int shift);
+    void txtText_KeyUp(int keyCode, int shift);
+    void txtText_LostFocus();
+
+    QColor foreColor() const;  // the fore colour box's colour
+    QColor fillColor() const;  // the fill colour box's colour
+    void lblColor_MouseDown(int index, int button, int shift, double x, double y);
+    void lblForeColor_DblClick();
+    void lblFillColor_DblClick();
+    void fraLineWidth_MouseDown(int button, int shift, double x, double y);  // x, y in twips
+    void mnuBorderStyleItem_Click(int index);
+    void mnuFont_Click();
+    void mnuFileExit_Click();
+    void mnuHelpAbout_Click();
+    // The frame editor's caption naming the frame on the canvas.
+    void setFrameEditorCaption();
 
     // ---- shared state (fields other parts read and write) ----
     QString appTitle;

@@ -1,0 +1,193 @@
+// Drawing options outside the canvas: the palette with its fore and fill colour boxes, the colour and font
+// dialogs, the pen-width picker, the border styles, and the menu items File > Exit and About.
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <exception>
+
+#include "moviedit/paint/CanvasPen.h"
+#include "moviedit/paint/PaintWiring.h"
+#include "moviedit/paint/ShapeGeometry.h"
+#include "moviedit/workspace/frmAbout.h"
+#include "moviedit/workspace/frmPaint.h"
+#include "platform/picturebox.h"
+#include "platform/twips.h"
+
+namespace {
+
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+
+// A colour box or swatch keeps its colour as its background.
+QColor labelColor(const QLabel* label) {
+    return label->palette().color(QPalette::Window);
+}
+
+void setLabelColor(QLabel* label, QColor color) {
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Window, color);
+    label->setPalette(colours);
+}
+
+// The sample dots are round labels; the chosen one is white.
+void markPenSample(frmPaint& w) {
+    for (int i = 0; i < int(w.shpDot.size()); ++i) {
+        QLabel* dot = w.shpDot[i];
+        dot->setStyleSheet(QString("background:%1; border-radius:%2px;")
+                               .arg(i == w.brushSize ? "white" : "black")
+                               .arg(dot->width() / 2));
+    }
+}
+
+// The fore colour becomes the canvas's rubber-band pen, so previews show it.
+void takeForeColor(frmPaint& w, QColor color) {
+    w.RedrawOpenShape();
+    setLabelColor(w.lblForeColor, color);
+    paint::setRubberBandPen(w.picPaint->surface(), color);
+    w.RedrawOpenShape();
+}
+
+// Press position in twips relative to the control.
+QPoint twipsOf(const QMouseEvent* mouse) {
+    return {twips(qRound(mouse->position().x())), twips(qRound(mouse->position().y()))};
+}
+
+}  // namespace
+
+namespace paint {
+
+void connectDrawingOptions(frmPaint& w) {
+    for (int i = 0; i < int(w.lblColor.size()); ++i) {
+        new EventHook(w.lblColor[i], [&w, i](QEvent* event) {
+            if (event->type() != QEvent::MouseButtonPress) return false;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = twipsOf(mouse);
+            w.lblColor_MouseDown(i, buttonMask(mouse->button()), shiftMask(mouse->modifiers()), at.x(),
+                                 at.y());
+            return true;
+        });
+    }
+    new EventHook(w.lblForeColor, [&w](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonDblClick) return false;
+        w.lblForeColor_DblClick();
+        return true;
+    });
+    new EventHook(w.lblFillColor, [&w](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonDblClick) return false;
+        w.lblFillColor_DblClick();
+        return true;
+    });
+    // Presses on the highlight square count as presses on the picker.
+    w.lblDot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new EventHook(w.fraLineWidth, [&w](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress) return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = twipsOf(mouse);
+        w.fraLineWidth_MouseDown(buttonMask(mouse->button()), shiftMask(mouse->modifiers()), at.x(), at.y());
+        return true;
+    });
+    for (int i = 0; i < int(w.mnuBorderStyleItem.size()); ++i)
+        QObject::connect(w.mnuBorderStyleItem[i], &QAction::triggered, &w,
+                         [&w, i] { w.mnuBorderStyleItem_Click(i); });
+    QObject::connect(w.mnuForeColor, &QAction::triggered, &w, &frmPaint::lblForeColor_DblClick);
+    QObject::connect(w.mnuFillColor, &QAction::triggered, &w, &frmPaint::lblFillColor_DblClick);
+    QObject::connect(w.mnuFont, &QAction::triggered, &w, &frmPaint::mnuFont_Click);
+    QObject::connect(w.mnuFileExit, &QAction::triggered, &w, &frmPaint::mnuFileExit_Click);
+    QObject::connect(w.mnuHelpAbout, &QAction::triggered, &w, &frmPaint::mnuHelpAbout_Click);
+}
+
+}  // namespace paint
+
+QColor frmPaint::foreColor() const {
+    return labelColor(lblForeColor);
+}
+
+QColor frmPaint::fillColor() const {
+    return labelColor(lblFillColor);
+}
+
+void frmPaint::lblColor_MouseDown(int index, int button, int, double, double) {
+    try {
+        const QColor swatch = labelColor(lblColor[index]);
+        if (button == kLeftButton) {
+            takeForeColor(*this, swatch);
+        } else if (button == kRightButton) {
+            setLabelColor(lblFillColor, swatch);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+// The colour dialog is not asked how it was closed: after Cancel it reports the colour it held before.
+void frmPaint::lblForeColor_DblClick() {
+    try {
+        m_services.dialogs.showColor(this, colorDialog);
+        takeForeColor(*this, colorDialog.color);
+    } catch (const std::exception&) {
+    }
+}
+
+void frmPaint::lblFillColor_DblClick() {
+    try {
+        m_services.dialogs.showColor(this, colorDialog);
+        setLabelColor(lblFillColor, colorDialog.color);
+    } catch (const std::exception&) {
+    }
+}
+
+void frmPaint::fraLineWidth_MouseDown(int button, int, double x, double y) {
+    if (button != kLeftButton) return;
+    try {
+        if (const auto cell = paint::penCellAt(int(x), int(y))) {
+            brushSize = *cell;
+            const QPoint corner = paint::penCellCorner(brushSize);
+            lblDot->move(toPixels(corner.x()), toPixels(corner.y()));
+        }
+        markPenSample(*this);
+        RedrawOpenShape();
+        picPaint->surface().setDrawWidth(brushSize + 1);
+        RedrawOpenShape();
+    } catch (const std::exception&) {
+    }
+}
+
+void frmPaint::mnuBorderStyleItem_Click(int index) {
+    for (QAction* item : mnuBorderStyleItem) item->setChecked(false);
+    drawStyleIndex = index;
+    mnuBorderStyleItem[index]->setChecked(true);
+}
+
+void frmPaint::mnuFont_Click() {
+    try {
+        Surface& canvas = picPaint->surface();
+        fontDialog.font = picPaint->font();
+        // Seeded with the fore colour rather than the pen, which may hold the XOR rubber-band colour:
+        // a cancelled dialog then leaves the fore colour as it was.
+        fontDialog.color = foreColor();
+        m_services.dialogs.showFont(this, fontDialog);
+        picPaint->setFont(fontDialog.font);
+        canvas.setForeColor(canvas.drawMode() == DrawMode::Xor
+                                ? paint::xorColor(canvas.backColor(), fontDialog.color)
+                                : fontDialog.color);
+        txtText->setFont(fontDialog.font);
+        QPalette colours = txtText->palette();
+        colours.setColor(QPalette::Text, fontDialog.color);
+        txtText->setPalette(colours);
+        lblTextSize->setFont(fontDialog.font);
+        setLabelColor(lblForeColor, fontDialog.color);
+        txtText_KeyDown(0, 0);
+    } catch (const std::exception&) {
+    }
+}
+
+void frmPaint::mnuFileExit_Click() {
+    close();  // the closing rules ask about an edited frame
+}
+
+void frmPaint::mnuHelpAbout_Click() {
+    frmAbout about(*this, this);
+    aboutWindow = &about;
+    about.exec();
+}

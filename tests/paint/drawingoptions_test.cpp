@@ -1,0 +1,160 @@
+// Drawing options: palette presses by button, the colour dialogs (a cancel applies the colour the
+// dialog reports), the pen-width picker's cells, the border styles, the font dialog and the open outline
+// redrawn with a new pen.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+
+#include "moviedit/paint/ShapeGeometry.h"
+#include "paint_fixture.h"
+#include "platform/twips.h"
+
+namespace {
+
+void pressPicker(PaintFixture& p, int xTwips, int yTwips, Qt::MouseButton b = Qt::LeftButton) {
+    QTest::mouseClick(p.w.fraLineWidth, b, {}, QPoint(toPixels(xTwips), toPixels(yTwips)));
+}
+
+bool dotIsWhite(const frmPaint& w, int i) {
+    return w.shpDot[i]->styleSheet().contains("background:white");
+}
+
+}  // namespace
+
+TEST(Palette, LeftSetsTheForeColourAndXorPenRightTheFillMiddleNothing) {
+    PaintFixture p;
+    QTest::mouseClick(p.w.lblColor[5], Qt::LeftButton);
+    EXPECT_EQ(p.w.foreColor(), QColor(255, 0, 0));
+    EXPECT_EQ(p.canvas().drawMode(), DrawMode::Xor);
+    EXPECT_EQ(p.canvas().foreColor(), QColor(0, 255, 255));
+    EXPECT_EQ(p.w.fillColor(), QColor(Qt::white));
+
+    QTest::mouseClick(p.w.lblColor[13], Qt::RightButton);
+    EXPECT_EQ(p.w.fillColor(), QColor(0, 0, 255));
+    EXPECT_EQ(p.w.foreColor(), QColor(255, 0, 0));
+
+    QTest::mouseClick(p.w.lblColor[8], Qt::MiddleButton);
+    EXPECT_EQ(p.w.foreColor(), QColor(255, 0, 0));
+    EXPECT_EQ(p.w.fillColor(), QColor(0, 0, 255));
+
+    // Shapes are then drawn in the new colour.
+    p.chooseTool(paint::Line);
+    p.stroke({{10, 10}, {50, 10}});
+    EXPECT_EQ(p.px(30, 10), 0xff0000u);
+}
+
+TEST(ColourDialogs, ACancelAppliesTheColourTheDialogHeld) {
+    PaintFixture p;
+    p.f.dialogs.colorAnswers = {{true, QColor(255, 0, 0)}, {false, QColor()}};
+    QTest::mouseDClick(p.w.lblFillColor, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_EQ(p.w.fillColor(), QColor(255, 0, 0));
+    p.w.mnuForeColor->trigger();  // cancelled
+    EXPECT_EQ(p.w.foreColor(), QColor(255, 0, 0));
+    EXPECT_EQ(p.canvas().drawMode(), DrawMode::Xor);
+    EXPECT_EQ(p.canvas().foreColor(), QColor(0, 255, 255));
+    EXPECT_EQ(p.f.dialogs.unexpected, 0);
+
+    p.f.dialogs.colorAnswers = {{true, QColor(0, 128, 0)}};
+    p.w.mnuFillColor->trigger();
+    EXPECT_EQ(p.w.fillColor(), QColor(0, 128, 0));
+    EXPECT_EQ(p.w.foreColor(), QColor(255, 0, 0));
+}
+
+TEST(PenWidthPicker, CellsByTwipsWithLowerBoundsInside) {
+    PaintFixture p;
+    pressPicker(p, 400, 700);
+    EXPECT_EQ(p.w.brushSize, 5);
+    EXPECT_EQ(p.w.lblDot->pos(), QPoint(toPixels(325), toPixels(650)));
+    EXPECT_TRUE(dotIsWhite(p.w, 5));
+    EXPECT_FALSE(dotIsWhite(p.w, 0));
+    EXPECT_EQ(p.canvas().drawWidth(), 6);
+
+    pressPicker(p, 600, 700);   // right of the grid
+    pressPicker(p, 400, 1200);  // below it
+    EXPECT_EQ(p.w.brushSize, 5);
+    EXPECT_TRUE(dotIsWhite(p.w, 5));
+
+    pressPicker(p, 100, 180, Qt::RightButton);
+    EXPECT_EQ(p.w.brushSize, 5);
+
+    pressPicker(p, 100, 180);
+    EXPECT_EQ(p.w.brushSize, 0);
+    EXPECT_EQ(p.canvas().drawWidth(), 1);
+
+    // A wide pen draws wide lines.
+    pressPicker(p, 340, 420);  // row 1, column 1
+    EXPECT_EQ(p.w.brushSize, 3);
+    p.chooseTool(paint::Line);
+    p.stroke({{20, 50}, {80, 50}});
+    EXPECT_EQ(p.px(50, 49), 0u);
+    EXPECT_EQ(p.px(50, 51), 0u);
+}
+
+TEST(BorderStyles, TheCheckMarkMovesAndTheNextLineIsDotted) {
+    PaintFixture p;
+    EXPECT_TRUE(p.w.mnuBorderStyleItem[0]->isChecked());
+    p.w.mnuBorderStyleItem[2]->trigger();
+    EXPECT_EQ(p.w.drawStyleIndex, 2);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(p.w.mnuBorderStyleItem[i]->isChecked(), i == 2) << i;
+    p.w.mnuBorderStyleItem[2]->trigger();  // choosing it again keeps it checked
+    EXPECT_TRUE(p.w.mnuBorderStyleItem[2]->isChecked());
+
+    p.chooseTool(paint::Line);
+    p.stroke({{10, 30}, {110, 30}});
+    int gaps = 0;
+    int dots = 0;
+    for (int x = 10; x < 110; ++x) (p.px(x, 30) == 0 ? dots : gaps)++;
+    EXPECT_GT(gaps, 20);
+    EXPECT_GT(dots, 20);
+}
+
+TEST(OpenOutline, APaletteOrPenWidthPressRedrawsItWithTheNewPen) {
+    PaintFixture p;
+    p.chooseTool(paint::Polygon);
+    p.stroke({{20, 20}, {80, 20}});
+    EXPECT_EQ(p.px(50, 20), 0u);
+    QTest::mouseClick(p.w.lblColor[5], Qt::LeftButton);
+    EXPECT_EQ(p.px(50, 20), 0xff0000u);  // erased in black, drawn again in red
+    EXPECT_EQ(p.px(50, 22), 0xffffffu);
+    pressPicker(p, 340, 420);  // width 4
+    EXPECT_EQ(p.px(50, 20), 0xff0000u);
+    EXPECT_EQ(p.px(50, 21), 0xff0000u);
+    QTest::keyClick(p.w.picPaint, Qt::Key_Return);
+    EXPECT_EQ(p.px(50, 21), 0xff0000u);  // closed in copy mode with the wide pen
+    EXPECT_EQ(p.px(50, 25), 0xffffffu);
+}
+
+TEST(FontDialog, TheChosenFontGoesToCanvasBoxAndLabelAndACancelKeepsTheColours) {
+    PaintFixture p;
+    QTest::mouseClick(p.w.lblColor[13], Qt::LeftButton);
+    QFont chosen("DejaVu Serif", 20);
+    chosen.setBold(true);
+    p.f.dialogs.fontAnswers = {{true, chosen}};
+    p.w.mnuFont->trigger();
+    ASSERT_EQ(p.f.dialogs.calls.size(), 1u);
+    EXPECT_EQ(p.f.dialogs.calls[0].flags, 0x10103u);
+    EXPECT_EQ(p.w.picPaint->font(), chosen);
+    EXPECT_EQ(p.w.txtText->font(), chosen);
+    EXPECT_EQ(p.w.lblTextSize->font(), chosen);
+    EXPECT_EQ(p.w.foreColor(), QColor(0, 0, 255));
+    // The box was refitted to the new font.
+    EXPECT_EQ(p.w.txtText->height(), p.w.lblTextSize->height());
+
+    p.f.dialogs.fontAnswers = {{false, QFont()}};
+    p.w.mnuFont->trigger();
+    EXPECT_EQ(p.w.picPaint->font(), chosen);
+    EXPECT_EQ(p.w.foreColor(), QColor(0, 0, 255));
+    EXPECT_EQ(p.canvas().foreColor(), QColor(255, 255, 0));  // still the rubber-band pen of blue
+}
+
+TEST(EditorMenus, ExitClosesThroughTheClosingRules) {
+    PaintFixture p;
+    p.chooseTool(paint::Line);
+    p.stroke({{10, 10}, {50, 10}});
+    p.f.dialogs.msgAnswers = {dlg::Cancel};
+    p.w.mnuFileExit->trigger();
+    EXPECT_TRUE(p.w.isVisible());
+    ASSERT_EQ(p.f.dialogs.messages().size(), 1);
+    EXPECT_EQ(p.f.dialogs.messages()[0], p.w.getPrompt(0));
+}
