@@ -1,5 +1,107 @@
-// Saving the canvas: the save routine behind the save question.
+// Saving the canvas: the "Save Current Frame" button into the frame store, Save As to a BMP or JPEG file,
+// the save routine behind the save question, and File > Open, which asks that question first.
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <exception>
+
+#include "moviedit/workspace/FrameSaveNames.h"
+#include "moviedit/workspace/JpegWriter.h"
+#include "moviedit/workspace/cDIBSection.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/picturebox.h"
 
-void frmPaint::SaveCurrentFrame() {}
+namespace {
+
+// Error codes of ShowErrorCode: a frame that could not be saved, a picture or source that could not be
+// opened.
+constexpr int kSaveFailed = 1;
+constexpr int kOpenFailed = 3;
+
+// The conversion panel's source choice; true when a source movie was chosen. The choice does not report
+// itself, so a changed source box stands for it (choosing the very same file again is not seen).
+bool chooseSourceMovie(frmPaint& w) {
+    const QString before = w.txtSourceFile->text();
+    w.cmdBrowseSource_Click();
+    return w.txtSourceFile->text() != before;
+}
+
+}  // namespace
+
+void frmPaint::connectSavingHandlers() {
+    connect(cmdSaveFrame, &QPushButton::clicked, this, &frmPaint::cmdSaveFrame_Click);
+    connect(mnuFileSaveFrameAs, &QAction::triggered, this, &frmPaint::mnuFileSaveFrameAs_Click);
+    connect(mnuFileOpen, &QAction::triggered, this, &frmPaint::mnuFileOpen_Click);
+}
+
+void frmPaint::cmdSaveFrame_Click() {
+    if (frameCount < 1) return;
+    try {
+        frameFileName = getSavingPath();
+        if (!picPaint->surface().saveBmp(frameFileName)) {
+            ShowErrorCode(kSaveFailed);
+            return;
+        }
+        frameDirty = false;
+        SetEdit(true);
+        ResizeAndDisplayFrameSeq();
+        setFrameEditorCaption();
+    } catch (const std::exception&) {
+        ShowErrorCode(kSaveFailed);
+    }
+}
+
+void frmPaint::SaveCurrentFrame() {
+    if (frameFileName.isEmpty()) {
+        mnuFileSaveFrameAs_Click();
+        return;
+    }
+    try {
+        if (framesave::isJpegName(frameFileName)) {
+            cDIBSection dib;
+            dib.CreateFromPicture(picPaint->surface().image());
+            const bool written = SaveJPG(
+                dib, frameFileName, framesave::kJpegQuality, [this](int message, const QString& detail) {
+                    msgBox(getErrorMsg(message) + detail, dlg::OKOnly + dlg::Critical, appTitle);
+                });
+            if (!written) return;  // the writer has said why; the frame stays dirty
+        } else if (!picPaint->surface().saveBmp(frameFileName)) {
+            ShowErrorCode(kSaveFailed);
+            return;
+        }
+        frameDirty = false;
+    } catch (const std::exception&) {
+        ShowErrorCode(kSaveFailed);
+    }
+}
+
+void frmPaint::mnuFileSaveFrameAs_Click() {
+    if (frameCount < 1) return;
+    try {
+        frameSaveDialog.dialogTitle = framesave::withoutMnemonic(getInterfaceStr(5)) + " (" +
+                                      getInterfaceStr(30) + " " + QString::number(currentFrame) + ")";
+        frameSaveDialog.filter = framesave::kFilter;
+        frameSaveDialog.fileName = framesave::offeredName(frameSaveDialog.fileName);
+        if (!m_services.dialogs.showSave(this, frameSaveDialog) || frameSaveDialog.fileName.isEmpty()) return;
+        frameFileName = framesave::nameForFilter(frameSaveDialog.fileName, frameSaveDialog.filterIndex);
+    } catch (const std::exception&) {
+        ShowErrorCode(kSaveFailed);
+        return;
+    }
+    SaveCurrentFrame();
+}
+
+void frmPaint::mnuFileOpen_Click() {
+    try {
+        const int answer = frameDirty ? askSaveQuestion() : int(dlg::No);
+        if (answer == dlg::Yes) SaveCurrentFrame();  // a failed or cancelled save still goes on
+        if (answer != dlg::Cancel && chooseSourceMovie(*this)) {
+            frameDirty = false;
+            ResetUndo();
+        }
+        Form_Resize();
+    } catch (const std::exception&) {
+        ShowErrorCode(kOpenFailed);
+    }
+}

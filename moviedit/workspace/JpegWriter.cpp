@@ -1,0 +1,55 @@
+// The bitmap's rows go to the encoder as they are: blue-green-red, bottom-up, with the row pitch.
+#include "moviedit/workspace/JpegWriter.h"
+
+#include <turbojpeg.h>
+
+#include <QSaveFile>
+#include <memory>
+
+#include "moviedit/workspace/cDIBSection.h"
+
+namespace {
+
+constexpr int kTurboJpegFailure = -1;  // the status TurboJPEG's calls return on failure
+// Full colour resolution: thin coloured lines painted on a frame would bleed with halved chroma.
+constexpr TJSAMP kSubsampling = TJSAMP_444;
+
+struct CompressorDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+struct BufferDeleter {
+    void operator()(unsigned char* buffer) const { tjFree(buffer); }
+};
+
+bool writeFile(const QString& fileName, const unsigned char* data, unsigned long size) {
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+}  // namespace
+
+bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality, const JpegErrorReport& report) {
+    std::unique_ptr<void, CompressorDeleter> compressor(tjInitCompress());
+    if (!compressor) {
+        report(kJpegInitFailedMessage, QStringLiteral(": ") + QString::number(kTurboJpegFailure));
+        return false;
+    }
+    unsigned char* raw = nullptr;
+    unsigned long size = 0;
+    const int status =
+        dib.DIBSectionBitsPtr()
+            ? tjCompress2(compressor.get(), dib.DIBSectionBitsPtr(), dib.Width(), dib.BytesPerScanLine(),
+                          dib.Height(), TJPF_BGR, &raw, &size, kSubsampling, quality, TJFLAG_BOTTOMUP)
+            : kTurboJpegFailure;  // an empty bitmap cannot be encoded
+    std::unique_ptr<unsigned char, BufferDeleter> jpeg(raw);
+    if (status != 0 || !writeFile(fileName, jpeg.get(), size)) {
+        report(kJpegWriteFailedMessage, QString());
+        return false;
+    }
+    return true;
+}
