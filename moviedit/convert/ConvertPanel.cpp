@@ -53,6 +53,7 @@ void frmPaint::connectConvertHandlers() {
     connect(cmdSaveDefaults, &QPushButton::clicked, this, &frmPaint::cmdSaveDefaults_Click);
     connect(cmdSetting, &QPushButton::clicked, this, &frmPaint::cmdSetting_Click);
     connect(cmdExtractFrames, &QPushButton::clicked, this, &frmPaint::cmdExtractFrames_Click);
+    connect(cmdConvert, &QPushButton::clicked, this, &frmPaint::cmdConvert_Click);
 
     new FieldWatcher(txtSourceFile, [this] { txtSourceFile_LostFocus(); });
     for (QComboBox* box : {cmbAudioRate, cmbVideoRate, cmbOutputWidth, cmbOutputHeight}) {

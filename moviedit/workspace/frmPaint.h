@@ -177,6 +177,14 @@ public:
     void cmdExtractFrames_Click();
     void ErrorHandle();  // the extraction's clean-up after a failure: error 11
 
+    // -- output presets (convert/frmSetting.cpp)
+    void showPresetsWindow();                  // modeless; it disables this window while it is open
+    QPointer<class frmSetting> settingWindow;  // the presets window while it is open
+
+    // -- movie rebuild (convert/MovieRebuild.cpp)
+    void cmdConvert_Click();
+    void CancelConvert();  // the rebuild's clean-up after a failure or a Cancel; no message
+
     // ==== canvas, tools, drawing options (paint) ====
     // Stroke state: a left press on the canvas is in progress; its start and (constrained) end.
     bool mouseIsDown = false;

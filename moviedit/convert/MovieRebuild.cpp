@@ -1,0 +1,306 @@
+// The movie rebuild behind the Convert button: the video from the edited frames or straight from the
+// source, decoded, resized and re-encoded, the source's sound re-encoded, both multiplexed, copied to the
+// target and played. Every tool runs through the runner; every failure and a Cancel end in CancelConvert.
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <exception>
+
+#include "moviedit/convert/ShellAndWait.h"
+#include "moviedit/workspace/LightTab.h"
+#include "moviedit/workspace/frmPaint.h"
+#include "platform/mediaplayer.h"
+#include "platform/twips.h"
+
+namespace {
+
+constexpr char kOutputCaption[] = "Output";
+constexpr char kMovieExtension[] = ".mpg";
+constexpr int kOutputPlayerWidthTwips = 3375;
+constexpr int kOutputPlayerHeightTwips = 3015;
+constexpr int kOutputPreviewTab = 1;
+
+// Work files of an earlier conversion, cleared before a new one starts.
+const char* const kStaleWorkFiles[] = {"*.y",   "*.u",   "*.v",   "*.m1v", "*.mp2",
+                                       "*.out", "*.dec", "*.jar", "*.txt"};
+// Intermediate files a failed or cancelled conversion leaves nothing of.
+const char* const kCancelledWorkFiles[] = {"*.m1v", "*.txt", "*.y",        "*.u",   "*.v",
+                                           "*.mp2", "*.out", "output.mpg", "*.dec", "*.jar"};
+
+QString q(const QString& path) {
+    return paths::shellQuote(path);
+}
+
+// Deletes the matching files of a folder. A file that cannot be deleted is reported on the console and
+// skipped: the conversion goes on, and the next clean-up tries again.
+template <size_t N>
+void deleteMatching(const QString& folder, const char* const (&patterns)[N]) {
+    for (const char* pattern : patterns)
+        for (const QString& name : paths::matchingFiles(folder, QString::fromLatin1(pattern)))
+            if (!QFile::remove(folder + "/" + name))
+                qWarning("cinemill: cannot delete %s/%s", qUtf8Printable(folder), qUtf8Printable(name));
+}
+
+// Copies a file over an existing one of the same name (ignoring case). False when the copy is not there.
+bool copyReplacing(const QString& from, const QString& to) {
+    const QString target = paths::resolve(to);
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(target).canonicalFilePath() &&
+        QFileInfo::exists(target))
+        return true;
+    if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
+    return QFile::copy(from, target);
+}
+
+bool moveReplacing(const QString& from, const QString& to) {
+    return copyReplacing(from, to) && QFile::remove(from);
+}
+
+// The rebuild's tool commands (what follows the interpreter prefix). Every path, file name and pattern is
+// quoted for the shell, so no name can change what a command does.
+class RebuildCommands {
+public:
+    RebuildCommands(QString shortApp, QString app, QString W)
+        : S(std::move(shortApp)), A(std::move(app)), W(std::move(W)) {}
+
+    QString c1() const { return q(S + "/tmp/imgconvert") + "  -a " + q("f*.bmp") + " -o"; }
+    QString c2() const {
+        return tool("tgaencode") + "-v1 -t0 " + q("ipb.ctl") + " " + q("f%d.tga") + " " + q(W + ".m1v");
+    }
+    QString c3() const {
+        return tool("streamsplit") + q(S + "/tmp/" + W + ".mpg") + " 0xe0  " + q(W + ".m1v");
+    }
+    QString c4() const {
+        return tool("mpvdecode") + "-b " + q(W + ".m1v") + " -f -o0 " + q("f%d") + " >> debug.txt";
+    }
+    QString c5(const QString& width, const QString& height, const QString& videoRate,
+               const QString& audioRate) const {
+        return tool("framescale") + q("f%d") + " " + q(W) + " " + width + " " + height + " " + videoRate +
+               " " + audioRate;
+    }
+    QString c6(const QString& parameterFile) const {
+        return tool("mpvencode") + q(parameterFile) + " " + q("output.m1v");
+    }
+    QString c7() const {
+        return tool("streamsplit") + q(S + "/tmp/" + W + ".mpg") + " 0xc0  " + q(W + ".mp2") +
+               " >> debug.txt";
+    }
+    QString c8() const {
+        return tool("mp2decode") + "-A " + q(A + "/tmp/" + W + ".mp2") + " " + q("temp.dec");
+    }
+    QString c9(const QString& audioRate) const {
+        return tool("mp2encode") + "-l 2 -b " + audioRate + " " + q("temp.dec") + " " + q("output.mp2");
+    }
+    QString c10(bool withAudio) const {
+        return tool("sysmux") + (withAudio ? q("output.mp2") + " " : QString()) + q("output.m1v") + " " +
+               q("output.mpg");
+    }
+
+private:
+    QString tool(const char* name) const { return q(S + "/convkit/" + QString::fromLatin1(name)) + " "; }
+    QString S, A, W;
+};
+
+}  // namespace
+
+// ---- the rebuild ----
+
+namespace {
+
+// One conversion in progress: the handler's steps over the main window's controls and fields.
+class Rebuild {
+public:
+    explicit Rebuild(frmPaint& w) : m_w(w), m_app(w.services().paths) {}
+
+    void run();
+
+private:
+    // Runs one tool command in the folder; false when the user cancelled it.
+    bool tool(const QString& command, const QString& folder) {
+        m_w.processRecord.workingFolder = folder;
+        m_w.processRecord.commandLine = shellCommandLine(command);
+        ShellAndWait(m_w.processRecord);
+        return !m_w.processRecord.killed;
+    }
+    void step() {
+        m_w.StepProgress();
+        m_w.showProgressWindow();
+    }
+    bool workFileExists(const QString& name) const { return paths::fileExists(m_S + "/tmp/" + name); }
+    void endWithError(int message, int icon) {
+        m_w.msgBox(m_w.getErrorMsg(message), dlg::OKOnly + icon, m_w.appTitle);
+        m_w.CancelConvert();
+    }
+    void enableWindow() {
+        m_w.setEnabled(true);
+        m_w.activateWindow();
+    }
+    QString target() const {
+        return m_w.txtOutput->text() + "/" + m_w.txtOutputName->text() + QString::fromLatin1(kMovieExtension);
+    }
+    bool buildVideo();
+    bool buildSoundAndMultiplex(const RebuildCommands& c, const QString& audioRate);
+    void deliver();
+
+    frmPaint& m_w;
+    const paths::AppPaths& m_app;
+    QString m_S;
+    QString m_W;
+};
+
+void Rebuild::run() {
+    if (m_w.frameCount <= 0) return;
+    m_w.processRecord.workingFolder = m_app.workDir();
+    if (m_w.txtOutput->text().isEmpty() || m_w.txtOutputName->text().isEmpty()) {
+        m_w.msgBox(m_w.getErrorMsg(2), dlg::OKOnly + dlg::Critical, m_w.appTitle);
+        return;
+    }
+    if (m_w.sourceKind == QLatin1String("open")) {
+        m_W = m_w.sourceCopyName;
+    } else {
+        m_W = QStringLiteral("nothing");
+        m_w.isEditted = true;
+    }
+    m_w.workBaseName = m_W;
+
+    m_w.setEnabled(false);
+    if (m_w.msgBox(m_w.getPrompt(4), dlg::YesNo, m_w.appTitle) != dlg::Yes) return enableWindow();
+    const QString source = m_w.txtSourceFile->text();
+    if (paths::fileExists(target())) {
+        if (m_w.msgBox(m_w.getPrompt(5), dlg::YesNo, m_w.appTitle) != dlg::Yes) return enableWindow();
+        if (QFileInfo(paths::resolve(target())).canonicalFilePath() ==
+            QFileInfo(paths::resolve(source)).canonicalFilePath()) {
+            // The target is the source itself: it is replaced once the result is there, not before it
+            // has been copied to the work folder.
+            m_w.outputMediaPlayer->stop();
+            m_w.outputMediaPlayer->setFileName(QString());
+        } else {
+            m_w.KillOutput();
+        }
+    }
+
+    const QString work = m_app.workDir();
+    deleteMatching(work, kStaleWorkFiles);
+    if (!paths::fileExists(source)) return endWithError(6, dlg::Critical);
+    copyReplacing(paths::resolve(source),
+                  work + "/" + m_w.sourceCopyName + QString::fromLatin1(kMovieExtension));
+
+    const QString width = m_w.cmbOutputWidth->currentText(), height = m_w.cmbOutputHeight->currentText();
+    const QString videoRate = m_w.cmbVideoRate->currentText(), audioRate = m_w.cmbAudioRate->currentText();
+    if (width.isEmpty() || height.isEmpty() || videoRate.isEmpty() || audioRate.isEmpty())
+        return endWithError(3, dlg::Exclamation);
+
+    m_S = m_w.GetShortPath(m_app.appDir());
+    const RebuildCommands c(m_S, m_app.appDir(), m_W);
+
+    // The video at source size: from the frames when they were edited, else straight from the source.
+    step();
+    if (m_w.isEditted) {
+        if (!tool(c.c1(), work)) return m_w.CancelConvert();
+        m_w.showProgressWindow();
+        if (!tool(c.c2(), work)) return m_w.CancelConvert();
+    } else {
+        if (!tool(c.c3(), work)) return m_w.CancelConvert();
+    }
+    if (!workFileExists(m_W + ".m1v")) return m_w.CancelConvert();
+
+    step();
+    if (!tool(c.c4(), work)) return m_w.CancelConvert();
+    if (!workFileExists("f0.Y") || !workFileExists("f0.U") || !workFileExists("f0.V"))
+        return m_w.CancelConvert();
+
+    step();
+    if (!tool(c.c5(width, height, videoRate, audioRate), work)) return m_w.CancelConvert();
+
+    step();
+    const QString parameterFile = m_w.GetShortPath(work + "/" + m_W + ".txt");
+    if (!tool(c.c6(parameterFile.mid(m_w.FindLastChar(parameterFile, "/"))), work))
+        return m_w.CancelConvert();
+    if (!workFileExists("output.m1v")) return endWithError(5, dlg::Exclamation);
+
+    step();
+    if (!tool(c.c7(), work)) return m_w.CancelConvert();
+
+    if (!buildSoundAndMultiplex(c, audioRate)) return m_w.CancelConvert();
+    deliver();
+}
+
+bool Rebuild::buildSoundAndMultiplex(const RebuildCommands& c, const QString& audioRate) {
+    const QString work = m_app.workDir(), tools = m_app.toolsDir();
+    const QFileInfo sound(paths::resolve(work + "/" + m_W + ".mp2"));
+    const bool hasAudio = m_w.sourceKind == QLatin1String("open") && sound.isFile() && sound.size() > 0;
+    if (!hasAudio) {
+        for (int i = 0; i < 3; ++i) m_w.StepProgress();
+        m_w.showProgressWindow();
+        return tool(c.c10(false), work);
+    }
+    step();
+    if (!tool(c.c8(), tools)) return false;
+    step();
+    if (!tool(c.c9(audioRate), tools)) return false;
+    // A sound file that cannot be moved leaves the multiplexer without sound; the copy test reports it.
+    if (!moveReplacing(tools + "/output.mp2", work + "/output.mp2"))
+        qWarning("cinemill: cannot move output.mp2 to %s", qUtf8Printable(work));
+    for (const QString& name : paths::matchingFiles(tools, "temp.dec"))
+        if (!QFile::remove(tools + "/" + name))
+            qWarning("cinemill: cannot delete %s/%s", qUtf8Printable(tools), qUtf8Printable(name));
+    step();
+    return tool(c.c10(true), work);
+}
+
+void Rebuild::deliver() {
+    const QString work = m_app.workDir();
+    const QString name = m_w.txtOutputName->text();
+    // The work folder's own movies (output, vfsrc) must never be taken for the result of another name.
+    if (paths::fileExists(work + "/" + name + QString::fromLatin1(kMovieExtension)))
+        return endWithError(6, dlg::Critical);
+    if (!copyReplacing(work + "/output.mpg", target()) || !paths::fileExists(target()))
+        return endWithError(6, dlg::Critical);
+
+    m_w.closeProgressWindow();
+    enableWindow();
+    if (m_w.LightTab1->ActiveTab() != kOutputPreviewTab) m_w.LightTab1->setActiveTab(kOutputPreviewTab);
+    const QString full = paths::resolve(target());
+    m_w.outputMediaPlayer->setFileName(m_w.GetShortPath(full));
+    m_w.outputMediaPlayer->resize(toPixels(kOutputPlayerWidthTwips), toPixels(kOutputPlayerHeightTwips));
+    m_w.fraOutputMediaPlayer->setTitle(QString::fromLatin1(kOutputCaption) + " - " + name +
+                                       QString::fromLatin1(kMovieExtension));
+    m_w.fraOutputMediaPlayer->setToolTip(full);
+    m_w.outputMediaPlayer->play();
+
+    // A folder typed with a closing separator loses it; the root keeps its only one.
+    const QString folder = m_w.txtOutput->text();
+    if (folder.endsWith('/') && folder != QLatin1String("/")) m_w.txtOutput->setText(folder.chopped(1));
+    if (!paths::fileExists(target())) return m_w.CancelConvert();
+
+    m_w.closeProgressWindow();
+    enableWindow();
+    m_w.stepCounter = 0;
+    m_w.setWindowTitle(m_w.getInterfaceStr(23));
+}
+
+}  // namespace
+
+void frmPaint::cmdConvert_Click() {
+    try {
+        Rebuild(*this).run();
+    } catch (const std::exception& e) {
+        CancelConvert();
+        ShowErrorCode(0, QString::fromUtf8(e.what()));
+    }
+}
+
+void frmPaint::CancelConvert() {
+    deleteMatching(m_services.paths.workDir(), kCancelledWorkFiles);
+    closeProgressWindow();
+    setEnabled(true);
+    activateWindow();
+    outputMediaPlayer->stop();
+    outputMediaPlayer->setFileName(QString());
+    outputMediaPlayer->resize(toPixels(kOutputPlayerWidthTwips), toPixels(kOutputPlayerHeightTwips));
+    fraOutputMediaPlayer->setTitle(QString::fromLatin1(kOutputCaption));
+    fraOutputMediaPlayer->setToolTip(QString());
+    stepCounter = 0;
+    setWindowTitle(getInterfaceStr(23));
+}

@@ -1,0 +1,471 @@
+// The Convert button end to end with the real tools: both video paths, with and without sound, a typed
+// source, the refusals, the replace question, Cancel during each tool run, and awkward path names.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "../workspace/window_fixture.h"
+#include "moviedit/convert/frmConverting.h"
+#include "moviedit/workspace/LightTab.h"
+#include "platform/mediaplayer.h"
+
+namespace {
+
+constexpr int kEditedFrame = 5;
+
+QJsonObject probe(const QString& path, bool countFrames = false) {
+    QStringList args{"-v", "error", "-print_format", "json", "-show_streams", "-show_format"};
+    if (countFrames) args << "-count_frames";
+    QByteArray out;
+    testenv::runProgram("ffprobe", args << path, QString(), &out);
+    return QJsonDocument::fromJson(out).object();
+}
+
+QJsonObject stream(const QJsonObject& info, const QString& type) {
+    for (const auto& s : info["streams"].toArray())
+        if (s.toObject()["codec_type"].toString() == type) return s.toObject();
+    return {};
+}
+
+double rateOf(const QJsonObject& video) {
+    const QStringList p = video["r_frame_rate"].toString().split('/');
+    return p.size() == 2 && p[1].toDouble() > 0 ? p[0].toDouble() / p[1].toDouble() : 0;
+}
+
+// Bytes of the video stream's packets, for the bit rate actually spent.
+qint64 videoBytes(const QString& path) {
+    QByteArray out;
+    testenv::runProgram(
+        "ffprobe",
+        {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=size", "-of", "csv=p=0", path},
+        QString(), &out);
+    qint64 sum = 0;
+    for (const QByteArray& line : out.split('\n')) sum += line.trimmed().toLongLong();
+    return sum;
+}
+
+// Mean grey level of frames first..first+count-1 of a movie.
+QList<double> frameMeans(const QString& movie, int first, int count, int width, int height) {
+    QByteArray out;
+    testenv::runProgram("ffmpeg",
+                        {"-v", "error", "-i", movie, "-vf",
+                         QString("select='between(n,%1,%2)'").arg(first).arg(first + count - 1), "-vsync",
+                         "0", "-f", "rawvideo", "-pix_fmt", "gray", "-"},
+                        QString(), &out);
+    QList<double> means;
+    const int plane = width * height;
+    for (int k = 0; k < count && (k + 1) * plane <= out.size(); ++k) {
+        double sum = 0;
+        for (int i = 0; i < plane; ++i) sum += uint8_t(out[k * plane + i]);
+        means << sum / plane;
+    }
+    return means;
+}
+
+QString q(const QString& s) {
+    return paths::shellQuote(s);
+}
+
+struct Source {
+    double seconds;
+    bool sound;
+    QString size = "96x72";
+};
+
+// A main window over a fresh application folder, a source movie made by ffmpeg and the frames an
+// extraction leaves (one of them then painted white, as an edit saved into the store would).
+class Rebuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testenv::haveProgram("ffmpeg") || !testenv::haveProgram("ffprobe"))
+            GTEST_SKIP() << "ffmpeg and ffprobe make and check the movies";
+    }
+
+    QString sourceDir() const { return m_files.path() + "/" + m_sourceFolder; }
+    QString outDir() const { return m_files.path() + "/" + m_outFolder; }
+    QString target() const { return outDir() + "/" + m_name + ".mpg"; }
+
+    frmPaint& start(const Source& s) {
+        EXPECT_TRUE(QDir().mkpath(sourceDir()) && QDir().mkpath(outDir()));
+        m_source = sourceDir() + "/" + m_sourceName;
+        QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=" + s.size + ":rate=25"};
+        if (s.sound)
+            args << "-f"
+                 << "lavfi"
+                 << "-i"
+                 << "sine=frequency=440:sample_rate=44100";
+        args << "-t" << QString::number(s.seconds) << "-c:v"
+             << "mpeg1video"
+             << "-b:v"
+             << "800k";
+        if (s.sound)
+            args << "-c:a"
+                 << "mp2"
+                 << "-b:a"
+                 << "128k";
+        args << "-f"
+             << "mpeg" << m_source;
+        EXPECT_EQ(testenv::runProgram("ffmpeg", args), 0);
+        const QJsonObject sourceInfo = probe(m_source, true), v = stream(sourceInfo, "video");
+        m_sourceAudioFrames = stream(sourceInfo, "audio")["nb_read_frames"].toString().toInt();
+        m_sourceFrames = v["nb_read_frames"].toString().toInt();
+        m_sourceRate = rateOf(v);
+
+        frmPaint& w = f.open();
+        extractFrames();
+        w.frameCount = m_frames;
+        w.txtSourceFile->setText(m_source);
+        w.sourceKind = "open";
+        w.txtOutput->setText(outDir());
+        w.txtOutputName->setText(m_name);
+        setSettings(96, 72, 300, 64);
+        return w;
+    }
+
+    void setSettings(int width, int height, int videoKbps, int audioKbps) {
+        m_width = width;
+        m_height = height;
+        m_videoKbps = videoKbps;
+        m_audioKbps = audioKbps;
+        f.window->cmbOutputWidth->setEditText(QString::number(width));
+        f.window->cmbOutputHeight->setEditText(QString::number(height));
+        f.window->cmbVideoRate->setEditText(QString::number(videoKbps));
+        f.window->cmbAudioRate->setEditText(QString::number(audioKbps));
+    }
+
+    // What an extraction leaves: the source copy, the frames as BMP files; then frame 5 is edited.
+    void extractFrames() {
+        const QString work = f.app.path("tmp");
+        ASSERT_TRUE(QFile::copy(m_source, work + "/vfsrc.mpg"));
+        QByteArray out;
+        ASSERT_EQ(
+            testenv::runProgram("/bin/sh",
+                                {"-c", q(f.app.path("convkit/mpvdecode")) + " -b vfsrc.mpg -f -o2 'f%d' && " +
+                                           q(f.app.path("tmp/imgconvert")) + " -Q -w 'f*.tga'"},
+                                work, &out),
+            0)
+            << out.toStdString();
+        m_frames = 0;
+        while (QFile::exists(work + QString("/f%1.bmp").arg(m_frames))) ++m_frames;
+        QImage frame(f.workFile("f0.bmp"));
+        frame.fill(Qt::white);
+        ASSERT_TRUE(frame.save(f.workFile(QString("f%1.bmp").arg(kEditedFrame)), "BMP"));
+    }
+
+    // Runs the conversion answering Yes to every question.
+    void convert(int yesAnswers = 1) {
+        for (int i = 0; i < yesAnswers; ++i) f.dialogs.msgAnswers.push_back(dlg::Yes);
+        QTest::mouseClick(f.window->cmdConvert, Qt::LeftButton);
+    }
+
+    // The target is a finished movie of the chosen size and rates with the source's frames and length;
+    // the edited frame shows exactly when the video came from the frames.
+    void expectMovie(bool sound, bool fromFrames) {
+        ASSERT_TRUE(QFile::exists(target())) << f.dialogs.messages().join("\n").toStdString();
+        const QJsonObject info = probe(target(), true);
+        EXPECT_EQ(info["format"].toObject()["format_name"].toString(), "mpeg");
+        const QJsonObject v = stream(info, "video"), a = stream(info, "audio");
+        EXPECT_EQ(v["codec_name"].toString(), "mpeg1video");
+        EXPECT_EQ(v["width"].toInt(), m_width);
+        EXPECT_EQ(v["height"].toInt(), m_height);
+        const int frames = v["nb_read_frames"].toString().toInt();
+        EXPECT_EQ(frames, m_sourceFrames);
+        EXPECT_NEAR(rateOf(v), m_sourceRate, 1e-6);
+        // Same frames at the same rate: the same length. (The container durations ffprobe gives for
+        // program streams are estimates from the timestamps it happens to find, so they are not compared.)
+        EXPECT_EQ(!a.isEmpty(), sound);
+        if (sound) {
+            EXPECT_EQ(a["codec_name"].toString(), "mp2");
+            EXPECT_EQ(a["bit_rate"].toString().toInt(), m_audioKbps * 1000);
+            // Layer II frames hold 1152 samples at both ends: the sound keeps its length to within one.
+            EXPECT_NEAR(a["nb_read_frames"].toString().toInt(), m_sourceAudioFrames, 1);
+        }
+        const QList<double> means = frameMeans(target(), kEditedFrame - 1, 3, m_width, m_height);
+        ASSERT_EQ(means.size(), 3);
+        EXPECT_LT(means[0], 200);
+        EXPECT_LT(means[2], 200);
+        if (fromFrames)
+            EXPECT_GT(means[1], 230) << "the edited frame is missing";
+        else
+            EXPECT_LT(means[1], 200) << "an unedited rebuild reads no frame files";
+        EXPECT_EQ(f.window->outputMediaPlayer->fileName(), paths::resolve(target()));
+        EXPECT_EQ(f.window->fraOutputMediaPlayer->title(), "Output - " + m_name + ".mpg");
+        expectWindowBack();
+    }
+
+    void expectWindowBack() {
+        EXPECT_TRUE(f.window->isEnabled());
+        EXPECT_EQ(f.window->stepCounter, 0);
+        EXPECT_EQ(f.window->windowTitle(), f.window->getInterfaceStr(23));
+        EXPECT_FALSE(f.window->progressForm() && f.window->progressForm()->isVisible());
+    }
+
+    // None of the intermediate files a failed or cancelled conversion removes.
+    void expectCleanedUp() {
+        for (const char* pattern :
+             {"*.m1v", "*.txt", "*.y", "*.u", "*.v", "*.mp2", "*.out", "output.mpg", "*.dec"})
+            EXPECT_TRUE(paths::matchingFiles(f.app.path("tmp"), pattern).isEmpty()) << pattern;
+        EXPECT_TRUE(QFile::exists(f.workFile("vfsrc.mpg")));
+        EXPECT_TRUE(f.window->outputMediaPlayer->fileName().isEmpty());
+        EXPECT_EQ(f.window->fraOutputMediaPlayer->title(), "Output");
+        expectWindowBack();
+    }
+
+    WindowFixture f;
+    QTemporaryDir m_files;
+    QString m_sourceFolder = "src";
+    QString m_sourceName = "clip.mpg";
+    QString m_outFolder = "out";
+    QString m_name = "movie";
+    QString m_source;
+    int m_frames = 0;
+    int m_sourceFrames = 0;
+    int m_sourceAudioFrames = 0;
+    double m_sourceRate = 0;
+    int m_width = 0, m_height = 0, m_videoKbps = 0, m_audioKbps = 0;
+};
+
+// ---- finished movies ----
+
+TEST_F(Rebuild, UneditedOpenedSourceKeepsItsSoundAndIgnoresTheFrames) {
+    start({1, true});
+    convert();
+    expectMovie(true, false);
+    EXPECT_EQ(f.dialogs.calls.size(), 1u);
+    EXPECT_EQ(f.dialogs.calls[0].text, f.window->getPrompt(4));
+    EXPECT_EQ(f.window->LightTab1->ActiveTab(), 1);
+    EXPECT_FALSE(f.window->isEditted);
+    for (const char* kept : {"vfsrc.m1v", "vfsrc.txt", "output.m1v", "vfsrc.mp2", "output.mp2", "output.mpg"})
+        EXPECT_TRUE(QFile::exists(f.workFile(kept))) << kept;
+    EXPECT_FALSE(QFile::exists(f.app.path("convkit/temp.dec")));
+}
+
+TEST_F(Rebuild, EditedSourceWithoutSoundInAwkwardPathsRunsNothingFromTheNames) {
+    m_sourceFolder = "src 'q' $(touch pwned) \xc3\xa9t\xc3\xa9";
+    m_sourceName = "a \"b\" `touch pwned`.mpg";
+    m_outFolder = "out $(touch pwned) 'x' \xc3\xbc";
+    m_name = "f\xc3\xbc r \"$(touch pwned)\" 'n'";
+    frmPaint& w = start({1.2, false});
+    w.isEditted = true;
+    setSettings(80, 64, 200, 128);
+    convert();
+    expectMovie(false, true);
+    for (const QString& dir :
+         {f.app.path("tmp"), f.app.path("convkit"), QDir::currentPath(), sourceDir(), outDir()})
+        EXPECT_FALSE(QFile::exists(dir + "/pwned")) << dir.toStdString();
+}
+
+TEST_F(Rebuild, TypedSourceIsRebuiltFromTheFramesWithoutSound) {
+    frmPaint& w = start({1, true});
+    w.sourceKind.clear();
+    convert();
+    expectMovie(false, true);
+    EXPECT_TRUE(w.isEditted);
+    EXPECT_EQ(w.workBaseName, "nothing");
+}
+
+TEST_F(Rebuild, TenSecondsKeepRateLengthAndTheChosenVideoBitRate) {
+    start({10, true, "320x240"});
+    setSettings(320, 240, 600, 128);
+    convert();
+    expectMovie(true, false);
+    const double seconds = m_sourceFrames / m_sourceRate;
+    EXPECT_NEAR(videoBytes(target()) * 8.0 / seconds / 1000.0, m_videoKbps, m_videoKbps * 0.15);
+}
+
+// ---- refusals and the replace question ----
+
+TEST_F(Rebuild, OutputNamesOfTheWorkFolderFailWithError6) {
+    for (const char* name : {"output", "vfsrc", "VFSRC"}) {
+        SCOPED_TRACE(name);
+        f.dialogs = {};
+        if (!f.window) start({0.5, false});
+        f.window->txtOutputName->setText(name);
+        convert();
+        EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(6));
+        ASSERT_GE(f.dialogs.calls.size(), 2u);
+        EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Critical);
+        EXPECT_FALSE(QFile::exists(outDir() + "/" + name + ".mpg"));
+        expectCleanedUp();
+    }
+}
+
+TEST_F(Rebuild, ExistingTargetIsReplacedOnYesAndUntouchedOnNo) {
+    start({0.5, false});
+    ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
+    f.dialogs.msgAnswers = {dlg::Yes, dlg::No};
+    f.window->cmdConvert_Click();
+    EXPECT_EQ(f.dialogs.messages().value(1), f.window->getPrompt(5));
+    EXPECT_EQ(testenv::readFile(target()), "old movie");
+    EXPECT_FALSE(QFile::exists(f.workFile("output.mpg"))) << "no tool ran";
+    EXPECT_TRUE(f.window->isEnabled());
+
+    convert(2);
+    expectMovie(false, false);
+}
+
+TEST_F(Rebuild, MissingSourceAndEmptySettingsAreRefused) {
+    const struct {
+        const char* label;
+        bool missingSource;
+        int message;
+        int icon;
+    } cases[] = {{"missing source", true, 6, dlg::Critical},
+                 {"empty video rate", false, 3, dlg::Exclamation}};
+    start({0.5, false});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        f.dialogs = {};
+        if (c.missingSource)
+            f.window->txtSourceFile->setText(m_source + ".gone");
+        else {
+            f.window->txtSourceFile->setText(m_source);
+            f.window->cmbVideoRate->setEditText("");
+        }
+        convert();
+        EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(c.message));
+        ASSERT_GE(f.dialogs.calls.size(), 2u);
+        EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + c.icon);
+        EXPECT_FALSE(QFile::exists(target()));
+        expectWindowBack();
+    }
+}
+
+TEST_F(Rebuild, TargetThatIsTheSourceIsReplacedByTheResult) {
+    m_outFolder = m_sourceFolder;
+    m_name = "clip";
+    start({0.5, true});
+    convert(2);
+    expectMovie(true, false);
+}
+
+TEST_F(Rebuild, ClosingSeparatorOfTheOutputFolderIsRemoved) {
+    start({0.5, false});
+    f.window->txtOutput->setText(outDir() + "/");
+    convert();
+    ASSERT_TRUE(QFile::exists(target()));
+    EXPECT_EQ(f.window->txtOutput->text(), outDir());
+}
+
+// ---- Cancel during each run ----
+
+struct CancelCase {
+    const char* run;
+    const char* tool;   // under the application folder
+    const char* match;  // a word of this run's arguments that the other run of the same tool lacks
+    bool edited;
+    bool sound;
+    int step;            // the progress step the run belongs to
+    const char* folder;  // current folder, under the application folder
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << c.run;
+}
+
+class RebuildCancel : public Rebuild, public ::testing::WithParamInterface<CancelCase> {};
+
+// The tool is replaced by a script that waits, when this run reaches it, until the test presses Cancel;
+// the waiting script is then killed with the interpreter that started it.
+TEST_P(RebuildCancel, LeavesNoToolNoIntermediateFilesAndAnEmptyPlayer) {
+    const CancelCase& c = GetParam();
+    frmPaint& w = start({0.5, c.sound});
+    w.isEditted = c.edited;
+    const QString tool = f.app.path(c.tool);
+    ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
+    ASSERT_TRUE(
+        testenv::writeFile(tool, QString("#!/bin/sh\ncase \"$*\" in *%1*) sleep 60;; esac\nexec %2 \"$@\"\n")
+                                     .arg(c.match, q(tool + ".real"))
+                                     .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    w.outputMediaPlayer->setFileName(m_source);
+
+    QString commandLine, folder;
+    int step = 0;
+    pid_t group = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        frmConverting* progress = w.progressForm();
+        if (!w.processRecord.running || !progress || !progress->isVisible() || group > 0) return;
+        if (!w.processRecord.commandLine.contains(c.match) || !w.processRecord.commandLine.contains(c.tool))
+            return;
+        commandLine = w.processRecord.commandLine;
+        folder = w.processRecord.workingFolder;
+        step = w.stepCounter;
+        group = w.processRecord.process.pid();
+        QTest::mouseClick(progress->cmdCCancel, Qt::LeftButton);
+    });
+    poll.start(20);
+    convert();
+    poll.stop();
+
+    ASSERT_GT(group, 0) << "the run was never seen";
+    EXPECT_FALSE(proc::groupAlive(group));
+    EXPECT_EQ(step, c.step);
+    EXPECT_EQ(folder, f.app.path(c.folder));
+    EXPECT_TRUE(commandLine.startsWith("/bin/sh -c " + q(f.app.path(c.tool)))) << commandLine.toStdString();
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_EQ(f.dialogs.messages(), QStringList{w.getPrompt(4)}) << "a Cancel shows no message";
+    expectCleanedUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRun, RebuildCancel,
+    ::testing::Values(CancelCase{"C1", "tmp/imgconvert", "-a", true, true, 1, "tmp"},
+                      CancelCase{"C2", "convkit/tgaencode", "ipb.ctl", true, true, 1, "tmp"},
+                      CancelCase{"C3", "convkit/streamsplit", "0xe0", false, true, 1, "tmp"},
+                      CancelCase{"C4", "convkit/mpvdecode", "-o0", false, true, 2, "tmp"},
+                      CancelCase{"C5", "convkit/framescale", "f%d", false, true, 3, "tmp"},
+                      CancelCase{"C6", "convkit/mpvencode", "output.m1v", false, true, 4, "tmp"},
+                      CancelCase{"C7", "convkit/streamsplit", "0xc0", false, true, 5, "tmp"},
+                      CancelCase{"C8", "convkit/mp2decode", "-A", false, true, 6, "convkit"},
+                      CancelCase{"C9", "convkit/mp2encode", "temp.dec", false, true, 7, "convkit"},
+                      CancelCase{"C10", "convkit/sysmux", "output.mp2", false, true, 8, "tmp"},
+                      CancelCase{"C10silent", "convkit/sysmux", "output.m1v", false, false, 8, "tmp"}),
+    [](const auto& info) { return std::string(info.param.run); });
+
+// ---- the exact command lines ----
+
+TEST_F(Rebuild, RunsTheTenCommandLinesInTheirFolders) {
+    frmPaint& w = start({0.5, true});
+    w.processRecord.logEnabled = true;
+    w.processRecord.logFile = m_files.path() + "/runs.log";
+    convert();
+    w.isEditted = true;
+    convert(2);  // the first movie is there now
+    const QString S = f.app.dir();
+    auto tool = [&](const char* name) { return q(S + "/convkit/" + name) + " "; };
+    const QString sh = "/bin/sh -c ";
+    const QStringList expected{
+        sh + tool("streamsplit") + q(S + "/tmp/vfsrc.mpg") + " 0xe0  'vfsrc.m1v'",
+        sh + tool("mpvdecode") + "-b 'vfsrc.m1v' -f -o0 'f%d' >> debug.txt",
+        sh + tool("framescale") + "'f%d' 'vfsrc' 96 72 300 64",
+        sh + tool("mpvencode") + "'vfsrc.txt' 'output.m1v'",
+        sh + tool("streamsplit") + q(S + "/tmp/vfsrc.mpg") + " 0xc0  'vfsrc.mp2' >> debug.txt",
+        sh + tool("mp2decode") + "-A " + q(S + "/tmp/vfsrc.mp2") + " 'temp.dec'",
+        sh + tool("mp2encode") + "-l 2 -b 64 'temp.dec' 'output.mp2'",
+        sh + tool("sysmux") + "'output.mp2' 'output.m1v' 'output.mpg'",
+        sh + q(S + "/tmp/imgconvert") + "  -a 'f*.bmp' -o",
+        sh + tool("tgaencode") + "-v1 -t0 'ipb.ctl' 'f%d.tga' 'vfsrc.m1v'",
+    };
+    QStringList logged;
+    for (const QString& line : QString::fromUtf8(testenv::readFile(w.processRecord.logFile)).split("\r\n"))
+        if (line.contains(sh)) logged << line.mid(line.indexOf(sh));
+    ASSERT_EQ(logged.size(), 17);
+    EXPECT_EQ(logged.mid(0, 8), expected.mid(0, 8));
+    EXPECT_EQ(logged.mid(8, 2), expected.mid(8, 2));
+    EXPECT_EQ(logged.mid(10), expected.mid(1, 7)) << "the rest of the chain is the same on both paths";
+}
+
+}  // namespace
