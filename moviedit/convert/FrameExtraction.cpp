@@ -79,8 +79,11 @@ bool makeWorkCopy(frmPaint& w, const Source& src, const QString& appShort) {
     w.StepProgress();
     if (src.extension == QLatin1String(kAviExtension)) {
         w.showProgressWindow();
-        if (!runTool(w, toolcmd::aviConv(appShort, paths::resolve(sourceMovie)))) return false;
+        const bool conversionRan = runTool(w, toolcmd::aviConv(appShort, paths::resolve(sourceMovie)));
         const QString converted = paths::resolve(src.folder + "/" + src.baseName + kMpegExtension);
+        // A cancelled conversion leaves its unfinished output beside the source: it is ours to remove.
+        QFile::remove(converted + ".part");
+        if (!conversionRan) return false;
         // Never leave the converted movie behind in the user's folder.
         if (QFileInfo::exists(converted) && !QFile::rename(converted, target)) QFile::remove(converted);
     } else {

@@ -160,6 +160,12 @@ int frmPaint::askSaveQuestion() {
 
 bool frmPaint::Form_Unload() {
     try {
+        // Closing while a tool runs cancels that tool first; its chain then cleans up as after Cancel.
+        // The window stays open so no tool outlives it and no chain runs on behind a closed window.
+        if (processRecord.running) {
+            KillProcess();
+            return false;
+        }
         if (frameDirty) {
             const int answer = askSaveQuestion();
             if (answer == dlg::Cancel) return false;

@@ -273,6 +273,39 @@ TEST_F(Extraction, CancelInEveryRunEndsTheToolAndCleansUp) {
     }
 }
 
+// Closing the main window while a tool runs ends that tool and keeps the window, which then cleans up
+// as after Cancel: no tool outlives the window.
+TEST_F(Extraction, ClosingTheWindowDuringARunEndsTheToolFirst) {
+    Editor e;
+    const QString tool = e.app.path("convkit/mpvdecode");
+    QFile::remove(tool);
+    ASSERT_TRUE(testenv::writeFile(tool, "#!/bin/sh\nsleep 60 &\nwait\n"));
+    QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QTemporaryDir src;
+    const QString source = src.filePath("sys.mpg");
+    ASSERT_TRUE(QFile::copy(movies().path("sys.mpg"), source));
+
+    pid_t group = -1;
+    bool closed = true;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        frmPaint& w = e.w();
+        if (group > 0 || !w.processRecord.running || !w.processRecord.commandLine.contains("mpvdecode")) return;
+        group = w.processRecord.process.pid();
+        closed = w.close();
+    });
+    watch.start();
+    e.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+    e.extract(source);
+    ASSERT_GT(group, 0);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(proc::groupAlive(group));
+    EXPECT_EQ(e.dialogs.messages().value(1), e.w().getErrorMsg(11));
+    EXPECT_FALSE(e.w().isGettingFrames);
+    EXPECT_TRUE(e.w().isEnabled());
+}
+
 TEST_F(Extraction, DamagedOrForeignInputEndsInErrorElevenWithTheSourceUntouched) {
     const QByteArray mpeg = testenv::readFile(movies().path("sys.mpg"));
     // Cut just before the first picture: a cut inside a picture still decodes it, concealed.
@@ -342,7 +375,9 @@ TEST_F(Extraction, RefusalsBeforeTheWorkChangeNothing) {
         w.txtOutputName->setText(c.name);
         w.cmdExtractFrames_Click();
         EXPECT_EQ(e.dialogs.messages(), c.messages);
-        if (c.icon != dlg::NoIcon) EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + c.icon);
+        if (c.icon != dlg::NoIcon) {
+            EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + c.icon);
+        }
         EXPECT_FALSE(w.isGettingFrames);
         EXPECT_TRUE(w.isEnabled());
         EXPECT_EQ(testenv::readFile(e.work("f0.bmp")), "old frame");
