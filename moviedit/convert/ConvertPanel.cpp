@@ -43,7 +43,7 @@ private:
 }  // namespace
 
 void frmPaint::connectConvertHandlers() {
-    connect(cmdBrowseSource, &QPushButton::clicked, this, &frmPaint::cmdBrowseSource_Click);
+    connect(cmdBrowseSource, &QPushButton::clicked, this, [this] { cmdBrowseSource_Click(); });
     connect(cmdBrowseOutput, &QPushButton::clicked, this, &frmPaint::cmdBrowseOutput_Click);
     // Toggled, not clicked: a value set by the program (the stored settings) runs the rule as well.
     connect(chkSameFolder, &QCheckBox::toggled, this, &frmPaint::chkSameFolder_Click);

@@ -57,8 +57,8 @@ bool moveReplacing(const QString& from, const QString& to) {
     return copyReplacing(from, to) && QFile::remove(from);
 }
 
-// The rebuild's tool commands (what follows the interpreter prefix). Every path, file name and pattern is
-// quoted for the shell, so no name can change what a command does.
+// The rebuild's tool commands (what follows the interpreter prefix). Every path, file name, pattern and
+// setting is quoted for the shell, so nothing typed or stored can change what a command does.
 class RebuildCommands {
 public:
     RebuildCommands(QString shortApp, QString app, QString W)
@@ -76,8 +76,10 @@ public:
     }
     QString c5(const QString& width, const QString& height, const QString& videoRate,
                const QString& audioRate) const {
-        return tool("framescale") + q("f%d") + " " + q(W) + " " + width + " " + height + " " + videoRate +
-               " " + audioRate;
+        // The numbers come from editable boxes and from video.ini: quoted like the paths, they can never
+        // be more than one argument.
+        return tool("framescale") + q("f%d") + " " + q(W) + " " + q(width) + " " + q(height) + " " +
+               q(videoRate) + " " + q(audioRate);
     }
     QString c6(const QString& parameterFile) const {
         return tool("mpvencode") + q(parameterFile) + " " + q("output.m1v");
@@ -90,7 +92,7 @@ public:
         return tool("mp2decode") + "-A " + q(A + "/tmp/" + W + ".mp2") + " " + q("temp.dec");
     }
     QString c9(const QString& audioRate) const {
-        return tool("mp2encode") + "-l 2 -b " + audioRate + " " + q("temp.dec") + " " + q("output.mp2");
+        return tool("mp2encode") + "-l 2 -b " + q(audioRate) + " " + q("temp.dec") + " " + q("output.mp2");
     }
     QString c10(bool withAudio) const {
         return tool("sysmux") + (withAudio ? q("output.mp2") + " " : QString()) + q("output.m1v") + " " +

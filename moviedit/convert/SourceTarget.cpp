@@ -24,20 +24,22 @@ void resizePlayer(MediaPlayerCtl* player) {
 
 }  // namespace
 
-void frmPaint::cmdBrowseSource_Click() {
+bool frmPaint::cmdBrowseSource_Click() {
     cdbDialog.dialogTitle = getInterfaceStr(kOpenSourceTitle);
     cdbDialog.filter = QString::fromLatin1(kSourceFilter);
     // A cancelled dialog keeps its last name in cdbDialog but changes nothing here.
     const bool chosen = m_services.dialogs.showOpen(this, cdbDialog);
     if (frameCount > 0) cmdSaveFrame->setEnabled(true);
     const QString file = cdbDialog.fileName;
-    if (!chosen || file.isEmpty()) return;
+    if (!chosen || file.isEmpty()) return false;
 
     txtSourceFile->setText(file);
+    // A name that cannot be split still counts as a chosen source: the box shows it.
     auto fallBack = [this] {
         cmdExtractFrames->setEnabled(true);
         cmdConvert->setEnabled(true);
         cmdSaveFrame->setEnabled(false);
+        return true;
     };
     if (chkSameFolder->isChecked()) {
         const std::optional<QString> folder = sourcepath::folderOf(file);
@@ -66,6 +68,7 @@ void frmPaint::cmdBrowseSource_Click() {
     cmdConvert->setEnabled(true);
     cmdSaveFrame->setEnabled(frameCount >= 1);
     sourceKind = QString::fromLatin1(kSourceKindOpen);
+    return true;
 }
 
 void frmPaint::txtSourceFile_LostFocus() {

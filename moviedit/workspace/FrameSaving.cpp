@@ -21,12 +21,6 @@ constexpr int kOpenFailed = 3;
 
 // The conversion panel's source choice; true when a source movie was chosen. The choice does not report
 // itself, so a changed source box stands for it (choosing the very same file again is not seen).
-bool chooseSourceMovie(frmPaint& w) {
-    const QString before = w.txtSourceFile->text();
-    w.cmdBrowseSource_Click();
-    return w.txtSourceFile->text() != before;
-}
-
 }  // namespace
 
 void frmPaint::connectSavingHandlers() {
@@ -96,7 +90,7 @@ void frmPaint::mnuFileOpen_Click() {
     try {
         const int answer = frameDirty ? askSaveQuestion() : int(dlg::No);
         if (answer == dlg::Yes) SaveCurrentFrame();  // a failed or cancelled save still goes on
-        if (answer != dlg::Cancel && chooseSourceMovie(*this)) {
+        if (answer != dlg::Cancel && cmdBrowseSource_Click()) {
             frameDirty = false;
             ResetUndo();
         }

@@ -165,7 +165,7 @@ public:
     QString settingsFile() const;           // video.ini in the application folder
 
     // -- source movie and output target (convert/SourceTarget.cpp)
-    void cmdBrowseSource_Click();  // also File > Open
+    bool cmdBrowseSource_Click();  // also File > Open; true when a source movie was chosen
     void txtSourceFile_LostFocus();
     void chkSameFolder_Click();
     void chkSameName_Click();

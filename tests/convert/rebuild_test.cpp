@@ -327,9 +327,9 @@ TEST_F(Rebuild, MissingSourceAndEmptySettingsAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         f.dialogs = {};
-        if (c.missingSource)
+        if (c.missingSource) {
             f.window->txtSourceFile->setText(m_source + ".gone");
-        else {
+        } else {
             f.window->txtSourceFile->setText(m_source);
             f.window->cmbVideoRate->setEditText("");
         }
@@ -340,6 +340,19 @@ TEST_F(Rebuild, MissingSourceAndEmptySettingsAreRefused) {
         EXPECT_FALSE(QFile::exists(target()));
         expectWindowBack();
     }
+}
+
+// The settings are typed or read from video.ini: whatever they hold, they reach the tools as one word
+// each and run nothing.
+TEST_F(Rebuild, SettingsTextRunsNothing) {
+    start({0.5, true});
+    f.window->cmbOutputWidth->setEditText("96;touch pwned");
+    f.window->cmbAudioRate->setEditText("64$(touch pwned)");
+    convert();
+    EXPECT_FALSE(QFile::exists(target()));
+    for (const QString& dir : {f.app.path("tmp"), f.app.path("convkit"), QDir::currentPath()})
+        EXPECT_FALSE(QFile::exists(dir + "/pwned")) << dir.toStdString();
+    expectCleanedUp();
 }
 
 TEST_F(Rebuild, TargetThatIsTheSourceIsReplacedByTheResult) {
@@ -450,11 +463,11 @@ TEST_F(Rebuild, RunsTheTenCommandLinesInTheirFolders) {
     const QStringList expected{
         sh + tool("streamsplit") + q(S + "/tmp/vfsrc.mpg") + " 0xe0  'vfsrc.m1v'",
         sh + tool("mpvdecode") + "-b 'vfsrc.m1v' -f -o0 'f%d' >> debug.txt",
-        sh + tool("framescale") + "'f%d' 'vfsrc' 96 72 300 64",
+        sh + tool("framescale") + "'f%d' 'vfsrc' '96' '72' '300' '64'",
         sh + tool("mpvencode") + "'vfsrc.txt' 'output.m1v'",
         sh + tool("streamsplit") + q(S + "/tmp/vfsrc.mpg") + " 0xc0  'vfsrc.mp2' >> debug.txt",
         sh + tool("mp2decode") + "-A " + q(S + "/tmp/vfsrc.mp2") + " 'temp.dec'",
-        sh + tool("mp2encode") + "-l 2 -b 64 'temp.dec' 'output.mp2'",
+        sh + tool("mp2encode") + "-l 2 -b '64' 'temp.dec' 'output.mp2'",
         sh + tool("sysmux") + "'output.mp2' 'output.m1v' 'output.mpg'",
         sh + q(S + "/tmp/imgconvert") + "  -a 'f*.bmp' -o",
         sh + tool("tgaencode") + "-v1 -t0 'ipb.ctl' 'f%d.tga' 'vfsrc.m1v'",

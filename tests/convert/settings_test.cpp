@@ -195,7 +195,9 @@ TEST(OutputSettingsFile, AFirstStartCreatesTheFileAndLeavesTheBoxesEmpty) {
         WindowFixture f;
         const QString ini = f.app.path("video.ini");
         QFile::remove(ini);
-        if (emptyFile) ASSERT_TRUE(testenv::writeFile(ini, ""));
+        if (emptyFile) {
+            ASSERT_TRUE(testenv::writeFile(ini, ""));
+        }
         frmPaint& w = f.open();
         EXPECT_EQ(testenv::readFile(ini), "---\r\n");
         EXPECT_EQ(w.cmbAudioRate->currentText(), "");
