@@ -2,6 +2,8 @@
 #include "platform/mediaplayer.h"
 
 #include <QAudioOutput>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -16,7 +18,6 @@ MediaPlayerCtl::MediaPlayerCtl(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_video);
     m_player->setVideoOutput(m_video);
-    m_player->setAudioOutput(m_audio);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -34,7 +35,17 @@ void MediaPlayerCtl::setFileName(const QString& fileName) {
 }
 
 void MediaPlayerCtl::play() {
-    if (!m_fileName.isEmpty()) m_player->play();
+    if (m_fileName.isEmpty()) return;
+    // Without any sound device the media backend's audio renderer crashes on the first sound it writes:
+    // a movie then plays silently rather than taking the program down.
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        m_player->setAudioOutput(nullptr);
+    } else {
+        m_audio->setDevice(device);
+        m_player->setAudioOutput(m_audio);
+    }
+    m_player->play();
 }
 
 void MediaPlayerCtl::stop() {
