@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "moviedit/workspace/Captions.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/twips.h"
 
@@ -17,14 +18,6 @@ namespace {
 
 QRect twipsRect(int left, int top, int width, int height) {
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
-}
-
-QString withoutMnemonic(QString caption) {
-    // "&&" is a literal ampersand; a single "&" only marks the access key.
-    caption.replace("&&", QString(QChar(0)));
-    caption.remove('&');
-    caption.replace(QChar(0), '&');
-    return caption;
 }
 
 }  // namespace
@@ -71,7 +64,7 @@ void frmSetting::buildWindow() {
 
 void frmSetting::Form_Load() {
     const auto I = [this](int i) { return m_owner.getInterfaceStr(i); };
-    setWindowTitle(withoutMnemonic(I(61)));
+    setWindowTitle(captions::withoutMnemonic(I(61)));
     lblName->setText(I(79) + ":");
     if (lblName->sizeHint().width() > lblName->width())
         lblName->resize(lblName->sizeHint().width(), lblName->height());

@@ -27,16 +27,4 @@ QString nameForFilter(const QString& chosen, int filterIndex) {
     return chosen.left(chosen.size() - unwanted.size()) + wanted;
 }
 
-QString withoutMnemonic(const QString& caption) {
-    QString text;
-    for (int i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&')) {
-            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) text += caption[++i];
-            continue;
-        }
-        text += caption[i];
-    }
-    return text;
-}
-
 }  // namespace framesave

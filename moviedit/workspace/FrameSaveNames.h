@@ -17,7 +17,5 @@ bool isJpegName(const QString& fileName);
 QString offeredName(const QString& previous);
 // The chosen name with ".jpg" and ".bmp" swapped to match the filter entry; no extension is ever added.
 QString nameForFilter(const QString& chosen, int filterIndex);
-// Text shown as a dialog title: "&" mnemonics removed, "&&" kept as one "&".
-QString withoutMnemonic(const QString& caption);
 
 }  // namespace framesave

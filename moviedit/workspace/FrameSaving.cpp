@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <exception>
 
+#include "moviedit/workspace/Captions.h"
 #include "moviedit/workspace/FrameSaveNames.h"
 #include "moviedit/workspace/JpegWriter.h"
 #include "moviedit/workspace/cDIBSection.h"
@@ -73,7 +74,7 @@ void frmPaint::SaveCurrentFrame() {
 void frmPaint::mnuFileSaveFrameAs_Click() {
     if (frameCount < 1) return;
     try {
-        frameSaveDialog.dialogTitle = framesave::withoutMnemonic(getInterfaceStr(5)) + " (" +
+        frameSaveDialog.dialogTitle = captions::withoutMnemonic(getInterfaceStr(5)) + " (" +
                                       getInterfaceStr(30) + " " + QString::number(currentFrame) + ")";
         frameSaveDialog.filter = framesave::kFilter;
         frameSaveDialog.fileName = framesave::offeredName(frameSaveDialog.fileName);

@@ -132,8 +132,8 @@ void frmPaint::SelectFrameAt(int, int, double x, double y) {
         msgBox(getErrorMsg(kPictureNotLoaded) + "\n" + frameFile(n), dlg::OKOnly + dlg::Critical);
         return;
     }
-    fraFrameEdittor->setTitle(getInterfaceStr(29) + " - " + getInterfaceStr(30) + " " + QString::number(n));
     currentFrame = n;
+    setFrameEditorCaption();
     frameFileName.clear();
     ResizeAndDisplayFrameSeq();
 }

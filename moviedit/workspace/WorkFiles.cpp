@@ -26,10 +26,29 @@ bool deleteMatching(const QString& folder, const QString& pattern) {
 bool frmPaint::KillFile() {
     const paths::AppPaths& app = m_services.paths;
     const FolderPattern toDelete[] = {
-        {"tmp", "*.bmp"},   {"tmp", "*.tga"},   {"tmp", "*.m1v"}, {"tmp", "*.txt"},
-        {"tmp", "*.y"},     {"tmp", "*.u"},     {"tmp", "*.v"},   {"convkit", "*.y"},
-        {"convkit", "*.u"}, {"convkit", "*.v"}, {"tmp", "*.m1v"}, {"tmp", "*.mp2"},
-        {"tmp", "*.out"},   {"tmp", "*.mpg"},   {"tmp", "*.dec"}, {"tmp", "*.jar"}};
+        {"tmp", "*.bmp"},
+        {"tmp", "*.tga"},
+        {"tmp", "*.m1v"},
+        {"tmp", "*.txt"},
+        {"tmp", "*.y"},
+        {"tmp", "*.u"},
+        {"tmp", "*.v"},
+        {"convkit", "*.y"},
+        {"convkit", "*.u"},
+        {"convkit", "*.v"},
+        {"tmp", "*.m1v"},
+        {"tmp", "*.mp2"},
+        {"tmp", "*.out"},
+        {"tmp", "*.mpg"},
+        {"tmp", "*.dec"},
+        {"tmp", "*.jar"},
+        // side files of our own tools: the frame-rate note, unfinished outputs of a cancelled run, and
+        // the sound files a cancelled rebuild leaves in the tools folder
+        {"tmp", "frames.inf"},
+        {"tmp", "*.part"},
+        {"convkit", "*.part"},
+        {"convkit", "temp.dec"},
+        {"convkit", "output.mp2"}};
     for (const FolderPattern& fp : toDelete)
         if (!deleteMatching(app.file(fp.folder), fp.pattern)) return false;
 

@@ -75,8 +75,8 @@ void frmPaint::Form_Load() {
         previewPlaying = false;
         previewFrameIndex = 0;
         sldTimerSpeed->setRange(1, 200);
-        sldTimerSpeed->setValue(30);
-        sldTimerSpeed->setPageStep(30);
+        sldTimerSpeed->setValue(DefaultPreviewSpeed);
+        sldTimerSpeed->setPageStep(DefaultPreviewSpeed);
         previewHeight = twips(picPreviewOutput->height());
         sourceCopyName = QStringLiteral("vfsrc");
         extractStepTotal = 3;

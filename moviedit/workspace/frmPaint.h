@@ -125,7 +125,7 @@ public:
     void cmbSpeedReset_Click();
     void connectPreviewHandlers();
     static constexpr int DefaultPreviewSpeed = 30;  // milliseconds per preview frame
-    class QScrollArea* canvasScroll = nullptr;  // lets a frame larger than the canvas frame be seen whole
+    class QScrollArea* canvasScroll = nullptr;      // lets a frame larger than the canvas frame be seen whole
 
     // ==== frame saving (workspace) ====
     void cmdSaveFrame_Click();
@@ -143,9 +143,9 @@ public:
     // -- progress window (convert/frmConverting.cpp)
     void StepProgress();  // next step: both captions; loads the progress window
     frmConverting* progressForm() const { return m_progressForm.get(); }  // null when none exists
-    frmConverting& loadProgressForm();                                     // creates and loads it if needed
-    void showProgressWindow();                                             // modeless, when not visible
-    void closeProgressWindow();                                            // unloads it, if loaded
+    frmConverting& loadProgressForm();                                    // creates and loads it if needed
+    void showProgressWindow();                                            // modeless, when not visible
+    void closeProgressWindow();                                           // unloads it, if loaded
     void progressFormDestroyed(frmConverting* form);  // called by the window object as it dies
     struct ProgressFormDeleter {
         void operator()(frmConverting* form) const;

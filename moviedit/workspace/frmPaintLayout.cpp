@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "moviedit/convert/SettingsRules.h"
 #include "moviedit/workspace/FormSurface.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/ToolIcons.h"
@@ -149,17 +150,14 @@ void frmPaint::buildWindow() {
     p = fraConvert;
     fraBitRate = frame(p, "fraBitRate", "Bit Rate (kbps)", 240, 240, 4035, 1215);
     lblAudioBitRate = make<QLabel>(fraBitRate, "lblAudioBitRate", "Audio", 240, 360, 1200, 255);
-    cmbAudioRate = combo(fraBitRate, "cmbAudioRate", {"64", "128"}, 1560, 330, 1455);
+    cmbAudioRate = combo(fraBitRate, "cmbAudioRate", settings::audioRates(), 1560, 330, 1455);
     lblVideoBitRate = make<QLabel>(fraBitRate, "lblVideoBitRate", "Video", 240, 780, 1200, 255);
-    cmbVideoRate =
-        combo(fraBitRate, "cmbVideoRate", {"10", "30", "50", "100", "300", "600"}, 1560, 750, 1455);
+    cmbVideoRate = combo(fraBitRate, "cmbVideoRate", settings::videoRates(), 1560, 750, 1455);
     fraOutputSize = frame(p, "fraOutputSize", "Output Size (pixels)", 240, 1680, 4035, 1575);
     lblOutputWidth = make<QLabel>(fraOutputSize, "lblOutputWidth", "Width", 240, 360, 1200, 255);
-    cmbOutputWidth =
-        combo(fraOutputSize, "cmbOutputWidth", {"80", "160", "240", "320", "352"}, 1560, 330, 1455);
+    cmbOutputWidth = combo(fraOutputSize, "cmbOutputWidth", settings::outputWidths(), 1560, 330, 1455);
     lblOutputHeight = make<QLabel>(fraOutputSize, "lblOutputHeight", "Height", 240, 780, 1200, 255);
-    cmbOutputHeight =
-        combo(fraOutputSize, "cmbOutputHeight", {"80", "120", "180", "240", "288"}, 1560, 750, 1455);
+    cmbOutputHeight = combo(fraOutputSize, "cmbOutputHeight", settings::outputHeights(), 1560, 750, 1455);
     chkAspectRatio =
         make<QCheckBox>(fraOutputSize, "chkAspectRatio", "4:3 Aspect Ratio", 240, 1170, 3000, 255);
     cmdSetting = make<QPushButton>(p, "cmdSetting", "&Settings...", 240, 3480, 1935, 435);

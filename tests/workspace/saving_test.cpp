@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 
 #include "moviedit/paint/ShapeGeometry.h"
+#include "moviedit/workspace/Captions.h"
 #include "moviedit/workspace/FrameSaveNames.h"
 #include "moviedit/workspace/JpegWriter.h"
 #include "moviedit/workspace/cDIBSection.h"
@@ -313,7 +314,7 @@ TEST(FrameSaveNames, JpegByExactEndingOfferedNameAndTitles) {
     EXPECT_EQ(framesave::offeredName("/x/a.bmp.jpg"), "/x/a");
     EXPECT_EQ(framesave::offeredName("/x/a.jpg.bmp"), "/x/a.jpg");
     EXPECT_EQ(framesave::offeredName("/x/a.JPG"), "/x/a.JPG");
-    EXPECT_EQ(framesave::withoutMnemonic("Save Current Frame &As..."), "Save Current Frame As...");
-    EXPECT_EQ(framesave::withoutMnemonic("R&&D &Plan"), "R&D Plan");
-    EXPECT_EQ(framesave::withoutMnemonic("end&"), "end");
+    EXPECT_EQ(captions::withoutMnemonic("Save Current Frame &As..."), "Save Current Frame As...");
+    EXPECT_EQ(captions::withoutMnemonic("R&&D &Plan"), "R&D Plan");
+    EXPECT_EQ(captions::withoutMnemonic("end&"), "end");
 }

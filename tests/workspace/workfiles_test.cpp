@@ -70,10 +70,13 @@ TEST(KillFile, DeletesEveryWorkFileAndKeepsOthers) {
     WindowFixture f;
     frmPaint& w = f.open();
     w.workBaseName = "vfsrc";
-    const QString removed[] = {
-        "tmp/f0.bmp",   "tmp/F12.BMP", "tmp/a.tga",   "tmp/vfsrc.m1v", "tmp/output.m1v", "tmp/musicin.txt",
-        "tmp/x.y",      "tmp/x.u",     "tmp/x.V",     "tmp/vfsrc.mp2", "tmp/stat.out",   "tmp/out.mpg",
-        "tmp/temp.dec", "tmp/a.jar",   "convkit/p.y", "convkit/p.u",   "convkit/p.v"};
+    const QString removed[] = {"tmp/f0.bmp", "tmp/F12.BMP", "tmp/a.tga", "tmp/vfsrc.m1v", "tmp/output.m1v",
+                               "tmp/musicin.txt", "tmp/x.y", "tmp/x.u", "tmp/x.V", "tmp/vfsrc.mp2",
+                               "tmp/stat.out", "tmp/out.mpg", "tmp/temp.dec", "tmp/a.jar", "convkit/p.y",
+                               "convkit/p.u", "convkit/p.v",
+                               // the conversion tools' own side files
+                               "tmp/frames.inf", "tmp/f3.bmp.part", "convkit/output.mp2.part",
+                               "convkit/temp.dec", "convkit/output.mp2"};
     const QString kept[] = {"tmp/keep.wav", "tmp/bmp", "convkit/notes.bmp", "tmp/ipb.ctl"};
     for (const QString& name : removed) ASSERT_TRUE(touch(f.app.path(name))) << name.toStdString();
     for (const QString& name : kept) ASSERT_TRUE(touch(f.app.path(name))) << name.toStdString();
