@@ -78,7 +78,11 @@ TEST(UndoMenu, RestoresTheCanvasSize) {
     ASSERT_TRUE(f.writeFrames(1, QSize(720, 576)));
     frmPaint& w = f.open();
     stroke(w, 0);  // at the start-up size, 5000 x 4000 twips
-    ASSERT_TRUE(w.loadCanvasPicture(f.workFile("f0.bmp")));
+    // A picture of another size on the same canvas (loading a frame would start a new history).
+    const QImage frame(f.workFile("f0.bmp"));
+    ASSERT_FALSE(frame.isNull());
+    w.picPaint->resize(frame.size() + QSize(w.picPaint->frameWidth() * 2, w.picPaint->frameWidth() * 2));
+    w.picPaint->surface().setPicture(frame);
     w.SetImageBuffer();
     EXPECT_EQ(w.canvasSizeTwips(), QSize(10800, 8640));
     w.mnuEditUndo->trigger();
