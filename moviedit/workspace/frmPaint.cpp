@@ -116,6 +116,9 @@ void frmPaint::resizeEvent(QResizeEvent* event) {
 }
 
 void frmPaint::Form_Activate() {
+    // The click that activated the window may already have put the caret into a text box; taking the
+    // focus away from it would send the user's typing to the canvas.
+    if (qobject_cast<QLineEdit*>(focusWidget()) || qobject_cast<QComboBox*>(focusWidget())) return;
     if (picPaint && picPaint->isVisible()) picPaint->setFocus();
 }
 
@@ -128,7 +131,6 @@ void frmPaint::Form_GotFocus() {
     } else {
         if (progressWindow) progressWindow->close();
         setEnabled(true);
-        if (picPaint) picPaint->setFocus();
     }
 }
 

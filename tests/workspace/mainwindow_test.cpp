@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -258,4 +260,22 @@ TEST(AboutWindow, ShowsItsTextsAndClosesWithOk) {
     about.show();
     QTest::mouseClick(about.cmdOK, Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
+}
+
+// Activating the window puts the focus on the canvas, unless the activating click already chose a text box.
+TEST(MainWindowFocus, ActivateFocusesTheCanvasButLeavesATextBoxAlone) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.show();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    EXPECT_EQ(w.focusWidget(), w.picPaint);
+
+    w.txtOutput->setFocus();
+    QApplication::sendEvent(&w, &activate);
+    EXPECT_EQ(w.focusWidget(), w.txtOutput);
+
+    w.cmdConvert->setFocus();
+    QApplication::sendEvent(&w, &activate);
+    EXPECT_EQ(w.focusWidget(), w.picPaint);
 }
