@@ -1,5 +1,7 @@
 // cinemill: the movie frame editor.
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/mediaplayer.h"
@@ -13,5 +15,10 @@ int main(int argc, char** argv) {
     const Services services{paths::AppPaths(paths::programDir()), registry, dialogs};
     auto window = std::make_unique<frmPaint>(services);
     window->show();
-    return app.exec();
+    const int code = app.exec();
+    window.reset();
+    // The program ends at once once its window is gone: every file is written and closed by now, and
+    // Qt's sound-server client can abort while the application object is torn down.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -2,6 +2,7 @@
 # Starts a program of the application folder in a virtual X display, optionally runs a click script
 # against it, and saves a screenshot.
 #   scripts/screenshot.sh <program> <out.png> [setup-script] [actions-script]
+# The program runs from a fresh copy of build/app (or from APP when set), so the built folder stays clean.
 # setup-script runs before the program starts (APP is the application folder); actions-script runs
 # once its window is up, with DISPLAY set (xdotool is available). Only processes started here are stopped.
 set -euo pipefail
@@ -11,7 +12,13 @@ out=$2
 setup=${3:-}
 actions=${4:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
-export APP=${APP:-$root/build/app}
+copy=""
+if [ -z "${APP:-}" ]; then
+  copy=$(mktemp -d /tmp/orvane-app.XXXXXX)
+  cp -a "$root/build/app/." "$copy/"
+  APP=$copy
+fi
+export APP
 display=":$((90 + RANDOM % 100))"
 
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
@@ -20,6 +27,7 @@ app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$copy" ] && rm -rf "$copy"
 }
 trap cleanup EXIT
 export DISPLAY=$display

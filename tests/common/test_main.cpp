@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
@@ -15,5 +17,10 @@ int main(int argc, char** argv) {
     if (qgetenv("XDG_RUNTIME_DIR").isEmpty()) qputenv("XDG_RUNTIME_DIR", (xdg.path() + "/run").toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Qt's sound-server client can trip over its own pending replies while the application object is
+    // torn down; the results are in, so leave without the teardown.
+    xdg.remove();
+    std::fflush(nullptr);
+    std::_Exit(result);
 }
