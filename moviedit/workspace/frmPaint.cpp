@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <exception>
 
+#include "moviedit/convert/frmSetting.h"
 #include "moviedit/workspace/FormSurface.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmAbout.h"
@@ -160,6 +161,12 @@ int frmPaint::askSaveQuestion() {
     return msgBox(getPrompt(0), dlg::YesNoCancel, appTitle + " - " + title(3));
 }
 
+void frmPaint::closeOwnedWindows() {
+    if (aboutWindow) aboutWindow->close();
+    if (settingWindow) settingWindow->close();
+    if (progressWindow) progressWindow->close();
+}
+
 bool frmPaint::Form_Unload() {
     try {
         // Closing while a tool runs cancels that tool first; its chain then cleans up as after Cancel.
@@ -173,12 +180,10 @@ bool frmPaint::Form_Unload() {
             if (answer == dlg::Cancel) return false;
             if (answer == dlg::Yes) SaveCurrentFrame();
             const bool keepOpen = answer == dlg::Yes && frameDirty;
-            if (aboutWindow) aboutWindow->close();
-            if (progressWindow) progressWindow->close();
+            closeOwnedWindows();
             return !keepOpen;
         }
-        if (aboutWindow) aboutWindow->close();
-        if (progressWindow) progressWindow->close();
+        closeOwnedWindows();
         return true;
     } catch (const std::exception& e) {
         ShowErrorCode(0, QString::fromUtf8(e.what()));

@@ -380,7 +380,8 @@ private:
     void Form_Activate();
     void Form_GotFocus();
     void Form_LostFocus();
-    bool Form_Unload();  // false cancels the closing
+    bool Form_Unload();        // false cancels the closing
+    void closeOwnedWindows();  // the About, presets and progress windows, when open
     void Form_Terminate();
 
     // start-up steps that belong to other parts of the editor

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "moviedit/convert/frmSetting.h"
 #include "moviedit/workspace/frmAbout.h"
 #include "platform/picturebox.h"
 #include "platform/twips.h"
@@ -209,22 +210,39 @@ TEST(MainWindowHelpers, GetShortPathOfMissingFileIsEmpty) {
     EXPECT_EQ(frmPaint::ChooseValue(false, QString("a"), QString("b")), "b");
 }
 
+// The question comes only for an edited frame. The About, presets and progress windows close with the main
+// window, also when a Yes whose save did not happen keeps the main window open; Cancel leaves them all.
 TEST(MainWindowClosing, AsksOnlyWhenTheFrameIsDirty) {
     const struct {
         const char* name;
         bool dirty;
         int answer;
+        bool canSave;  // the frame has a file to be saved to
         bool closes;
-    } cases[] = {{"clean", false, 0, true},
-                 {"dirty, No", true, dlg::No, true},
-                 {"dirty, Cancel", true, dlg::Cancel, false}};
+        bool othersClose;
+    } cases[] = {{"clean", false, 0, false, true, true},
+                 {"dirty, No", true, dlg::No, false, true, true},
+                 {"dirty, Yes, saved", true, dlg::Yes, true, true, true},
+                 {"dirty, Yes, nothing saved", true, dlg::Yes, false, false, true},
+                 {"dirty, Cancel", true, dlg::Cancel, false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WindowFixture f;
         frmPaint& w = f.open();
         w.show();
         w.frameDirty = c.dirty;
+        // outside the work folder, which the program's end clears
+        if (c.canSave) w.frameFileName = f.app.path("edited.bmp");
         if (c.answer) f.dialogs.msgAnswers.push_back(c.answer);
+        frmAbout about(w, &w);
+        about.show();
+        w.aboutWindow = &about;
+        QWidget progress;
+        progress.show();
+        w.progressWindow = &progress;
+        w.showPresetsWindow();
+        ASSERT_TRUE(w.settingWindow);
+
         EXPECT_EQ(w.close(), c.closes);
         EXPECT_EQ(f.dialogs.calls.size(), c.dirty ? 1u : 0u);
         if (c.dirty) {
@@ -235,6 +253,12 @@ TEST(MainWindowClosing, AsksOnlyWhenTheFrameIsDirty) {
         if (!c.closes) {
             EXPECT_TRUE(w.frameDirty);
         }
+        EXPECT_EQ(w.frameDirty, c.dirty && !c.canSave);  // only a save clears it
+        EXPECT_EQ(QFile::exists(f.app.path("edited.bmp")), c.canSave);
+        EXPECT_EQ(about.isVisible(), !c.othersClose);
+        EXPECT_EQ(progress.isVisible(), !c.othersClose);
+        EXPECT_EQ(w.settingWindow && w.settingWindow->isVisible(), !c.othersClose);
+        if (w.settingWindow) w.settingWindow->close();
     }
 }
 
@@ -253,7 +277,9 @@ TEST(AboutWindow, ShowsItsTextsAndClosesWithOk) {
     WindowFixture f;
     frmPaint& w = f.open();
     frmAbout about(w, &w);
-    EXPECT_EQ(about.windowTitle(), w.getInterfaceStr(22));
+    // Item 22 is shared with the menu: its access-key marker does not show in the title bar.
+    EXPECT_EQ(w.getInterfaceStr(22), "&About");
+    EXPECT_EQ(about.windowTitle(), "About");
     EXPECT_EQ(about.Label1->text(), w.getInterfaceStr(23));
     EXPECT_EQ(about.Label2->text(), w.getInterfaceStr(73));
     EXPECT_EQ(about.Label3->text(), " Thank you for using this program.");
