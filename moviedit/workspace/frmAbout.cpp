@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "moviedit/workspace/Captions.h"
 #include "moviedit/workspace/frmPaint.h"
 
 namespace {
@@ -35,7 +36,8 @@ QPixmap aboutPicture() {
 
 frmAbout::frmAbout(const frmPaint& owner, QWidget* parent) : QDialog(parent) {
     setObjectName("frmAbout");
-    setWindowTitle(owner.getInterfaceStr(22));
+    // Item 22 is also the menu caption, whose access-key marker has no place in a title bar.
+    setWindowTitle(captions::withoutMnemonic(owner.getInterfaceStr(22)));
     auto* framed = new QFrame(this);
     framed->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* picture = new QLabel(framed);
