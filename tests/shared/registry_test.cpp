@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -74,6 +75,21 @@ TEST_F(LanguageCode, UnreadableValuesGiveTheEmptyCode) {
     store([&](reg::Key key) { return m_registry.setBinary(key, kValueName, "sch"); });
     EXPECT_EQ(code(), "") << "binary value";
     EXPECT_EQ(fileOfCode(), "English.lng");
+}
+
+// A registry file that is not INI at all, or INI without the value, reads as no code: English.
+TEST_F(LanguageCode, RegistryFileThatIsNotIniGivesTheEmptyCode) {
+    const QByteArray contents[] = {QByteArray("\x00\xff\xfe[\x01=\x80\n\x00", 9),
+                                   QByteArray("[HKEY_LOCAL_MACHINE\n\xc3(=\n===\n"),
+                                   QByteArray(1 << 20, '[')};
+    for (const QByteArray& content : contents) {
+        QFile file(m_dir.filePath("registry.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(content), content.size());
+        file.close();
+        EXPECT_EQ(code(), "");
+        EXPECT_EQ(fileOfCode(), "English.lng");
+    }
 }
 
 TEST_F(LanguageCode, ReadValueStatuses) {

@@ -122,6 +122,8 @@ TEST(MainWindowTexts, StartsWithAnyBrokenLanguageFile) {
         {"empty", true, {}},
         {"two sections only", true, QByteArray("a\0\\\\\0..\\\0b\0", 12)},
         {"binary garbage", true, QByteArray("\xff\xfe\x00\x01\x80\x81\xc3", 7)},
+        {"a million empty sections", true, QByteArray("..\\\0", 4).repeated(1 << 20)},
+        {"huge without separators", true, QByteArray(32 << 20, '\\')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
