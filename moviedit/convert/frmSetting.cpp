@@ -106,6 +106,9 @@ QString frmSetting::selectedName() const {
 void frmSetting::LoadSetting(const QString& name) {
     const int slot = m_tables.findSlot(name, 0, presets::kSlotCount - 1);
     if (slot < 0) return;
+    // Nothing selected finds the stored defaults; when none are stored there is nothing to load, and the
+    // "no defaults" marker must not land in the audio box.
+    if (slot == 0 && videoini::isNoDefaults(m_tables.presetAudioRate[0])) return;
     m_owner.cmbAudioRate->setEditText(m_tables.presetAudioRate[slot]);
     m_owner.cmbVideoRate->setEditText(m_tables.presetVideoRate[slot]);
     m_owner.cmbOutputWidth->setEditText(m_tables.presetWidth[slot]);

@@ -267,10 +267,27 @@ TEST_F(PresetsWindow, LoadSetsTheFourBoxesAndUnchecksFourToThree) {
     EXPECT_FALSE(s.isVisible());
 }
 
-TEST_F(PresetsWindow, LoadOfAnUnknownNameChangesNothing) {
-    frmSetting& s = open(QStringList{"---"} + presetLines("a", "80"));
+TEST_F(PresetsWindow, LoadOfAnUnknownNameOrOfNoStoredDefaultsChangesNothing) {
+    // The empty name is what Load passes with nothing selected: it finds record 0.
+    for (const char* name : {"A", ""}) {
+        SCOPED_TRACE(name);
+        frmSetting& s = open(QStringList{"---"} + presetLines("a", "80"));
+        frmPaint& w = *f.window;
+        w.cmbAudioRate->setEditText("128");
+        w.cmbOutputWidth->setEditText("160");
+        s.LoadSetting(name);
+        EXPECT_EQ(w.cmbAudioRate->currentText(), "128");
+        EXPECT_EQ(w.cmbOutputWidth->currentText(), "160");
+        s.close();
+    }
+}
+
+TEST_F(PresetsWindow, LoadWithNothingSelectedTakesTheStoredDefaults) {
+    frmSetting& s = open(QStringList{"96", "300", "320", "240", "1", "0", "0"} + presetLines("a", "80"));
     frmPaint& w = *f.window;
-    w.cmbOutputWidth->setEditText("160");
-    s.LoadSetting("A");
-    EXPECT_EQ(w.cmbOutputWidth->currentText(), "160");
+    w.cmbAudioRate->setEditText("128");
+    w.cmbOutputWidth->setEditText("80");
+    QTest::mouseClick(s.cmdLoad, Qt::LeftButton);
+    EXPECT_EQ(w.cmbAudioRate->currentText(), "96");
+    EXPECT_EQ(w.cmbOutputWidth->currentText(), "320");
 }
