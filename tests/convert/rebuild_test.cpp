@@ -482,3 +482,77 @@ TEST_F(Rebuild, RunsTheTenCommandLinesInTheirFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- extraction, then the rebuild, through the buttons ----
+
+struct ChainCase {
+    const char* label;
+    const char* file;
+    QStringList codec;  // ffmpeg's codec and container options for the source
+    bool edited;
+    bool typed;  // typed into the source box rather than picked in the open dialog
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+const QStringList kProgramStream{"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"};
+const QStringList kAvi{"-c:v", "mpeg4", "-c:a", "pcm_s16le"};
+
+class ExtractThenRebuild : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
+    if (!testenv::haveProgram("ffmpeg") || !testenv::haveProgram("ffprobe")) GTEST_SKIP() << "no ffmpeg";
+    const ChainCase& c = GetParam();
+    QTemporaryDir files;
+    const QString source = files.filePath(c.file), target = files.filePath("out.mpg");
+    ASSERT_EQ(testenv::runProgram("ffmpeg", QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                        "testsrc=size=128x96:rate=25", "-f", "lavfi", "-i",
+                                                        "sine=frequency=440:sample_rate=44100", "-t", "1"}
+                                                << c.codec << source),
+              0);
+    const QJsonObject sourceInfo = probe(source, true);
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.txtSourceFile->setText(source);
+    w.sourceKind = c.typed ? "" : "open";
+    w.txtOutput->setText(files.path());
+    w.txtOutputName->setText("out");
+    for (auto [box, value] : {std::pair{w.cmbOutputWidth, "96"},
+                              {w.cmbOutputHeight, "72"},
+                              {w.cmbVideoRate, "300"},
+                              {w.cmbAudioRate, "64"}})
+        box->setEditText(value);
+    f.dialogs.msgAnswers = {dlg::Yes};
+    w.cmdExtractFrames_Click();
+    ASSERT_EQ(f.dialogs.messages(), QStringList{w.getPrompt(4)});
+    ASSERT_EQ(w.frameCount, stream(sourceInfo, "video")["nb_read_frames"].toString().toInt());
+    w.isEditted = c.edited;
+    f.dialogs = {};
+    f.dialogs.msgAnswers = {dlg::Yes};
+    w.cmdConvert_Click();
+    ASSERT_TRUE(QFile::exists(target)) << f.dialogs.messages().join("\n").toStdString();
+    const QJsonObject info = probe(target, true), v = stream(info, "video"), a = stream(info, "audio");
+    EXPECT_EQ(v["codec_name"].toString(), "mpeg1video");
+    EXPECT_EQ(v["width"].toInt(), 96);
+    EXPECT_EQ(v["nb_read_frames"].toString().toInt(), w.frameCount);
+    // A typed source gives no sound (its work files are not the opened source's).
+    EXPECT_EQ(a.isEmpty(), c.typed);
+    if (!c.typed) {
+        EXPECT_EQ(a["codec_name"].toString(), "mp2");
+        EXPECT_EQ(a["bit_rate"].toString().toInt(), 64000);
+    }
+    EXPECT_EQ(f.dialogs.messages(), QStringList{w.getPrompt(4)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ExtractThenRebuild,
+    ::testing::Values(ChainCase{"Mpeg2ProgramStream", "ps2.mpg", kProgramStream, false, false},
+                      ChainCase{"Mpeg2ProgramStreamEdited", "ps2.mpg", kProgramStream, true, false},
+                      ChainCase{"TypedAvi", "clip.avi", kAvi, true, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
