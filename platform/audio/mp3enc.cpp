@@ -1,0 +1,197 @@
+// LAME behind Mp3Enc: a WAV reader that walks the RIFF chunks, and the encode loop run on the worker thread.
+#include "platform/audio/mp3enc.h"
+
+#include <lame/lame.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr int kFramesPerBlock = 8192;
+constexpr quint16 kFormatPcm = 1;
+constexpr quint16 kFormatExtensible = 0xFFFE;
+
+struct Result {
+    Mp3Enc::Status status = Mp3Enc::Status::Ok;
+    QString message;
+};
+
+Result failure(Mp3Enc::Status status, const QString& file, const QString& reason) {
+    return Result{status, file + ": " + reason};
+}
+
+// Where the samples of a PCM WAV file are and how they are laid out.
+struct WavLayout {
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    qint64 dataOffset = 0;
+    qint64 dataBytes = 0;
+};
+
+bool readExactly(QFile& file, char* into, qint64 bytes) {
+    return file.read(into, bytes) == bytes;
+}
+
+// Finds the format and the samples. A data size of 0 or one beyond the end of the file (a header whose
+// writer never finished) counts as "up to the end of the file", so nothing recorded is lost.
+Result readWavLayout(QFile& file, WavLayout& wav) {
+    const QString name = file.fileName();
+    char riff[12];
+    if (!readExactly(file, riff, sizeof riff) || memcmp(riff, "RIFF", 4) != 0 ||
+        memcmp(riff + 8, "WAVE", 4) != 0)
+        return failure(Mp3Enc::Status::BadInput, name, "not a WAV file");
+    bool haveFormat = false;
+    char chunk[8];
+    while (readExactly(file, chunk, sizeof chunk)) {
+        const qint64 size = qFromLittleEndian<quint32>(chunk + 4);
+        const qint64 body = file.pos();
+        if (memcmp(chunk, "fmt ", 4) == 0) {
+            char fmt[40] = {};
+            if (size < 16 || !readExactly(file, fmt, std::min<qint64>(size, sizeof fmt)))
+                return failure(Mp3Enc::Status::BadInput, name, "damaged format chunk");
+            quint16 tag = qFromLittleEndian<quint16>(fmt);
+            if (tag == kFormatExtensible && size >= 26) tag = qFromLittleEndian<quint16>(fmt + 24);
+            wav.channels = qFromLittleEndian<quint16>(fmt + 2);
+            wav.rate = static_cast<int>(qFromLittleEndian<quint32>(fmt + 4));
+            wav.bits = qFromLittleEndian<quint16>(fmt + 14);
+            if (tag != kFormatPcm) return failure(Mp3Enc::Status::BadInput, name, "not PCM samples");
+            if (wav.channels < 1 || wav.channels > 2 || (wav.bits != 8 && wav.bits != 16) || wav.rate <= 0)
+                return failure(Mp3Enc::Status::BadInput, name,
+                               QStringLiteral("unsupported layout: %1 channels, %2 bits, %3 Hz")
+                                   .arg(wav.channels)
+                                   .arg(wav.bits)
+                                   .arg(wav.rate));
+            haveFormat = true;
+        } else if (memcmp(chunk, "data", 4) == 0) {
+            if (!haveFormat) return failure(Mp3Enc::Status::BadInput, name, "samples before their format");
+            const qint64 rest = file.size() - body;
+            wav.dataOffset = body;
+            wav.dataBytes = size == 0 || size > rest ? rest : size;
+            return {};
+        }
+        if (!file.seek(body + size + (size & 1))) break;  // chunks are padded to even sizes
+    }
+    return failure(Mp3Enc::Status::BadInput, name, "no samples");
+}
+
+struct LameClose {
+    void operator()(lame_global_flags* p) const { lame_close(p); }
+};
+using LamePtr = std::unique_ptr<lame_global_flags, LameClose>;
+
+Result openEncoder(const QString& output, const WavLayout& wav, int bitrate, int sampleRate, LamePtr& lame) {
+    lame.reset(lame_init());
+    if (!lame) return failure(Mp3Enc::Status::EncoderFailed, output, "encoder could not start");
+    lame_global_flags* gf = lame.get();
+    const bool ok =
+        lame_set_num_channels(gf, wav.channels) == 0 && lame_set_in_samplerate(gf, wav.rate) == 0 &&
+        lame_set_out_samplerate(gf, sampleRate) == 0 && lame_set_VBR(gf, vbr_off) == 0 &&
+        lame_set_brate(gf, bitrate) == 0 && lame_set_mode(gf, wav.channels == 1 ? MONO : JOINT_STEREO) == 0 &&
+        lame_set_bWriteVbrTag(gf, 1) == 0;
+    if (!ok || lame_init_params(gf) < 0)
+        return failure(Mp3Enc::Status::EncoderFailed, output,
+                       QStringLiteral("cannot encode at %1 kbit/s and %2 Hz").arg(bitrate).arg(sampleRate));
+    return {};
+}
+
+// Samples of one block as 16-bit values, whatever the file holds.
+void toSamples(const QByteArray& raw, int bits, std::vector<short>& out) {
+    if (bits == 8) {
+        out.resize(raw.size());
+        for (int i = 0; i < raw.size(); ++i)
+            out[i] = static_cast<short>((static_cast<uchar>(raw[i]) - 128) << 8);
+    } else {
+        out.resize(raw.size() / 2);
+        for (size_t i = 0; i < out.size(); ++i) out[i] = qFromLittleEndian<qint16>(raw.constData() + 2 * i);
+    }
+}
+
+Result encodeFile(const QString& input, const QString& output, int bitrate, int sampleRate,
+                  const std::atomic<bool>& cancel) {
+    QFile in(input);
+    if (!in.exists()) return failure(Mp3Enc::Status::InputMissing, input, "no such file");
+    if (!in.open(QIODevice::ReadOnly)) return failure(Mp3Enc::Status::InputMissing, input, in.errorString());
+    WavLayout wav;
+    if (Result r = readWavLayout(in, wav); r.status != Mp3Enc::Status::Ok) return r;
+    if (!in.seek(wav.dataOffset)) return failure(Mp3Enc::Status::BadInput, input, in.errorString());
+    LamePtr lame;
+    if (Result r = openEncoder(output, wav, bitrate, sampleRate, lame); r.status != Mp3Enc::Status::Ok)
+        return r;
+
+    QSaveFile out(output);
+    if (!out.open(QIODevice::WriteOnly))
+        return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
+    const int blockAlign = wav.channels * wav.bits / 8;
+    std::vector<short> samples;
+    std::vector<unsigned char> mp3(static_cast<size_t>(1.25 * kFramesPerBlock) + 7200);
+    auto put = [&](int bytes) {
+        return bytes >= 0 && out.write(reinterpret_cast<const char*>(mp3.data()), bytes) == bytes;
+    };
+    qint64 left = wav.dataBytes - wav.dataBytes % blockAlign;
+    while (left > 0) {
+        if (cancel) return failure(Mp3Enc::Status::EncoderFailed, output, "stopped");
+        const QByteArray raw = in.read(std::min<qint64>(left, qint64{kFramesPerBlock} * blockAlign));
+        if (raw.isEmpty()) break;  // the file is shorter than its header said
+        left -= raw.size();
+        toSamples(raw.left(raw.size() - raw.size() % blockAlign), wav.bits, samples);
+        const int frames = static_cast<int>(samples.size()) / wav.channels;
+        const int bytes = wav.channels == 2
+                              ? lame_encode_buffer_interleaved(lame.get(), samples.data(), frames, mp3.data(),
+                                                               int(mp3.size()))
+                              : lame_encode_buffer(lame.get(), samples.data(), samples.data(), frames,
+                                                   mp3.data(), int(mp3.size()));
+        if (bytes < 0) return failure(Mp3Enc::Status::EncoderFailed, output, "encoder error");
+        if (!put(bytes)) return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
+    }
+    if (!put(lame_encode_flush(lame.get(), mp3.data(), int(mp3.size()))))
+        return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
+    // The first frame was left blank for the stream's length information, which is known only now.
+    const size_t tagBytes = lame_get_lametag_frame(lame.get(), mp3.data(), mp3.size());
+    if (tagBytes > 0 && tagBytes <= mp3.size() && (!out.seek(0) || !put(int(tagBytes))))
+        return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
+    if (!out.commit()) return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
+    return {};
+}
+
+}  // namespace
+
+Mp3Enc::Mp3Enc(QObject* parent) : QObject(parent) {}
+
+Mp3Enc::~Mp3Enc() {
+    m_cancel = true;
+    if (m_worker.joinable()) m_worker.join();
+}
+
+bool Mp3Enc::Encode(const QString& wavPath, const QString& mp3Path) {
+    if (m_busy) return false;
+    if (m_worker.joinable()) m_worker.join();  // the previous encode has already reported its end
+    m_cancel = false;
+    const int bitrate = m_bitrate;
+    const int sampleRate = m_sampleRate;
+    try {
+        m_worker = std::thread([this, wavPath, mp3Path, bitrate, sampleRate] {
+            const Result r = encodeFile(wavPath, mp3Path, bitrate, sampleRate, m_cancel);
+            // Queued, so the finish always arrives after Encode returned, on this object's thread; dropped
+            // with the object if it is destroyed first.
+            QMetaObject::invokeMethod(
+                this, [this, r] { finish(r.status, r.message); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    m_busy = true;
+    return true;
+}
+
+void Mp3Enc::finish(Mp3Enc::Status status, const QString& message) {
+    // The worker's last step was posting this call, so the join returns at once.
+    if (m_worker.joinable()) m_worker.join();
+    m_busy = false;
+    emit EncodeFinished(status, message);
+}
