@@ -117,6 +117,9 @@ TEST(ShapeTools, EachShapeHasItsOutline) {
         {paint::Arrow, {20, 50}, {120, 50}, {{60, 50}, {116, 46}, {116, 54}}, {{116, 51}, {125, 50}}},
         {paint::RoundedRectangle, {10, 10}, {50, 40}, {{30, 10}, {10, 25}}, {{10, 10}, {30, 25}}},
         {paint::Ellipse, {10, 10}, {50, 40}, {}, {{30, 25}, {10, 10}, {50, 40}}},
+        // A box of no width draws no ellipse; one of no height draws it flat, as a line.
+        {paint::Ellipse, {30, 10}, {30, 50}, {}, {{30, 10}, {30, 30}, {30, 50}}},
+        {paint::Ellipse, {10, 30}, {50, 30}, {{20, 30}, {30, 30}, {40, 30}}, {{30, 29}, {30, 31}}},
     };
     for (const Case& c : cases) {
         PaintFixture p;
@@ -235,6 +238,10 @@ TEST(ToolPalette, OnlyALeftPressChoosesAndTheCursorFollows) {
     PaintFixture p;
     EXPECT_EQ(p.w.picPaint->cursor().shape(), Qt::BitmapCursor);  // pencil.cur from the start
     QTest::mouseClick(p.w.optTools[paint::Line], Qt::RightButton);
+    EXPECT_EQ(p.w.currentTool, paint::Pencil);
+    // Selecting a button from the keyboard leaves the active tool as it is.
+    p.w.optTools[paint::Rectangle]->setFocus();
+    QTest::keyClick(p.w.optTools[paint::Rectangle], Qt::Key_Space);
     EXPECT_EQ(p.w.currentTool, paint::Pencil);
     p.chooseTool(paint::Line);
     EXPECT_EQ(p.w.currentTool, paint::Line);
