@@ -1,0 +1,205 @@
+// The segment list: adding the current segment under a name, reordering, deleting, playing the list
+// from the selected item, and joining the list into one WAV or MP3 file.
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+
+#include "audioedit/editor/frmWriteWave.h"
+
+namespace soundloft {
+
+namespace {
+
+// Explorer style, read-only box hidden; the file need not exist.
+constexpr uint32_t kJoinWaveFlags = 0x80004;
+const QString kWaveFilter = QStringLiteral("Wav File(*.wav)|*.wav");
+const QString kMp3Filter = QStringLiteral("MP3(*.mp3)|*.mp3");
+
+void removeFile(const QString& path) {
+    if (!path.isEmpty()) QFile::remove(path);
+}
+
+}  // namespace
+
+QStringList frmWriteWave::listNames() const {
+    QStringList names;
+    for (int i = 0; i < List1->count(); ++i) names << List1->item(i)->text();
+    return names;
+}
+
+void frmWriteWave::CmdaddList_Click() {
+    QString answer;
+    for (;;) {
+        answer.clear();
+        if (!m_services.dialogs.inputBox(this, m_texts.P(1), kShortTitle, " ", &answer)) answer.clear();
+        switch (checkSegmentName(answer, listNames())) {
+            case NameCheck::HasBlank:
+                msgBox(m_texts.B(1), dlg::OKOnly);
+                return;
+            case NameCheck::Empty:
+                return;
+            case NameCheck::Duplicate:
+                msgBox(m_texts.P(7), dlg::OKOnly);
+                continue;
+            case NameCheck::Accept:
+                break;
+        }
+        break;
+    }
+    const QString target = listFilePath(m_files.ListFolder, answer);
+    sound->sendString(openVoiceCommand(m_files.SegmentWave));
+    // A name that is no plain file name gets no list file, as its save could not succeed.
+    if (!target.isEmpty()) sound->sendString(saveVoiceCommand(target));
+    sound->sendString("close voice1");
+    List1->addItem(answer);
+}
+
+void frmWriteWave::moveSelectedItem(bool up) {
+    QStringList names = listNames();
+    const int row = List1->currentRow();
+    const int moved = up ? moveItemUp(&names, row) : moveItemDown(&names, row);
+    if (moved == row) return;
+    delete List1->takeItem(row);
+    List1->insertItem(moved, names[moved]);
+    List1->setCurrentRow(moved);
+}
+
+void frmWriteWave::CmdUp_Click() {
+    moveSelectedItem(true);
+}
+
+void frmWriteWave::CmdDown_Click() {
+    moveSelectedItem(false);
+}
+
+void frmWriteWave::Command5_Click() {
+    const int row = List1->currentRow();
+    if (row < 0) return;
+    const QString name = List1->item(row)->text();
+    if (msgBox("Are you sure you want to delete\n" + name, dlg::YesNo, "Deleting") != dlg::Yes) return;
+    removeFile(listFilePath(m_files.ListFolder, name));
+    if (row < List1->count() && List1->item(row)->text() == name) delete List1->takeItem(row);
+}
+
+void frmWriteWave::deleteListFiles(bool onlyExisting) {
+    for (int i = List1->count() - 1; i >= 0; --i) {
+        const QString path = listFilePath(m_files.ListFolder, List1->item(i)->text());
+        if (!onlyExisting || QFile::exists(path)) removeFile(path);
+        QApplication::processEvents();
+        if (i < List1->count()) delete List1->takeItem(i);
+    }
+}
+
+void frmWriteWave::Command4_Click() {
+    if (List1->count() == 0) return;
+    if (msgBox(m_texts.P(4), dlg::YesNo, "Deleting") != dlg::Yes) return;
+    sound->command(PlayerId::MMCPlayList, "Stop");
+    sound->command(PlayerId::MMCPlayList, "Close");
+    deleteListFiles(true);
+}
+
+void frmWriteWave::CmdPlayList_Click() {
+    sound->command(PlayerId::MMControl1, "Stop");
+    if (List1->currentRow() < 0) {
+        msgBox(m_texts.A(19), dlg::OKOnly);
+        return;
+    }
+    CmdPlayList->hide();
+    CmdStopList->show();
+    ListPlayIndex = List1->currentRow();
+    PlayNextListItem();
+    setEnabled({cmdPlay, CmdBack, cmdStop, CmdPause, CmdStep, CmdSetin, CmdOut, CmdSetNew, CmdPlayTemp,
+                CmdStopTemp, CmdSaveas, Command3, CmdaddList, CmdGoto},
+               false);
+}
+
+void frmWriteWave::PlayNextListItem() {
+    if (ListPlayIndex >= List1->count()) {
+        sound->command(PlayerId::MMCPlayList, "Stop");
+        sound->command(PlayerId::MMCPlayList, "Close");
+        CmdStopList_Click();
+        return;
+    }
+    sound->setFileName(PlayerId::MMCPlayList,
+                       listFilePath(m_files.ListFolder, List1->item(ListPlayIndex)->text()));
+    sound->command(PlayerId::MMCPlayList, "stop");
+    sound->command(PlayerId::MMCPlayList, "close");
+    sound->command(PlayerId::MMCPlayList, "Open");
+    sound->command(PlayerId::MMCPlayList, "play");
+    List1->setCurrentRow(ListPlayIndex);
+    ++ListPlayIndex;
+}
+
+void frmWriteWave::CmdStopList_Click() {
+    sound->command(PlayerId::MMCPlayList, "Stop");
+    sound->command(PlayerId::MMCPlayList, "Close");
+    ListPlayIndex = List1->count();
+    CmdStopList->hide();
+    CmdPlayList->show();
+    setEnabled({CmdBack, CmdPause, cmdStop, CmdSetin, CmdOut, CmdSetNew, CmdGoto, CmdPlayTemp, CmdStopTemp,
+                cmdPlay, Slider1, CmdStep, CmdSaveas, Command3, CmdaddList},
+               true);
+}
+
+// Joins every list file in list order into target, through a staging file beside it, so that a target that
+// is itself a list file is not read while it is being written.
+bool frmWriteWave::joinList(const QString& target) {
+    const QStringList names = listNames();
+    if (names.isEmpty()) return false;
+    const QString part = target + ".part";
+    QFile::remove(part);
+    const QString first = listFilePath(m_files.ListFolder, names.first());
+    if (first.isEmpty() || !QFile::copy(first, part)) return false;
+    for (int i = 1; i < names.size(); ++i) {
+        const QString source = listFilePath(m_files.ListFolder, names[i]);
+        if (!source.isEmpty() && QFile::exists(source)) joinWaveFiles(part, source);
+    }
+    QFile::remove(target);
+    if (QFile::rename(part, target)) return true;
+    QFile::remove(part);
+    return false;
+}
+
+void frmWriteWave::Command2_Click() {
+    sound->command(PlayerId::MMCPlayList, "Close");
+    cmd.initDir = m_services.paths.appDir() + "/UserData";
+    cmd.flags = kJoinWaveFlags;
+    cmd.dialogTitle = "Select a file to Save";
+    cmd.filter = kWaveFilter;
+    cmd.filterIndex = 1;
+    if (!m_services.dialogs.showOpen(this, cmd)) return;
+    const QString part = cmd.fileName + ".part";
+    // Staged under a name no list file has, then moved into place once the list files are gone.
+    const bool joined = joinList(part);
+    deleteListFiles(true);
+    if (joined) {
+        QFile::remove(cmd.fileName);
+        if (!QFile::rename(part, cmd.fileName)) QFile::remove(part);
+    }
+    msgBox(m_texts.P(3), dlg::OKOnly, kShortTitle);
+}
+
+void frmWriteWave::CmdCreate_Click() {
+    cmd.filter = kMp3Filter;
+    cmd.filterIndex = 1;
+    cmd.fileName.clear();
+    cmd.initDir = m_services.paths.appDir();
+    if (!m_services.dialogs.showSave(this, cmd)) return;
+    sound->command(PlayerId::MMCPlayList, "Close");
+    showWait();
+    QFile::remove(m_files.ConcatWave);
+    joinList(m_files.ConcatWave);
+    sound->encode(m_files.ConcatWave, cmd.fileName);
+}
+
+void frmWriteWave::Timer1_Timer() {
+    const ListButtonStates s = listButtonStates(List1->count(), List1->currentRow());
+    setEnabled({CmdCreate, Command2, Command4}, s.join);
+    setEnabled({CmdPlayList, Command5}, s.playOrDelete);
+    CmdUp->setEnabled(s.up);
+    CmdDown->setEnabled(s.down);
+}
+
+}  // namespace soundloft

@@ -1,0 +1,58 @@
+// The sound components the main window drives: the decoding library, the three hidden players, the
+// command-string interface for cuts and saves, the MP3 encoder and the speakers mixer. This object owns
+// them and gives the window one place through which every sound call goes.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/audiolibrary.h"
+
+namespace soundloft {
+
+enum class PlayerId { MMaudio, MMControl1, MMCPlayList };
+
+class SoundServices : public QObject {
+    Q_OBJECT
+public:
+    explicit SoundServices(QObject* parent = nullptr);
+    ~SoundServices() override;
+
+    AudioLibrary audio;
+
+    // Player control properties and commands ("Open", "Close", "Play", "Pause", "Stop", "Prev").
+    void setFileName(PlayerId player, const QString& fileName);
+    void command(PlayerId player, const QString& command);
+    void setFrom(PlayerId player, int64_t ms);
+    int64_t position(PlayerId player) const;
+    int64_t length(PlayerId player) const;
+    void setNotify(PlayerId player, bool notify);
+    bool isPlaying(PlayerId player) const;
+
+    // One command string; the result code (0 = done).
+    int sendString(const QString& command);
+
+    // The MP3 encoder; encode returns at once and encodeFinished follows on this thread.
+    void setBitrate(int kbps);
+    void setSampleRate(int hz);
+    void encode(const QString& wavePath, const QString& mp3Path);
+    bool isEncoding() const;
+
+    // The speakers mixer; false when there is none.
+    bool openMixer();
+    bool findVolumeControl();
+    bool setVolume(uint32_t value);
+
+signals:
+    void statusUpdate(soundloft::PlayerId player);
+    void done(soundloft::PlayerId player);
+    void encodeFinished();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace soundloft

@@ -1,0 +1,169 @@
+// WAV header bytes, the list join, time texts and the go-to arithmetic.
+#include "audioedit/editor/WaveRules.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cmath>
+
+namespace soundloft {
+
+namespace {
+
+void putLe16(QByteArray* out, int16_t v) {
+    char b[2];
+    qToLittleEndian<int16_t>(v, b);
+    out->append(b, 2);
+}
+
+void putLe32(QByteArray* out, int32_t v) {
+    char b[4];
+    qToLittleEndian<int32_t>(v, b);
+    out->append(b, 4);
+}
+
+int16_t le16At(const QByteArray& bytes, int offset) {
+    return qFromLittleEndian<int16_t>(bytes.constData() + offset);
+}
+
+int32_t le32At(const QByteArray& bytes, int offset) {
+    return qFromLittleEndian<int32_t>(bytes.constData() + offset);
+}
+
+// Copies src from offset to the end onto the end of dst in blocks, never holding a whole file.
+bool appendFrom(QFile& dst, QFile& src, qint64 offset) {
+    if (!src.seek(offset) || !dst.seek(dst.size())) return false;
+    QByteArray block;
+    while (!src.atEnd()) {
+        block = src.read(1 << 16);
+        if (block.isEmpty()) return false;
+        if (dst.write(block) != block.size()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WaveHeader makeWaveHeader(int channels, int sampleRate, bool eightBit) {
+    WaveHeader h;
+    h.channels = static_cast<int16_t>(channels);
+    h.sampleRate = sampleRate;
+    h.bitsPerSample = eightBit ? 8 : 16;
+    h.blockAlign = static_cast<int16_t>(channels * h.bitsPerSample / 8);
+    h.bytesPerSecond = h.blockAlign * sampleRate;
+    return h;
+}
+
+void setDataSize(WaveHeader* header, int32_t dataBytes) {
+    header->dataSize = dataBytes;
+    header->riffSize = dataBytes + kRiffOverhead;
+}
+
+QByteArray le32(int32_t value) {
+    QByteArray out;
+    putLe32(&out, value);
+    return out;
+}
+
+QByteArray waveHeaderBytes(const WaveHeader& h) {
+    QByteArray out;
+    out.reserve(kWaveHeaderSize);
+    out.append("RIFF");
+    putLe32(&out, h.riffSize);
+    out.append("WAVEfmt ");
+    putLe32(&out, 16);
+    putLe16(&out, h.formatTag);
+    putLe16(&out, h.channels);
+    putLe32(&out, h.sampleRate);
+    putLe32(&out, h.bytesPerSecond);
+    putLe16(&out, h.blockAlign);
+    putLe16(&out, h.bitsPerSample);
+    out.append("data");
+    putLe32(&out, h.dataSize);
+    return out;
+}
+
+bool parseWaveHeader(const QByteArray& bytes, WaveHeader* header) {
+    if (bytes.size() < kWaveHeaderSize) return false;
+    if (!bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt " || bytes.mid(36, 4) != "data")
+        return false;
+    header->riffSize = le32At(bytes, 4);
+    header->formatTag = le16At(bytes, 20);
+    header->channels = le16At(bytes, 22);
+    header->sampleRate = le32At(bytes, 24);
+    header->bytesPerSecond = le32At(bytes, 28);
+    header->blockAlign = le16At(bytes, 32);
+    header->bitsPerSample = le16At(bytes, 34);
+    header->dataSize = le32At(bytes, 40);
+    return true;
+}
+
+bool joinWaveFiles(const QString& target, const QString& source) {
+    QFile t(target);
+    QFile s(source);
+    if (!t.open(QIODevice::ReadWrite) || !s.open(QIODevice::ReadOnly)) return false;
+    if (t.size() < kWaveHeaderSize) return false;
+    if (s.size() < kWaveHeaderSize) return true;
+    const qint64 dataSize = (t.size() - kWaveHeaderSize) + (s.size() - kWaveHeaderSize);
+    if (dataSize > INT32_MAX - kRiffOverhead) return false;
+    const auto size32 = static_cast<int32_t>(dataSize);
+    if (!t.seek(kDataSizeOffset) || t.write(le32(size32)) != 4) return false;
+    if (!t.seek(kRiffSizeOffset) || t.write(le32(size32 + kRiffOverhead)) != 4) return false;
+    return appendFrom(t, s, kWaveHeaderSize);
+}
+
+int64_t roundedSeconds(int64_t ms) {
+    return static_cast<int64_t>(std::nearbyint(static_cast<double>(ms) / 1000.0));
+}
+
+QString secondsText(int64_t seconds) {
+    const int64_t s = seconds < 0 ? 0 : seconds;
+    return QString("%1:%2:%3")
+        .arg((s / 3600) % 24, 2, 10, QChar('0'))
+        .arg((s / 60) % 60, 2, 10, QChar('0'))
+        .arg(s % 60, 2, 10, QChar('0'));
+}
+
+QString timeText(int64_t ms) {
+    return secondsText(roundedSeconds(ms));
+}
+
+double leadingNumber(const QString& text) {
+    QString digits;
+    bool seenDigit = false;
+    bool seenPoint = false;
+    for (const QChar c : text) {
+        if (c == ' ' || c == '\t') continue;
+        if (digits.isEmpty() && (c == '-' || c == '+')) {
+            digits += c;
+        } else if (c.isDigit() && c.unicode() < 128) {
+            digits += c;
+            seenDigit = true;
+        } else if (c == '.' && !seenPoint) {
+            digits += c;
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit) return 0.0;
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+int64_t goToTarget(const QString& hours, const QString& minutes, const QString& seconds) {
+    const auto part = [](const QString& text, double unitMs) {
+        return static_cast<int64_t>(std::nearbyint(leadingNumber(text) * unitMs));
+    };
+    return part(hours, 1000.0 * 60 * 60) + part(minutes, 1000.0 * 60) + part(seconds, 1000.0);
+}
+
+CutRange firstCut(int64_t markIn) {
+    return {0, markIn};
+}
+
+CutRange secondCut(int64_t markIn, int64_t markOut, int64_t length) {
+    return {markOut - markIn, length - markIn};
+}
+
+}  // namespace soundloft

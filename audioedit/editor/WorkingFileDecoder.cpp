@@ -1,0 +1,146 @@
+// Opening a sound file: a WAV file is copied to the working file, MP3, Ogg Vorbis and AIFF files are
+// decoded into it block by block while the window stays usable.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+
+#include "audioedit/editor/frmWriteWave.h"
+
+namespace soundloft {
+
+namespace {
+
+constexpr int kDecodeBlock = 20000;
+// Explorer style, file must exist, read-only box hidden.
+constexpr uint32_t kOpenFlags = 0x81004;
+const QString kWaveFilter = QStringLiteral("Wav File(*.wav)|*.wav");
+const std::array<QString, 3> kCompressedFilters = {QStringLiteral("Mp3 (*.mp3)|*.mp3"),
+                                                   QStringLiteral("0GG (*.ogg)|*.ogg"),
+                                                   QStringLiteral("AIFF (*.AIFF)|*.AIFF")};
+const QString kCaptionStart = QStringLiteral("Orvane MP3 Editor -");
+
+}  // namespace
+
+bool frmWriteWave::FileExists(const QString& path) {
+    return paths::fileExists(path);
+}
+
+QString frmWriteWave::RPP(const QString& path) {
+    return path.endsWith('/') ? path : path + '/';
+}
+
+void frmWriteWave::Error_(const QString& text) {
+    msgBox(text + "\n\nError Code : " + QString::number(sound->audio.errorCode()),
+           dlg::OKOnly + dlg::Exclamation, "Error");
+}
+
+void frmWriteWave::cmdwav_Click() {
+    if (Converting) return;  // the Open menu is off during a decode; a queued click is dropped
+    sound->command(PlayerId::MMaudio, "Close");
+    sound->command(PlayerId::MMControl1, "Close");
+    cmd.flags = kOpenFlags;
+    cmd.filter = kWaveFilter;
+    cmd.filterIndex = 1;
+    if (!m_services.dialogs.showOpen(this, cmd)) return;
+    const QString chosen = cmd.fileName;
+    showWait();
+    QFile::remove(m_files.WorkingWave);
+    QFile::remove(m_files.SegmentWave);
+    if (!QFile::copy(chosen, m_files.WorkingWave)) {
+        // The player still plays the chosen file; only the cuts need the copy, and they find it missing.
+        qWarning("soundloft: %s: cannot copy to the working file", qUtf8Printable(chosen));
+    }
+    sound->setFileName(PlayerId::MMaudio, chosen);
+    sound->command(PlayerId::MMaudio, "Open");
+    displaySetUp();
+    hideWait();
+    setEnabled({cmdPlay, CmdBack, CmdPause, cmdStop, CmdStep, CmdSetin, CmdOut, CmdSetNew, Slider1}, true);
+    setWindowTitle(kCaptionStart + chosen);
+}
+
+void frmWriteWave::btnLoadFile_Click() {
+    if (Converting) return;
+    sound->command(PlayerId::MMaudio, "Close");
+    sound->command(PlayerId::MMControl1, "Close");
+    QFile::remove(m_files.WorkingWave);
+    QFile::remove(m_files.SegmentWave);
+    CloseWaveFile();
+    cmd.flags = kOpenFlags;
+    cmd.filter = kCompressedFilters[std::clamp<int>(OpenFilter, 0, 2)];
+    cmd.filterIndex = 1;
+    if (!m_services.dialogs.showOpen(this, cmd)) return;
+    const QString chosen = cmd.fileName;
+    BassChannel = sound->audio.openStream(chosen);
+    if (BassChannel == 0) {
+        Error_("Can't play the file");
+        return;
+    }
+    showWait();
+    btnConvert_Click();
+    if (m_ending) return;
+    sound->setFileName(PlayerId::MMaudio, m_files.WorkingWave);
+    sound->command(PlayerId::MMaudio, "Open");
+    displaySetUp();
+    setEnabled({cmdPlay, CmdStep, Slider1}, true);
+    setWindowTitle(kCaptionStart + chosen);
+    hideWait();
+}
+
+void frmWriteWave::btnConvert_Click() {
+    Converting = !Converting;
+    if (Converting) {
+        AudioLibInfo info{};
+        if (!sound->audio.streamInfo(BassChannel, &info)) info = AudioLibInfo{44100, 2, 16, 4};
+        WaveHeader = makeWaveHeader(info.channels, info.rate, info.bits == 8);
+        QFile::remove(m_files.WorkingWave);
+        m_waveFile = std::make_unique<QFile>(m_files.WorkingWave);
+        if (!m_waveFile->open(QIODevice::WriteOnly) ||
+            m_waveFile->write(waveHeaderBytes(WaveHeader)) != kWaveHeaderSize) {
+            qWarning("soundloft: %s: cannot write the working file", qUtf8Printable(m_files.WorkingWave));
+            m_waveFile.reset();
+            Converting = false;
+        }
+        // Opens are refused until the decode ends, so the working file is written by one decode only.
+        Fopen->setEnabled(false);
+        DecodeBuffer.resize(kDecodeBlock);
+        while (Converting && m_waveFile && sound->audio.isActive(BassChannel)) {
+            const int got = sound->audio.read(BassChannel, DecodeBuffer.data(), kDecodeBlock);
+            if (got > 0 && m_waveFile->write(DecodeBuffer.constData(), got) != got) break;
+            const qint64 position = sound->audio.position(BassChannel);
+            // A WAV file counts its data in 32 bits; stop before the count would overflow.
+            if (position > INT32_MAX - kRiffOverhead) break;
+            if (position >= 0) DecodedBytes = static_cast<int32_t>(position);
+            QApplication::processEvents();
+        }
+        Fopen->setEnabled(true);
+    }
+    Converting = false;
+    CloseWaveFile();
+    DecodedBytes = 0;
+    sound->audio.rewind(BassChannel);
+}
+
+void frmWriteWave::CloseWaveFile() {
+    if (!m_waveFile) return;
+    setDataSize(&WaveHeader, DecodedBytes);
+    if (m_waveFile->seek(kRiffSizeOffset)) m_waveFile->write(le32(WaveHeader.riffSize));
+    if (m_waveFile->seek(kDataSizeOffset)) m_waveFile->write(le32(WaveHeader.dataSize));
+    m_waveFile->close();
+    m_waveFile.reset();
+}
+
+void frmWriteWave::displaySetUp() {
+    const int64_t length = sound->length(PlayerId::MMaudio);
+    MarkIn = 0;
+    MarkOut = static_cast<int32_t>(length);
+    Slider1->setMaximum(static_cast<int>(roundedSeconds(length)));
+    lblAudio->setText(timeText(sound->position(PlayerId::MMaudio)) + " / " + timeText(length));
+    Txtin->setText("00:00:00");
+    TxtOut->setText(timeText(length));
+    sound->setNotify(PlayerId::MMaudio, true);
+}
+
+}  // namespace soundloft

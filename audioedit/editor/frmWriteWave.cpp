@@ -1,0 +1,337 @@
+// The main window's construction, start-up, endings, picture-button rollover, wait window, help and About.
+#include "audioedit/editor/frmWriteWave.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDial>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+#include "audioedit/editor/ButtonPictures.h"
+#include "audioedit/editor/Frmwait.h"
+#include "audioedit/editor/HelpWindow.h"
+#include "audioedit/editor/frmAbout.h"
+
+namespace soundloft {
+
+namespace {
+
+constexpr int kKnobStart = 65;
+constexpr int kKnobDesign = 50;
+constexpr int kMusicRate = 44100;
+
+// Recorder settings defaults at the editor's start-up (the recorder window's reset uses the same).
+const RecorderDefaults kStartupRecorderDefaults = {"110025", "1", "16", "C:\\Radio.wav", "True"};
+
+}  // namespace
+
+frmWriteWave::frmWriteWave(const Services& services, QWidget* parent)
+    : QMainWindow(parent), m_services(services), m_files(EditorFiles::onDriveC()) {
+    sound = new SoundServices(this);
+    buildLayout();
+    Knob1->setValue(kKnobDesign);
+    m_wait = std::make_unique<Frmwait>(m_services.paths.appDir());
+    m_about = std::make_unique<frmAbout>();
+    m_help = std::make_unique<HelpWindow>();
+    installRollover();
+    connectControls();
+    connectPlayers();
+    Form_Load();
+}
+
+frmWriteWave::~frmWriteWave() {
+    Converting = false;
+    CloseWaveFile();
+}
+
+int frmWriteWave::msgBox(const QString& text, int style, const QString& title) {
+    return m_services.dialogs.msgBox(this, text, style, title.isEmpty() ? kProgramTitle : title);
+}
+
+void frmWriteWave::setEnabled(std::initializer_list<QWidget*> widgets, bool enabled) {
+    for (QWidget* w : widgets) w->setEnabled(enabled);
+}
+
+void frmWriteWave::showWait() {
+    m_wait->show();
+    m_wait->raise();
+}
+
+void frmWriteWave::hideWait() {
+    m_wait->hide();
+}
+
+void frmWriteWave::connectControls() {
+    connect(cmdwav, &QAction::triggered, this, [this] { cmdwav_Click(); });
+    const std::array<QAction*, 3> compressed = {Open1, ogg, aiff};
+    for (int i = 0; i < 3; ++i) {
+        connect(compressed[i], &QAction::triggered, this, [this, i] {
+            OpenFilter = static_cast<int16_t>(i);
+            btnLoadFile->click();
+        });
+    }
+    connect(btnLoadFile, &QPushButton::clicked, this, [this] { btnLoadFile_Click(); });
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1_Click(); });
+    connect(Mic, &QAction::triggered, this, [this] { Mic_Click(); });
+    for (int i = 0; i < kLanguageItemCount; ++i) {
+        connect(languageItems[i], &QAction::triggered, this, [this, i] { languageItem_Click(i); });
+    }
+    connect(helpfile, &QAction::triggered, this, [this] { helpfile_Click(); });
+    connect(about, &QAction::triggered, this, [this] { about_Click(); });
+
+    const std::vector<std::pair<QPushButton*, void (frmWriteWave::*)()>> clicks = {
+        {cmdPlay, &frmWriteWave::cmdPlay_Click},         {CmdPause, &frmWriteWave::CmdPause_Click},
+        {cmdStop, &frmWriteWave::cmdStop_Click},         {CmdBack, &frmWriteWave::CmdBack_Click},
+        {CmdStep, &frmWriteWave::CmdStep_Click},         {CmdGoto, &frmWriteWave::CmdGoto_Click},
+        {CmdSetin, &frmWriteWave::CmdSetin_Click},       {CmdOut, &frmWriteWave::CmdOut_Click},
+        {CmdSetNew, &frmWriteWave::CmdSetNew_Click},     {CmdPlayTemp, &frmWriteWave::CmdPlayTemp_Click},
+        {CmdStopTemp, &frmWriteWave::CmdStopTemp_Click}, {Command3, &frmWriteWave::Command3_Click},
+        {CmdSaveas, &frmWriteWave::CmdSaveas_Click},     {CdmEnd, &frmWriteWave::CdmEnd_Click},
+        {CmdaddList, &frmWriteWave::CmdaddList_Click},   {CmdUp, &frmWriteWave::CmdUp_Click},
+        {CmdDown, &frmWriteWave::CmdDown_Click},         {Command5, &frmWriteWave::Command5_Click},
+        {Command4, &frmWriteWave::Command4_Click},       {CmdPlayList, &frmWriteWave::CmdPlayList_Click},
+        {CmdStopList, &frmWriteWave::CmdStopList_Click}, {Command2, &frmWriteWave::Command2_Click},
+        {CmdCreate, &frmWriteWave::CmdCreate_Click},
+    };
+    for (const auto& [button, handler] : clicks) {
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    }
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { CmdPlayList_Click(); });
+
+    // Dragging the slider is its Scroll; a click, a key or the end of a drag is its Click.
+    connect(Slider1, &QSlider::sliderMoved, this, [this] { Slider1_Scroll(); });
+    connect(Slider1, &QSlider::sliderReleased, this, [this] { Slider1_Click(); });
+    connect(Slider1, &QSlider::valueChanged, this, [this] {
+        if (!Slider1->isSliderDown()) Slider1_Click();
+    });
+    connect(Knob1, &QDial::valueChanged, this, [this] { Knob1_Change(); });
+
+    const std::array<std::pair<QRadioButton*, int>, 4> rates = {
+        {{Option1, 56}, {Option2, 96}, {Option3, 128}, {Option4, 256}}};
+    for (const auto& [option, rate] : rates) {
+        connect(option, &QRadioButton::toggled, this, [this, rate = rate](bool on) {
+            if (on) Mp3Bitrate = rate;
+        });
+    }
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+void frmWriteWave::connectPlayers() {
+    connect(sound, &SoundServices::statusUpdate, this, [this](PlayerId player) {
+        if (player == PlayerId::MMaudio) MMaudio_StatusUpdate();
+        if (player == PlayerId::MMControl1) MMControl1_StatusUpdate();
+    });
+    connect(sound, &SoundServices::done, this, [this](PlayerId player) {
+        if (player == PlayerId::MMCPlayList) PlayNextListItem();
+    });
+    connect(sound, &SoundServices::encodeFinished, this, [this] { Mp3Enc1_EncodeFinished(); });
+}
+
+// ---- start-up ----
+
+bool frmWriteWave::setUpAudioLibrary() {
+    const QString name = AudioLibrary::fileName();
+    const QString path = m_services.paths.file(name);
+    if (!FileExists(path)) {
+        msgBox(name + " does not exists", dlg::OKOnly + dlg::Critical, name);
+        return false;
+    }
+    // A file that does not load counts as a library of the wrong version.
+    if (!sound->audio.load(paths::resolve(path)) ||
+        sound->audio.version() != AudioLibrary::kExpectedVersion) {
+        msgBox(name + " version 2.2 was not loaded", dlg::OKOnly + dlg::Critical, "Incorrect " + name);
+        return false;
+    }
+    if (!sound->audio.init(kMusicRate)) {
+        Error_("Can't initialize device");
+        return false;
+    }
+    return true;
+}
+
+void frmWriteWave::Form_Load() {
+    QDir::setCurrent(m_services.paths.appDir());
+    LoadLanguage();
+    QDir().mkpath(m_files.ListFolder);
+    Timer1->start();
+    if (!setUpAudioLibrary()) {
+        m_startupFailed = true;
+        return;
+    }
+    Mp3Bitrate = 128;
+    setEnabled({cmdPlay, CmdBack, cmdStop, CmdPause, CmdStep, CmdSetin, CmdOut, CmdSetNew, CmdPlayTemp,
+                CmdStopTemp, CmdSaveas, Command3, CmdaddList, CmdGoto},
+               false);
+    CmdStopList->hide();
+    for (int i = 0; i <= 59; ++i) {
+        const QString two = QString("%1").arg(i, 2, 10, QChar('0'));
+        if (i <= 12) cmbHH->addItem(two);
+        CmbMM->addItem(two);
+        CmbSS->addItem(two);
+    }
+    for (QComboBox* box : {cmbHH, CmbMM, CmbSS}) box->setCurrentText("00");
+    if (!sound->openMixer()) return;
+    sound->findVolumeControl();
+    Knob1->setValue(kKnobStart);
+    initRecorderState();
+}
+
+void frmWriteWave::initRecorderState() {
+    // Opening the capture device and setting its format belong to the recorder's capture wrapper, which
+    // is not part of this program yet; the state it shares is set up here all the same.
+    readRecorderSettings(kRecorderSettingsApp, kStartupRecorderDefaults, &m_recorder);
+    m_recorder.CapturePlaying = false;
+    m_recorder.MidiFile.clear();
+    m_recorder.RecordRate = 44100;
+    m_recorder.RecordChannels = 1;
+    m_recorder.RecordBits = 8;
+}
+
+// ---- endings ----
+
+void frmWriteWave::releaseAudioLibrary() {
+    Converting = false;
+    CloseWaveFile();
+    sound->audio.free();
+}
+
+void frmWriteWave::endProgram() {
+    m_ending = true;
+    m_endRequested = true;
+    // Ending the program closes every window at once.
+    m_wait->hide();
+    m_about->hide();
+    m_help->hide();
+    hide();
+    if (onEndProgram) {
+        onEndProgram();
+    } else {
+        QApplication::quit();
+    }
+}
+
+void frmWriteWave::closeEvent(QCloseEvent* event) {
+    if (!m_ending) {
+        QFile::remove(m_files.WorkingWave);
+        QFile::remove(m_files.SegmentWave);
+        releaseAudioLibrary();
+        endProgram();
+    }
+    event->accept();
+}
+
+void frmWriteWave::Exit1_Click() {
+    sound->command(PlayerId::MMaudio, "Close");
+    sound->command(PlayerId::MMControl1, "Close");
+    releaseAudioLibrary();
+    // The working and segment files are scratch files; Exit leaves no more behind than closing does.
+    QFile::remove(m_files.WorkingWave);
+    QFile::remove(m_files.SegmentWave);
+    endProgram();
+}
+
+void frmWriteWave::CdmEnd_Click() {
+    if (msgBox(m_texts.P(5), dlg::OKCancel) != dlg::OK) return;
+    sound->command(PlayerId::MMaudio, "Close");
+    sound->command(PlayerId::MMControl1, "Close");
+    Converting = false;
+    CloseWaveFile();
+    QFile::remove(m_files.WorkingWave);
+    QFile::remove(m_files.SegmentWave);
+    QFile::remove(m_files.ConcatWave);
+    if (List1->count() >= 2) deleteListFiles(true);
+    releaseAudioLibrary();
+    endProgram();
+}
+
+// ---- menus ----
+
+void frmWriteWave::Mic_Click() {
+    Text4->setText(m_texts.P(11));
+    ApplyLanguage();
+    openRecorderWindow();
+}
+
+void frmWriteWave::openRecorderWindow() {
+    // The recorder window comes next: it is to be created here (loaded hidden at start-up by the language
+    // step), shown without being modal while this window is disabled, and enable this window again when
+    // it closes. It shares m_recorder and the texts' PromptStrings and CaptionStrings.
+}
+
+void frmWriteWave::helpfile_Click() {
+    m_help->showPage(m_services.paths.file(kHelpFile));
+}
+
+void frmWriteWave::about_Click() {
+    m_about->show();
+    m_about->raise();
+}
+
+// ---- picture-button rollover ----
+
+namespace {
+
+struct RolloverEntry {
+    QPushButton* frmWriteWave::*button;
+    Picture picture;
+};
+
+const std::array<RolloverEntry, 21> kRollover = {{
+    {&frmWriteWave::CmdBack, Picture::Back},       {&frmWriteWave::cmdPlay, Picture::Play},
+    {&frmWriteWave::CmdPlayTemp, Picture::Play},   {&frmWriteWave::CmdPlayList, Picture::Play},
+    {&frmWriteWave::cmdStop, Picture::Stop},       {&frmWriteWave::CmdStopTemp, Picture::Stop},
+    {&frmWriteWave::CmdStopList, Picture::Stop},   {&frmWriteWave::CmdPause, Picture::Pause},
+    {&frmWriteWave::CmdStep, Picture::Step},       {&frmWriteWave::CmdUp, Picture::Up},
+    {&frmWriteWave::CmdDown, Picture::Down},       {&frmWriteWave::Command5, Picture::DeleteItem},
+    {&frmWriteWave::Command4, Picture::DeleteAll}, {&frmWriteWave::CdmEnd, Picture::End},
+    {&frmWriteWave::CmdSetin, Picture::MarkIn},    {&frmWriteWave::CmdOut, Picture::MarkOut},
+    {&frmWriteWave::CmdSaveas, Picture::Mp3},      {&frmWriteWave::CmdCreate, Picture::Mp3},
+    {&frmWriteWave::Command3, Picture::Wav},       {&frmWriteWave::Command2, Picture::Wav},
+    {&frmWriteWave::CmdSetNew, Picture::Set},
+}};
+
+}  // namespace
+
+void frmWriteWave::installRollover() {
+    for (const RolloverEntry& e : kRollover) (this->*e.button)->installEventFilter(this);
+}
+
+void frmWriteWave::ResetButtonImages() {
+    for (const RolloverEntry& e : kRollover) {
+        QPushButton* b = this->*e.button;
+        b->setIcon(buttonPicture(e.picture, false));
+        b->setProperty("rollover", false);
+    }
+}
+
+bool frmWriteWave::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == Frame6 || watched == Frame3 || watched == Frame10) {
+            ResetButtonImages();
+        } else {
+            for (const RolloverEntry& e : kRollover) {
+                QPushButton* b = this->*e.button;
+                if (watched != b) continue;
+                if (b->property("rollover").toBool()) break;  // already shown; avoid redrawing every move
+                ResetButtonImages();
+                b->setIcon(buttonPicture(e.picture, true));
+                b->setProperty("rollover", true);
+                break;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace soundloft

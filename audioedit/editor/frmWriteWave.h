@@ -1,0 +1,270 @@
+// The audio editor's main window: the hub that owns every control and the fields the editor's parts
+// share. Each part (decoder, transport, segments, list, texts, lifecycle) lives in its own source file.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "audioedit/editor/EditorFiles.h"
+#include "audioedit/editor/LanguageRules.h"
+#include "audioedit/editor/ListRules.h"
+#include "audioedit/editor/RecorderState.h"
+#include "audioedit/editor/SoundServices.h"
+#include "audioedit/editor/WaveRules.h"
+#include "platform/services.h"
+
+class QAction;
+class QComboBox;
+class QDial;
+class QFile;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+
+namespace soundloft {
+
+class Frmwait;
+class frmAbout;
+class HelpWindow;
+
+// Program title of message boxes without a title of their own.
+inline const QString kProgramTitle = QStringLiteral("Orvane MP3 Editor");
+// Short title of the done and go-to messages.
+inline const QString kShortTitle = QStringLiteral("Orvane");
+
+class frmWriteWave : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs its start-up. When start-up must end the program, startupFailed() is
+    // true afterwards and the caller does not show the window.
+    explicit frmWriteWave(const Services& services, QWidget* parent = nullptr);
+    ~frmWriteWave() override;
+
+    bool startupFailed() const { return m_startupFailed; }
+    const Services& services() const { return m_services; }
+    const EditorFiles& files() const { return m_files; }
+    const AudioTexts& texts() const { return m_texts; }
+    RecorderState& recorderState() { return m_recorder; }
+    // Asked once an ending has run: the program is to end now (tests read it instead of quitting).
+    bool endRequested() const { return m_endRequested; }
+    // Called when an ending ends the program; the default quits the event loop.
+    std::function<void()> onEndProgram;
+
+    // ---- decoder ----
+    void cmdwav_Click();
+    void btnLoadFile_Click();
+    void btnConvert_Click();
+    void CloseWaveFile();
+    void Error_(const QString& text);
+    static bool FileExists(const QString& path);
+    static QString RPP(const QString& path);
+
+    // ---- transport ----
+    void cmdPlay_Click();
+    void CmdPause_Click();
+    void cmdStop_Click();
+    void CmdBack_Click();
+    void CmdStep_Click();
+    void Slider1_Click();
+    void Slider1_Scroll();
+    void CmdGoto_Click();
+    void MMaudio_StatusUpdate();
+    void Knob1_Change();
+
+    // ---- segment ----
+    void CmdSetin_Click();
+    void CmdOut_Click();
+    void CmdSetNew_Click();
+    void CmdPlayTemp_Click();
+    void CmdStopTemp_Click();
+    void Command3_Click();
+    void CmdSaveas_Click();
+    void MMControl1_StatusUpdate();
+    void Mp3Enc1_EncodeFinished();
+
+    // ---- list ----
+    void CmdaddList_Click();
+    void CmdUp_Click();
+    void CmdDown_Click();
+    void Command5_Click();
+    void Command4_Click();
+    void CmdPlayList_Click();
+    void CmdStopList_Click();
+    void PlayNextListItem();
+    void Command2_Click();
+    void CmdCreate_Click();
+    void Timer1_Timer();
+    QStringList listNames() const;
+
+    // ---- texts ----
+    void LoadLanguage();
+    void ApplyLanguage();
+    void languageItem_Click(int index);
+
+    // ---- lifecycle ----
+    void Exit1_Click();
+    void CdmEnd_Click();
+    void Mic_Click();
+    void helpfile_Click();
+    void about_Click();
+    void ResetButtonImages();
+    Frmwait* waitWindow() const { return m_wait.get(); }
+    frmAbout* aboutWindow() const { return m_about.get(); }
+    HelpWindow* helpWindow() const { return m_help.get(); }
+
+    // ---- fields the parts share ----
+    uint32_t BassChannel = 0;
+    int32_t DecodedBytes = 0;
+    QByteArray DecodeBuffer;
+    bool Converting = false;
+    int16_t OpenFilter = 0;
+    soundloft::WaveHeader WaveHeader;
+    int32_t MarkIn = 0;
+    int32_t MarkOut = 0;
+    int32_t Mp3Bitrate = 128;
+    int ListPlayIndex = 0;
+    dlg::CommonDialogState cmd;
+
+    // ---- controls (owned by the window through Qt's parent chain) ----
+    QMenu* File = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Fopen = nullptr;
+    QAction* cmdwav = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* ogg = nullptr;
+    QAction* aiff = nullptr;
+    QAction* Mic = nullptr;
+    QMenu* opt1 = nullptr;
+    QMenu* language = nullptr;
+    std::array<QAction*, kLanguageItemCount> languageItems{};
+    QMenu* help = nullptr;
+    QAction* helpfile = nullptr;
+    QAction* about = nullptr;
+
+    QGroupBox* Frame9 = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QGroupBox* Frame6 = nullptr;
+    QGroupBox* Frame11 = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QGroupBox* Frame8 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame10 = nullptr;
+
+    QLabel* lblTime = nullptr;
+    QLabel* lblAudio = nullptr;
+    std::array<QFrame*, 18> Shape1{};
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* cmbHH = nullptr;
+    QComboBox* CmbMM = nullptr;
+    QComboBox* CmbSS = nullptr;
+    QPushButton* CmdGoto = nullptr;
+
+    QPushButton* CmdBack = nullptr;
+    QPushButton* cmdPlay = nullptr;
+    QPushButton* cmdStop = nullptr;
+    QPushButton* CmdPause = nullptr;
+    QPushButton* CmdStep = nullptr;
+    QSlider* Slider1 = nullptr;
+    QDial* Knob1 = nullptr;
+    QLabel* speakerPicture = nullptr;
+
+    QLabel* Txtin = nullptr;
+    QLabel* TxtOut = nullptr;
+    QPushButton* CmdSetin = nullptr;
+    QPushButton* CmdOut = nullptr;
+    QPushButton* CmdSetNew = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QRadioButton* Option3 = nullptr;
+    QRadioButton* Option4 = nullptr;
+    QPushButton* CmdSaveas = nullptr;
+
+    QLabel* Label4 = nullptr;
+    QPushButton* CmdPlayTemp = nullptr;
+    QPushButton* CmdStopTemp = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* CdmEnd = nullptr;
+    QPushButton* CmdaddList = nullptr;
+
+    QListWidget* List1 = nullptr;
+    QPushButton* CmdPlayList = nullptr;
+    QPushButton* CmdStopList = nullptr;
+    QPushButton* CmdUp = nullptr;
+    QPushButton* CmdDown = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* CmdCreate = nullptr;
+
+    QPushButton* btnLoadFile = nullptr;
+    QPushButton* btnConvert = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The audio library, the hidden players, the encoder and the mixer.
+    SoundServices* sound = nullptr;  // child object
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    void connectControls();
+    void connectPlayers();
+    void Form_Load();
+    bool setUpAudioLibrary();
+    void initRecorderState();
+    void openRecorderWindow();
+    void installRollover();
+    void endProgram();
+    void releaseAudioLibrary();
+    void deleteListFiles(bool onlyExisting);
+    void displaySetUp();
+    void setEnabled(std::initializer_list<QWidget*> widgets, bool enabled);
+    void playFrom(int64_t from);
+    void enableAfterPlay();
+    void showWait();
+    void hideWait();
+    void copySegmentAs(const QString& target);
+    bool joinList(const QString& target);
+    void moveSelectedItem(bool up);
+    int msgBox(const QString& text, int style, const QString& title = QString());
+    static QString openVoiceCommand(const QString& path);
+    static QString saveVoiceCommand(const QString& path);
+
+    Services m_services;
+    EditorFiles m_files;
+    AudioTexts m_texts;
+    RecorderState m_recorder;
+    std::unique_ptr<QFile> m_waveFile;
+    std::unique_ptr<Frmwait> m_wait;
+    std::unique_ptr<frmAbout> m_about;
+    std::unique_ptr<HelpWindow> m_help;
+    QRandomGenerator m_random{QRandomGenerator::securelySeeded()};
+    bool m_startupFailed = false;
+    bool m_endRequested = false;
+    bool m_ending = false;
+};
+
+// The recorder window's caption from the current texts: "Orvane" directly followed by caption 24.
+QString recorderCaption(const AudioTexts& texts);
+
+}  // namespace soundloft

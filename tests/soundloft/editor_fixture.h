@@ -1,0 +1,65 @@
+// The audio editor's main window over a fresh copy of the application folder, a private registry and
+// scripted dialogs; its endings are recorded instead of quitting the test.
+#pragma once
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "audioedit/editor/frmWriteWave.h"
+#include "platform/paths.h"
+#include "testenv.h"
+
+class EditorFixture {
+public:
+    EditorFixture() : registry(regDir.filePath("registry.ini")) {}
+
+    void setLanguage(const QString& code) {
+        reg::Key key = 0;
+        registry.createKey(reg::Root::LocalMachine, "SOFTWARE\\Orvane", &key);
+        registry.setString(key, "Language", code);
+        registry.closeKey(key);
+    }
+
+    QString languageValue() {
+        reg::Key key = 0;
+        QString value;
+        if (registry.openKey(reg::Root::LocalMachine, "SOFTWARE\\Orvane", reg::kQueryValue, &key) != 0)
+            return {};
+        registry.queryString(key, "Language", 1024, &value);
+        registry.closeKey(key);
+        return value;
+    }
+
+    soundloft::frmWriteWave& open() {
+        window = std::make_unique<soundloft::frmWriteWave>(
+            Services{paths::AppPaths(app.dir()), registry, dialogs});
+        window->onEndProgram = [this] { ++ends; };
+        return *window;
+    }
+
+    // Makes a sound file with ffmpeg: a sine of the given length in a temporary folder.
+    QString makeSound(const QString& name, double seconds, const QStringList& extra = {}) {
+        const QString path = media.filePath(name);
+        QStringList args = {"-loglevel",
+                            "error",
+                            "-y",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            QString("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
+                            "-ac",
+                            "2"};
+        args << extra << path;
+        if (testenv::runProgram("ffmpeg", args) != 0) return QString();
+        return path;
+    }
+
+    testenv::AppCopy app;
+    QTemporaryDir regDir;
+    QTemporaryDir media;
+    reg::Registry registry;
+    dlg::ScriptedDialogs dialogs;
+    std::unique_ptr<soundloft::frmWriteWave> window;
+    int ends = 0;
+};

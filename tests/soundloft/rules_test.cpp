@@ -1,0 +1,211 @@
+// Pure rules of the audio editor: WAV headers and joins, time texts, go-to arithmetic, cuts, list rules,
+// language codes and the registry writer.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "audioedit/editor/LanguageRules.h"
+#include "audioedit/editor/ListRules.h"
+#include "audioedit/editor/WaveRules.h"
+#include "shared/language.h"
+#include "testenv.h"
+
+using namespace soundloft;
+
+namespace {
+
+QByteArray waveFile(int channels, int rate, const QByteArray& pcm) {
+    WaveHeader h = makeWaveHeader(channels, rate, false);
+    setDataSize(&h, pcm.size());
+    return waveHeaderBytes(h) + pcm;
+}
+
+}  // namespace
+
+TEST(WaveHeaderTest, StereoHeaderOfTheDecoder) {
+    WaveHeader h = makeWaveHeader(2, 44100, false);
+    setDataSize(&h, 1000);
+    const QByteArray bytes = waveHeaderBytes(h);
+    ASSERT_EQ(bytes.size(), 44);
+    WaveHeader back;
+    ASSERT_TRUE(parseWaveHeader(bytes, &back));
+    EXPECT_EQ(back.channels, 2);
+    EXPECT_EQ(back.sampleRate, 44100);
+    EXPECT_EQ(back.bytesPerSecond, 176400);
+    EXPECT_EQ(back.blockAlign, 4);
+    EXPECT_EQ(back.bitsPerSample, 16);
+    EXPECT_EQ(back.dataSize, 1000);
+    EXPECT_EQ(back.riffSize, 1036);
+    EXPECT_EQ(bytes.left(4), "RIFF");
+    EXPECT_EQ(bytes.mid(8, 8), "WAVEfmt ");
+    EXPECT_EQ(bytes.mid(36, 4), "data");
+}
+
+TEST(WaveHeaderTest, EightBitMonoAndEmptyData) {
+    WaveHeader h = makeWaveHeader(1, 8000, true);
+    setDataSize(&h, 0);
+    EXPECT_EQ(h.blockAlign, 1);
+    EXPECT_EQ(h.bytesPerSecond, 8000);
+    EXPECT_EQ(h.riffSize, 36);
+    EXPECT_FALSE(parseWaveHeader(QByteArray("RIFF"), &h));
+}
+
+TEST(WaveJoinTest, JoinedFileHoldsEachItemsDataOnceInOrder) {
+    QTemporaryDir dir;
+    const QByteArray a(1000, 'a'), b(4, 'b'), c(2002, 'c');
+    ASSERT_TRUE(testenv::writeFile(dir.filePath("t.wav"), waveFile(2, 44100, a)));
+    ASSERT_TRUE(testenv::writeFile(dir.filePath("b.wav"), waveFile(1, 8000, b)));
+    ASSERT_TRUE(testenv::writeFile(dir.filePath("c.wav"), waveFile(2, 22050, c)));
+    ASSERT_TRUE(joinWaveFiles(dir.filePath("t.wav"), dir.filePath("b.wav")));
+    ASSERT_TRUE(joinWaveFiles(dir.filePath("t.wav"), dir.filePath("c.wav")));
+    const QByteArray out = testenv::readFile(dir.filePath("t.wav"));
+    WaveHeader h;
+    ASSERT_TRUE(parseWaveHeader(out, &h));
+    EXPECT_EQ(h.sampleRate, 44100);  // the first item's format stays
+    EXPECT_EQ(h.dataSize, a.size() + b.size() + c.size());
+    EXPECT_EQ(h.riffSize, h.dataSize + 36);
+    EXPECT_EQ(out.mid(44), a + b + c);
+}
+
+TEST(WaveJoinTest, ShortOrMissingSourceAddsNothing) {
+    QTemporaryDir dir;
+    const QByteArray a(10, 'a');
+    ASSERT_TRUE(testenv::writeFile(dir.filePath("t.wav"), waveFile(2, 44100, a)));
+    ASSERT_TRUE(testenv::writeFile(dir.filePath("short.wav"), QByteArray(20, 'x')));
+    EXPECT_TRUE(joinWaveFiles(dir.filePath("t.wav"), dir.filePath("short.wav")));
+    EXPECT_FALSE(joinWaveFiles(dir.filePath("t.wav"), dir.filePath("missing.wav")));
+    EXPECT_EQ(testenv::readFile(dir.filePath("t.wav")), waveFile(2, 44100, a));
+}
+
+TEST(TimeTextTest, Cases) {
+    struct Case {
+        int64_t ms;
+        const char* text;
+    };
+    const Case cases[] = {{0, "00:00:00"},        {499, "00:00:00"},     {1500, "00:00:02"},
+                          {2500, "00:00:02"},     {90000, "00:01:30"},   {3599600, "01:00:00"},
+                          {86400000, "00:00:00"}, {90061000, "01:01:01"}};
+    for (const Case& c : cases) EXPECT_EQ(timeText(c.ms), c.text) << c.ms;
+    EXPECT_EQ(secondsText(61), "00:01:01");
+}
+
+TEST(GoToTest, TypedTimes) {
+    struct Case {
+        const char *h, *m, *s;
+        int64_t ms;
+    };
+    const Case cases[] = {{"00", "01", "30", 90000},
+                          {"01", "00", "00", 3600000},
+                          {"1.5", "00", "00", 5400000},
+                          {"abc", "2", "x", 120000},
+                          {" 2 ", "75", "00", 7200000 + 4500000},
+                          {"", "", "0.4", 400},
+                          {"-1", "00", "00", -3600000}};
+    for (const Case& c : cases) EXPECT_EQ(goToTarget(c.h, c.m, c.s), c.ms) << c.h << " " << c.m << " " << c.s;
+}
+
+TEST(CutTest, InTwoOutFiveOnTenSeconds) {
+    const CutRange first = firstCut(2000);
+    const CutRange second = secondCut(2000, 5000, 10000);
+    EXPECT_EQ(first.from, 0);
+    EXPECT_EQ(first.to, 2000);
+    EXPECT_EQ(second.from, 3000);
+    EXPECT_EQ(second.to, 8000);
+}
+
+TEST(ListRulesTest, NameChecksInOrder) {
+    const QStringList names = {"Take1", "intro"};
+    EXPECT_EQ(checkSegmentName("Take 1", names), NameCheck::HasBlank);
+    EXPECT_EQ(checkSegmentName(" ", names), NameCheck::HasBlank);
+    EXPECT_EQ(checkSegmentName("", names), NameCheck::Empty);
+    EXPECT_EQ(checkSegmentName("take1", names), NameCheck::Duplicate);
+    EXPECT_EQ(checkSegmentName("outro", names), NameCheck::Accept);
+}
+
+TEST(ListRulesTest, MovesAndButtonStates) {
+    QStringList names = {"a", "b", "c"};
+    EXPECT_EQ(moveItemUp(&names, 0), 0);
+    EXPECT_EQ(moveItemUp(&names, 2), 1);
+    EXPECT_EQ(names, QStringList({"a", "c", "b"}));
+    EXPECT_EQ(moveItemDown(&names, 2), 2);
+    EXPECT_EQ(moveItemDown(&names, 0), 1);
+    EXPECT_EQ(names, QStringList({"c", "a", "b"}));
+
+    const ListButtonStates one = listButtonStates(1, 0);
+    EXPECT_FALSE(one.join);
+    EXPECT_TRUE(one.playOrDelete);
+    EXPECT_FALSE(one.up);
+    EXPECT_FALSE(one.down);
+    const ListButtonStates none = listButtonStates(0, -1);
+    EXPECT_FALSE(none.playOrDelete);
+    EXPECT_FALSE(none.down);  // the count equals the selection + 1
+}
+
+TEST(ListRulesTest, ListFilesStayInsideTheListFolder) {
+    EXPECT_EQ(listFilePath("/l", "a"), "/l/a.wav");
+    for (const char* bad : {"../x", "a/b", "a\\b", "..", "."})
+        EXPECT_TRUE(listFilePath("/l", bad).isEmpty()) << bad;
+}
+
+TEST(LanguageRulesTest, CodesToFiles) {
+    struct Case {
+        const char *code, *base;
+    };
+    const Case cases[] = {{"it", "italian"},
+                          {"sch", "SimplifiedChinese"},
+                          {"tch", "TraditionalChinese"},
+                          {"ru", "russian"},
+                          {"spa", "spanish"},
+                          {"ger", "german"},
+                          {"fra", "french"},
+                          {"ro", "Romanian"},
+                          {"en", "english"},
+                          {"", "english"},
+                          {"EN", "english"},
+                          {"de", "english"},
+                          {"RU", "english"}};
+    for (const Case& c : cases) EXPECT_EQ(languageBaseName(c.code), c.base) << c.code;
+}
+
+TEST(LanguageRulesTest, SetKeyValueWritesTextAndNumbers) {
+    QTemporaryDir dir;
+    reg::Registry registry(dir.filePath("r.ini"));
+    EXPECT_EQ(SetKeyValue(registry, "SOFTWARE\\Orvane", "Language", QString("ru"), reg::kSz), 0);
+    EXPECT_EQ(RegReadString(registry, "SOFTWARE\\Orvane", "Language"), "ru");
+    EXPECT_EQ(SetKeyValue(registry, "SOFTWARE\\Orvane", "Number", 7u, reg::kDword), 0);
+    reg::Key key = 0;
+    ASSERT_EQ(registry.openKey(reg::Root::LocalMachine, "SOFTWARE\\Orvane", reg::kQueryValue, &key), 0);
+    uint32_t n = 0;
+    EXPECT_EQ(registry.queryDword(key, "Number", &n), 0);
+    EXPECT_EQ(n, 7u);
+    // Other types write nothing.
+    EXPECT_EQ(SetValueEx(registry, key, "Other", reg::kBinary, QByteArray("x")), 0);
+    reg::ValueType type = reg::kNone;
+    uint32_t size = 0;
+    EXPECT_NE(registry.queryInfo(key, "Other", &type, &size), 0);
+    registry.closeKey(key);
+}
+
+TEST(LanguageRulesTest, ShippedEnglishFileHoldsEveryTableItem) {
+    const AudioTexts t = readAudioTexts(testenv::builtAppDir() + "/english.lng");
+    EXPECT_GE(t.messageTableA.size(), 41);
+    EXPECT_GE(t.menuTextTable.size(), 454);
+    EXPECT_GE(t.titleTable.size(), 3);
+    EXPECT_GE(t.messageTableB.size(), 2);
+    EXPECT_EQ(t.P(0), "MP3 Editor");
+    EXPECT_EQ(t.C(24), " Audio Recorder");
+    EXPECT_EQ(t.T(2), "Open");
+    for (int i : {53, 55,  76,  77,  78,  79,  80,  81,  82,  83,  84,  86,
+                  87, 162, 163, 164, 263, 265, 266, 292, 293, 413, 425, 453}) {
+        EXPECT_FALSE(t.M(i).isEmpty()) << i;
+    }
+    EXPECT_EQ(t.promptStrings.size(), kSharedTableSize);
+    EXPECT_TRUE(t.P(12).isEmpty());
+}
+
+TEST(LanguageRulesTest, MissingFileGivesEmptyTexts) {
+    const AudioTexts t = readAudioTexts("/nonexistent/english.lng");
+    EXPECT_TRUE(t.M(53).isEmpty());
+    EXPECT_TRUE(t.P(0).isEmpty());
+}
