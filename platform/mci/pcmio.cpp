@@ -1,0 +1,185 @@
+// Playback and capture through Qt Multimedia to the sound server's default devices.
+#include "platform/mci/pcmio.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QAudioSource>
+#include <QMediaDevices>
+
+#include "platform/mci/mcierror.h"
+
+namespace mci {
+
+namespace {
+constexpr int kClockIntervalMs = 20;
+// A device that never runs dry reports this much, enough for any sink read.
+constexpr qint64 kOpenEndedAvailable = 1 << 20;
+// Sound still buffered when a playback counts as done: less than one period of the sink.
+constexpr qint64 kDoneMarginMs = 10;
+// A playback whose position stands still this long (server gone, device stuck) ends instead of hanging.
+constexpr qint64 kStallLimitMs = 5000;
+}  // namespace
+
+QAudioFormat audioFormat(int samplesPerSec, int channels, int bitsPerSample) {
+    QAudioFormat f;
+    f.setSampleRate(samplesPerSec);
+    f.setChannelCount(channels);
+    f.setSampleFormat(bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+    return f;
+}
+
+PullDevice::PullDevice(PcmProducer producer, int blockAlign, QObject* parent)
+    : QIODevice(parent), m_producer(std::move(producer)), m_blockAlign(blockAlign > 0 ? blockAlign : 1) {}
+
+qint64 PullDevice::bytesAvailable() const {
+    return (m_exhausted ? 0 : kOpenEndedAvailable) + QIODevice::bytesAvailable();
+}
+
+qint64 PullDevice::readData(char* data, qint64 maxSize) {
+    if (m_exhausted) return 0;
+    const qint64 want = maxSize / m_blockAlign * m_blockAlign;
+    if (want <= 0) return 0;
+    const qint64 got = m_producer(data, want);
+    if (got <= 0) {
+        m_exhausted = true;
+        return 0;
+    }
+    m_pulled += got;
+    return got;
+}
+
+PcmOutput::PcmOutput(const QAudioFormat& format, PcmProducer producer, QObject* parent)
+    : QObject(parent),
+      m_format(format),
+      m_device(new PullDevice(std::move(producer), format.bytesPerFrame(), this)) {
+    m_clock.setInterval(kClockIntervalMs);
+    connect(&m_clock, &QTimer::timeout, this, &PcmOutput::tick);
+}
+
+PcmOutput::~PcmOutput() {
+    stop();
+}
+
+int PcmOutput::start() {
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull() || !device.isFormatSupported(m_format)) return WaveOutputsUnsuitable;
+    if (!m_device->open(QIODevice::ReadOnly)) return Hardware;
+    m_sink = new QAudioSink(device, m_format, this);
+    m_sink->start(m_device);
+    if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
+        stop();
+        return WaveOutputsUnsuitable;
+    }
+    m_running = true;
+    m_sinceProgress.start();
+    m_clock.start();
+    emit m_device->readyRead();
+    return NoError;
+}
+
+void PcmOutput::pause() {
+    if (!m_running || m_paused) return;
+    m_heard = heardBytes();
+    m_paused = true;
+    m_sink->suspend();
+    m_clock.stop();
+}
+
+void PcmOutput::resume() {
+    if (!m_running || !m_paused) return;
+    m_paused = false;
+    m_sinceProgress.start();
+    m_sink->resume();
+    m_clock.start();
+}
+
+void PcmOutput::stop() {
+    if (m_running && !m_paused) m_heard = heardBytes();
+    m_clock.stop();
+    m_running = false;
+    if (m_sink) {
+        m_sink->stop();
+        m_sink->deleteLater();
+        m_sink = nullptr;
+    }
+    m_device->close();
+}
+
+qint64 PcmOutput::heardBytes() const {
+    if (!m_sink || !m_running || m_paused) return m_heard;
+    const qint64 buffered = std::max<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree());
+    return std::max(m_heard, m_device->pulled() - buffered);
+}
+
+qint64 PcmOutput::playedBytes() const {
+    return heardBytes();
+}
+
+void PcmOutput::tick() {
+    if (!m_running || m_paused) return;
+    const qint64 heard = heardBytes();
+    if (heard != m_heard) m_sinceProgress.start();
+    m_heard = heard;
+    const bool drained = m_heard + m_format.bytesForDuration(kDoneMarginMs * 1000) >= m_device->pulled();
+    if ((m_device->exhausted() && drained) || m_sinceProgress.elapsed() > kStallLimitMs) {
+        stop();
+        emit finished();
+    } else if (m_sink && m_sink->state() == QAudio::IdleState && !m_device->exhausted()) {
+        // A sink that ran dry while the producer still has sound must be woken again.
+        emit m_device->readyRead();
+    }
+}
+
+PcmInput::PcmInput(const QAudioFormat& format, QObject* parent) : QObject(parent), m_format(format) {}
+
+PcmInput::~PcmInput() {
+    if (m_source) {
+        m_source->stop();
+        delete m_source;
+    }
+}
+
+int PcmInput::start() {
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (device.isNull() || !device.isFormatSupported(m_format)) return WaveInputsUnsuitable;
+    m_source = new QAudioSource(device, m_format, this);
+    m_io = m_source->start();
+    if (!m_io || m_source->error() != QAudio::NoError) {
+        delete m_source;
+        m_source = nullptr;
+        m_io = nullptr;
+        return WaveInputsUnsuitable;
+    }
+    connect(m_io, &QIODevice::readyRead, this, &PcmInput::drain);
+    return NoError;
+}
+
+void PcmInput::pause() {
+    if (m_source) m_source->suspend();
+}
+
+void PcmInput::resume() {
+    if (m_source) m_source->resume();
+}
+
+void PcmInput::stop() {
+    if (!m_source) return;
+    drain();
+    m_source->stop();
+    m_source->deleteLater();
+    m_source = nullptr;
+    m_io = nullptr;
+}
+
+void PcmInput::drain() {
+    if (!m_io) return;
+    m_partial += m_io->readAll();
+    const int align = m_format.bytesPerFrame() > 0 ? m_format.bytesPerFrame() : 1;
+    const qsizetype whole = m_partial.size() / align * align;
+    if (whole == 0) return;
+    const QByteArray chunk = m_partial.left(whole);
+    m_partial.remove(0, whole);
+    emit captured(chunk);
+}
+
+}  // namespace mci

@@ -1,0 +1,108 @@
+// The sound server side of the command layer: PCM pulled into a QAudioSink with a clock that keeps the
+// playback position, and PCM pushed out of a QAudioSource. Both report on the thread that owns them.
+#pragma once
+
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QIODevice>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class QAudioSink;
+class QAudioSource;
+
+namespace mci {
+
+// Fills up to max bytes (whole blocks) and returns how many it wrote; 0 means the sound has ended.
+using PcmProducer = std::function<qint64(char* data, qint64 max)>;
+
+// The pull device a sink reads from. It reports data as available until its producer runs dry, because a
+// pull-mode sink stays silent for a device that reports nothing available.
+class PullDevice : public QIODevice {
+    Q_OBJECT
+public:
+    PullDevice(PcmProducer producer, int blockAlign, QObject* parent);
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+    qint64 pulled() const { return m_pulled; }
+    bool exhausted() const { return m_exhausted; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    PcmProducer m_producer;
+    int m_blockAlign;
+    qint64 m_pulled = 0;
+    bool m_exhausted = false;
+};
+
+// One playback: sink plus its pull device. The position counts the bytes the sink has pulled less those
+// still waiting in its buffer, since the sink's own processed-time count may stay at 0 and a freshly started
+// sound server can hold the first buffer for a second or more before it plays it.
+class PcmOutput : public QObject {
+    Q_OBJECT
+public:
+    PcmOutput(const QAudioFormat& format, PcmProducer producer, QObject* parent);
+    ~PcmOutput() override;
+
+    // Starts on the default output; returns an mci::Error code.
+    int start();
+    void pause();
+    void resume();
+    // Stops at once; finished() is not emitted.
+    void stop();
+    qint64 playedBytes() const;
+    bool isPaused() const { return m_paused; }
+
+signals:
+    // Everything produced has had time to be heard.
+    void finished();
+
+private:
+    void tick();
+    qint64 heardBytes() const;
+
+    QAudioFormat m_format;
+    PullDevice* m_device;          // owned by this object
+    QAudioSink* m_sink = nullptr;  // owned by this object
+    QTimer m_clock;
+    QElapsedTimer m_sinceProgress;  // how long the position has not moved while playing
+    qint64 m_heard = 0;             // never goes back, whatever the buffer reports
+    bool m_paused = false;
+    bool m_running = false;
+};
+
+// One capture from the default input, delivering whole blocks as they arrive.
+class PcmInput : public QObject {
+    Q_OBJECT
+public:
+    PcmInput(const QAudioFormat& format, QObject* parent);
+    ~PcmInput() override;
+
+    // Returns an mci::Error code.
+    int start();
+    void pause();
+    void resume();
+    // Delivers what is still buffered, then stops.
+    void stop();
+
+signals:
+    void captured(const QByteArray& pcm);
+
+private:
+    void drain();
+
+    QAudioFormat m_format;
+    QAudioSource* m_source = nullptr;  // owned by this object
+    QIODevice* m_io = nullptr;         // owned by the source
+    QByteArray m_partial;              // a block split between two reads
+};
+
+// The Qt format of a PCM layout: unsigned 8-bit or signed 16-bit samples.
+QAudioFormat audioFormat(int samplesPerSec, int channels, int bitsPerSample);
+
+}  // namespace mci

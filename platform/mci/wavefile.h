@@ -1,0 +1,41 @@
+// RIFF WAVE files of PCM sound: the format record, reading any well-formed PCM file and writing the plain
+// 44-byte header the editor's files rely on.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace mci {
+
+// Byte size of the header this layer writes.
+constexpr int kWaveHeaderSize = 44;
+
+struct WaveFormat {
+    int channels = 1;
+    int samplesPerSec = 11025;
+    int bitsPerSample = 8;
+
+    int blockAlign() const { return channels * bitsPerSample / 8; }
+    int bytesPerSec() const { return blockAlign() * samplesPerSec; }
+    // 1 or 2 channels of 8- or 16-bit samples at a rate between 1 Hz and 384 kHz.
+    bool isPlayable() const;
+    bool operator==(const WaveFormat& o) const {
+        return channels == o.channels && samplesPerSec == o.samplesPerSec && bitsPerSample == o.bitsPerSample;
+    }
+    bool operator!=(const WaveFormat& o) const { return !(*this == o); }
+};
+
+// The 44-byte header for PCM data of the given size.
+QByteArray waveHeader(const WaveFormat& format, uint32_t dataSize);
+
+// Reads a whole WAVE file image. Chunks other than "fmt " and "data" are skipped; a data size larger than
+// the file (an unfinished write) is cut to what is there; a partial last block is dropped.
+// Returns an mci::Error code (0, InvalidFile).
+int parseWave(const QByteArray& bytes, WaveFormat* format, QByteArray* data);
+
+// File forms of the above: FileNotFound / InvalidFile on reading, FileNotSaved on writing.
+int loadWaveFile(const QString& path, WaveFormat* format, QByteArray* data);
+int saveWaveFile(const QString& path, const WaveFormat& format, const QByteArray& data);
+
+}  // namespace mci

@@ -1,0 +1,130 @@
+// Wave elements against the real sound server: what one element plays comes back as what another records
+// (the test server's default source is its sink's monitor). Skipped where no server answers.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "mcitestkit.h"
+#include "platform/mci/interpreter.h"
+#include "platform/mci/mcierror.h"
+#include "platform/paths.h"
+#include "testenv.h"
+
+namespace {
+
+class SoundCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
+    }
+    int send(const QString& c) { return m_mci.sendString(c, &m_reply); }
+    QString status(const QString& c) {
+        EXPECT_EQ(send(c), 0) << qPrintable(c);
+        return m_reply;
+    }
+    void writeTone(const QString& name, double hz, int ms) {
+        const QByteArray pcm = mcitest::tone(hz, ms);
+        ASSERT_TRUE(
+            testenv::writeFile(paths::driveC() + "/" + name,
+                               mci::waveHeader(mci::WaveFormat{2, 44100, 16}, uint32_t(pcm.size())) + pcm));
+    }
+    void openCapture() {
+        ASSERT_EQ(send("open new type waveaudio alias capture"), 0);
+        ASSERT_EQ(
+            send(
+                "set capture alignment 4 bitspersample 16 samplespersec 44100 channels 2 bytespersec 176400"),
+            0);
+    }
+    QByteArray captured() {
+        const QString file = paths::driveC() + "/captured.wav";
+        EXPECT_EQ(send("save capture \"" + file + "\""), 0);
+        return mcitest::waveData(testenv::readFile(file));
+    }
+
+    mci::CommandInterpreter m_mci;
+    QString m_reply;
+};
+
+TEST_F(SoundCommands, PlayedToneComesBackRecordedWithPositionAndNotify) {
+    writeTone("tone.wav", 440, 800);
+    openCapture();
+    ASSERT_EQ(send("open C:\\tone.wav type waveaudio alias tone"), 0);
+    QSignalSpy notes(&m_mci, &mci::CommandInterpreter::notified);
+    ASSERT_EQ(send("record capture"), 0);
+    EXPECT_EQ(status("status capture mode"), "recording");
+    ASSERT_EQ(send("play tone notify"), 0);
+    EXPECT_EQ(status("status tone mode"), "playing");
+
+    // A freshly started server may hold the first buffer a while; the position waits for it.
+    int early = 0;
+    ASSERT_TRUE(mcitest::waitFor([&] { return (early = status("status tone position").toInt()) > 0; }, 3000));
+    int later = 0;
+    EXPECT_TRUE(
+        mcitest::waitFor([&] { return (later = status("status tone position").toInt()) > early; }, 3000));
+    EXPECT_LE(later, 800);
+
+    ASSERT_TRUE(mcitest::waitFor([&] { return notes.count() > 0; }, 3000));
+    EXPECT_EQ(notes.at(0).at(0).toString(), "tone");
+    EXPECT_EQ(notes.at(0).at(1).toInt(), mci::NotifySuccessful);
+    EXPECT_EQ(status("status tone mode"), "stopped");
+    EXPECT_EQ(status("status tone position"), "800");
+
+    QTest::qWait(150);
+    ASSERT_EQ(send("stop capture"), 0);
+    EXPECT_EQ(status("status capture mode"), "stopped");
+    const QByteArray rec = captured();
+    EXPECT_GT(rec.size(), 176400 * 6 / 10);
+    EXPECT_GT(mcitest::rms(rec), 0.1);  // the tone's own is 0.35; silence around it lowers the whole
+    EXPECT_NEAR(mcitest::frequency(rec), 440, 15);
+}
+
+TEST_F(SoundCommands, RecordingForASecondHasThatLength) {
+    openCapture();
+    ASSERT_EQ(send("seek capture to start"), 0);
+    ASSERT_EQ(send("record capture"), 0);
+    QTest::qWait(1000);
+    ASSERT_EQ(send("stop capture"), 0);
+    const int ms = status("status capture length").toInt();
+    EXPECT_GT(ms, 700);
+    EXPECT_LT(ms, 1600);
+    ASSERT_EQ(send("set capture time format bytes"), 0);
+    const int bytes = status("status capture length").toInt();
+    EXPECT_EQ(bytes % 4, 0);
+    EXPECT_NEAR(bytes, ms * 176.4, 200);
+    // The position follows the recording, so it reads the length after a stop.
+    EXPECT_EQ(status("status capture position").toInt(), bytes);
+}
+
+TEST_F(SoundCommands, StopAbortsAndANewPlaySupersedes) {
+    writeTone("long.wav", 330, 3000);
+    ASSERT_EQ(send("open C:\\long.wav type waveaudio alias long"), 0);
+    QSignalSpy notes(&m_mci, &mci::CommandInterpreter::notified);
+    ASSERT_EQ(send("play long notify"), 0);
+    QTest::qWait(100);
+    ASSERT_EQ(send("play long from 1000 notify"), 0);
+    QTest::qWait(200);
+    ASSERT_EQ(send("pause long"), 0);
+    EXPECT_EQ(status("status long mode"), "paused");
+    const int paused = status("status long position").toInt();
+    EXPECT_GE(paused, 1000);
+    QTest::qWait(200);
+    EXPECT_EQ(status("status long position").toInt(), paused);
+    ASSERT_EQ(send("resume long"), 0);
+    EXPECT_EQ(status("status long mode"), "playing");
+    ASSERT_EQ(send("stop long"), 0);
+    ASSERT_TRUE(mcitest::waitFor([&] { return notes.count() >= 2; }, 1000));
+    EXPECT_EQ(notes.at(0).at(1).toInt(), mci::NotifySuperseded);
+    EXPECT_EQ(notes.at(1).at(1).toInt(), mci::NotifyAborted);
+    // Stop keeps the position; playing on from there works, and seeking to the start stops it.
+    const int stopped = status("status long position").toInt();
+    EXPECT_GE(stopped, paused);
+    ASSERT_EQ(send("play long"), 0);
+    ASSERT_EQ(send("seek long to start"), 0);
+    EXPECT_EQ(status("status long mode"), "stopped");
+    EXPECT_EQ(status("status long position"), "0");
+    ASSERT_EQ(send("close long"), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(notes.count(), 2);  // the last play had no notify
+}
+
+}  // namespace
