@@ -1,23 +1,67 @@
-// The speakers fader against the private sound server's null sink, read back with pactl; and the absent
-// mixer when no server answers.
+// The speakers fader against a null sink of a sound server of this test's own, read back with pactl; and
+// the absent mixer when no server answers. The shared test server is left alone: other tests record what
+// they play through it, and a changed volume would change what they hear.
 #include "platform/audio/mixer.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QLocalServer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cmath>
 
 #include "testenv.h"
 
 namespace {
 
+// A sound server with one null sink, started for this process and stopped by its own process object.
+class PrivateSoundServer {
+public:
+    bool start() {
+        if (!m_dir.isValid() || !testenv::haveProgram("pulseaudio")) return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", m_dir.path());
+        env.insert("PULSE_RUNTIME_PATH", m_dir.filePath("pulse"));
+        env.insert("HOME", m_dir.path());
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start("pulseaudio",
+                        {"--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
+                         "--load=module-null-sink sink_name=mixersink",
+                         "--load=module-native-protocol-unix socket=" + m_dir.filePath("native")});
+        if (!m_process.waitForStarted()) return false;
+        // Ready once it answers; each try is bounded by the mixer's own time-out.
+        for (int attempt = 0; attempt < 50 && m_process.state() == QProcess::Running; ++attempt) {
+            Mixer probe;
+            if (probe.open(address())) return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    ~PrivateSoundServer() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    QString address() const { return "unix:" + m_dir.filePath("native"); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
 // Percentages pactl reports for the default sink's channels.
-QList<int> pactlPercents() {
+QList<int> pactlPercents(const QString& server) {
     QByteArray out;
-    EXPECT_EQ(testenv::runProgram("pactl", {"get-sink-volume", "@DEFAULT_SINK@"}, QString(), &out), 0)
+    EXPECT_EQ(testenv::runProgram("pactl", {"--server=" + server, "get-sink-volume", "@DEFAULT_SINK@"},
+                                  QString(), &out),
+              0)
         << out.toStdString();
     QList<int> percents;
     const QString firstLine = QString::fromUtf8(out).section('\n', 0, 0);
@@ -26,8 +70,10 @@ QList<int> pactlPercents() {
     return percents;
 }
 
-bool pactlSetVolume(const QStringList& volumes) {
-    return testenv::runProgram("pactl", QStringList{"set-sink-volume", "@DEFAULT_SINK@"} + volumes) == 0;
+bool pactlSetVolume(const QString& server, const QStringList& volumes) {
+    return testenv::runProgram(
+               "pactl", QStringList{"--server=" + server, "set-sink-volume", "@DEFAULT_SINK@"} + volumes) ==
+           0;
 }
 
 // Sets an environment variable (or removes it, for a null value) for one scope.
@@ -58,10 +104,13 @@ class MixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testenv::haveProgram("pactl"));
-        ASSERT_TRUE(m_mixer.open()) << "run beside a sound server: " << m_mixer.errorString().toStdString();
-        ASSERT_TRUE(pactlSetVolume({"100%"}));
+        ASSERT_TRUE(m_server.start()) << "pulseaudio did not start";
+        ASSERT_TRUE(m_mixer.open(m_server.address())) << m_mixer.errorString().toStdString();
     }
-    void TearDown() override { pactlSetVolume({"100%"}); }
+    QList<int> percents() const { return pactlPercents(m_server.address()); }
+    bool setByOthers(const QStringList& volumes) const { return pactlSetVolume(m_server.address(), volumes); }
+
+    PrivateSoundServer m_server;
     Mixer m_mixer;
 };
 
@@ -77,7 +126,7 @@ TEST_F(MixerTest, SetsTheDefaultOutputsVolume) {
         ASSERT_TRUE(m_mixer.setVolume(c.value)) << m_mixer.errorString().toStdString();
         EXPECT_EQ(m_mixer.volume(), std::optional<quint32>(c.readBack));
         const int percent = static_cast<int>(std::lround(100.0 * c.readBack / Mixer::kMaxVolume));
-        for (int p : pactlPercents()) EXPECT_NEAR(p, percent, 1);
+        for (int p : percents()) EXPECT_NEAR(p, percent, 1);
     }
 }
 
@@ -88,7 +137,7 @@ TEST_F(MixerTest, ReadsWhatOthersSet) {
     } cases[] = {{{"40%"}, 0.4}, {{"0%"}, 0.0}, {{"150%"}, 1.0}, {{"30%", "60%"}, 0.6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pactl.join(' ').toStdString());
-        ASSERT_TRUE(pactlSetVolume(c.pactl));
+        ASSERT_TRUE(setByOthers(c.pactl));
         const std::optional<quint32> v = m_mixer.volume();
         ASSERT_TRUE(v.has_value());
         EXPECT_NEAR(double(*v), c.fraction* Mixer::kMaxVolume, 2);
@@ -96,12 +145,12 @@ TEST_F(MixerTest, ReadsWhatOthersSet) {
 }
 
 TEST_F(MixerTest, KeepsTheBalanceBetweenChannels) {
-    ASSERT_TRUE(pactlSetVolume({"50%", "25%"}));
+    ASSERT_TRUE(setByOthers({"50%", "25%"}));
     ASSERT_TRUE(m_mixer.setVolume(Mixer::kMaxVolume));
-    const QList<int> percents = pactlPercents();
-    ASSERT_EQ(percents.size(), 2);
-    EXPECT_NEAR(percents[0], 100, 1);
-    EXPECT_NEAR(percents[1], 50, 1);
+    const QList<int> now = percents();
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_NEAR(now[0], 100, 1);
+    EXPECT_NEAR(now[1], 50, 1);
 }
 
 TEST(MixerAbsent, NoServerMeansNoMixer) {
