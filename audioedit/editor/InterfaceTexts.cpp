@@ -16,7 +16,8 @@ void frmWriteWave::languageItem_Click(int index) {
     if (QLatin1String(item.code).isEmpty()) return;  // French has no file: the item does nothing
     SetKeyValue(m_services.registry, kLanguageKey, kLanguageValue, QString::fromLatin1(item.code), reg::kSz);
     LoadLanguage();
-    if (QLatin1String(item.name) != QLatin1String("Romanian")) languageItems[index]->setChecked(true);
+    // The menu item toggles its own mark when triggered; only the chosen item keeps one, Romanian none.
+    languageItems[index]->setChecked(QLatin1String(item.name) != QLatin1String("Romanian"));
 }
 
 void frmWriteWave::LoadLanguage() {

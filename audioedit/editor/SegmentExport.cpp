@@ -115,7 +115,8 @@ void frmWriteWave::CmdSaveas_Click() {
     showWait();
     sound->setBitrate(Mp3Bitrate);
     sound->setSampleRate(kEncodeSampleRate);
-    sound->encode(m_files.SegmentWave, cmd.fileName);
+    // A refused start brings no finish, so the wait window goes at once.
+    if (!sound->encode(m_files.SegmentWave, cmd.fileName)) hideWait();
 }
 
 void frmWriteWave::MMControl1_StatusUpdate() {

@@ -191,7 +191,7 @@ void frmWriteWave::CmdCreate_Click() {
     showWait();
     QFile::remove(m_files.ConcatWave);
     joinList(m_files.ConcatWave);
-    sound->encode(m_files.ConcatWave, cmd.fileName);
+    if (!sound->encode(m_files.ConcatWave, cmd.fileName)) hideWait();
 }
 
 void frmWriteWave::Timer1_Timer() {

@@ -1,11 +1,23 @@
 // Sound calls of the editor, forwarded to the platform's sound libraries.
 #include "audioedit/editor/SoundServices.h"
 
+#include "platform/audio/mixer.h"
+#include "platform/audio/mp3enc.h"
+#include "platform/mci/interpreter.h"
+
 namespace soundloft {
 
-struct SoundServices::Impl {};
+struct SoundServices::Impl {
+    Mixer mixer;
+};
 
-SoundServices::SoundServices(QObject* parent) : QObject(parent), m_impl(std::make_unique<Impl>()) {}
+SoundServices::SoundServices(QObject* parent)
+    : QObject(parent),
+      m_impl(std::make_unique<Impl>()),
+      m_interpreter(new mci::CommandInterpreter(this)),
+      m_encoder(new Mp3Enc(this)) {
+    connect(m_encoder, &Mp3Enc::EncodeFinished, this, [this] { emit encodeFinished(); });
+}
 SoundServices::~SoundServices() = default;
 
 void SoundServices::setFileName(PlayerId, const QString&) {}
@@ -21,23 +33,37 @@ void SoundServices::setNotify(PlayerId, bool) {}
 bool SoundServices::isPlaying(PlayerId) const {
     return false;
 }
-int SoundServices::sendString(const QString&) {
-    return 0;
+int SoundServices::sendString(const QString& command) {
+    return m_interpreter->sendString(command);
 }
-void SoundServices::setBitrate(int) {}
-void SoundServices::setSampleRate(int) {}
-void SoundServices::encode(const QString&, const QString&) {}
+
+void SoundServices::setBitrate(int kbps) {
+    m_encoder->setBitrate(kbps);
+}
+
+void SoundServices::setSampleRate(int hz) {
+    m_encoder->setSampleRate(hz);
+}
+
+bool SoundServices::encode(const QString& wavePath, const QString& mp3Path) {
+    return m_encoder->Encode(wavePath, mp3Path);
+}
+
 bool SoundServices::isEncoding() const {
-    return false;
+    return m_encoder->isEncoding();
 }
+
 bool SoundServices::openMixer() {
-    return false;
+    return m_impl->mixer.open();
 }
+
 bool SoundServices::findVolumeControl() {
-    return false;
+    // The default output's volume is the one control the mixer offers.
+    return m_impl->mixer.isOpen();
 }
-bool SoundServices::setVolume(uint32_t) {
-    return false;
+
+bool SoundServices::setVolume(uint32_t value) {
+    return m_impl->mixer.setVolume(value);
 }
 
 }  // namespace soundloft

@@ -10,6 +10,11 @@
 
 #include "platform/audio/audiolibrary.h"
 
+class Mp3Enc;
+namespace mci {
+class CommandInterpreter;
+}
+
 namespace soundloft {
 
 enum class PlayerId { MMaudio, MMControl1, MMCPlayList };
@@ -31,13 +36,17 @@ public:
     void setNotify(PlayerId player, bool notify);
     bool isPlaying(PlayerId player) const;
 
+    // The one command interpreter of the program: the recorder's capture goes through it too, so that its
+    // "close all" also closes the players.
+    mci::CommandInterpreter* interpreter() const { return m_interpreter; }
     // One command string; the result code (0 = done).
     int sendString(const QString& command);
 
     // The MP3 encoder; encode returns at once and encodeFinished follows on this thread.
     void setBitrate(int kbps);
     void setSampleRate(int hz);
-    void encode(const QString& wavePath, const QString& mp3Path);
+    // False, with no finish to come, while an encode runs.
+    bool encode(const QString& wavePath, const QString& mp3Path);
     bool isEncoding() const;
 
     // The speakers mixer; false when there is none.
@@ -53,6 +62,8 @@ signals:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    mci::CommandInterpreter* m_interpreter;  // child object
+    Mp3Enc* m_encoder;                       // child object
 };
 
 }  // namespace soundloft
