@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 
 #include "platform/mci/mcierror.h"
 #include "platform/mci/pcmio.h"
@@ -117,9 +118,16 @@ int SequencerDevice::play(std::optional<int64_t> from, std::optional<int64_t> to
         f.dropPlayer();
         return InvalidFile;
     }
-    if (start > 0 && fluid_player_seek(f.player, int(m_timing.msToTicks(double(start)))) != FLUID_OK) {
-        f.dropPlayer();
-        return OutOfRange;
+    if (start > 0) {
+        // The player reads its song on its first clock tick and refuses to seek before; a few silent-sized
+        // frames rendered and then muted give it that tick.
+        std::array<int16_t, 64 * kChannels> scratch{};
+        fluid_synth_write_s16(f.synth, 64, scratch.data(), 0, kChannels, scratch.data(), 1, kChannels);
+        fluid_synth_all_sounds_off(f.synth, -1);
+        if (fluid_player_seek(f.player, int(m_timing.msToTicks(double(start)))) != FLUID_OK) {
+            f.dropPlayer();
+            return OutOfRange;
+        }
     }
     m_positionMs = start;
     m_playEndMs = end;
