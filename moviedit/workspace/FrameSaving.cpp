@@ -20,8 +20,6 @@ namespace {
 constexpr int kSaveFailed = 1;
 constexpr int kOpenFailed = 3;
 
-// The conversion panel's source choice; true when a source movie was chosen. The choice does not report
-// itself, so a changed source box stands for it (choosing the very same file again is not seen).
 }  // namespace
 
 void frmPaint::connectSavingHandlers() {

@@ -190,7 +190,9 @@ void frmPaint::buildWindow() {
     canvasScroll->setWidget(picPaint);
     txtText = new QLineEdit(picPaint);
     txtText->setObjectName("txtText");
-    txtText->setFont(QFont("Arial", 10));
+    QFont textFont("Arial");
+    textFont.setPointSizeF(9.75);
+    txtText->setFont(textFont);
     txtText->setFrame(false);
     txtText->hide();
     lblTextSize = new QLabel(picPaint);
