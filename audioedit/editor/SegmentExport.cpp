@@ -17,20 +17,7 @@ const QString kWaveSaveFilter = QStringLiteral("Wav File(*.wav)|*.wav");
 const QString kMp3Filter = QStringLiteral("MP3(*.mp3)|*.mp3");
 constexpr int kEncodeSampleRate = 44100;
 
-// Paths go into command strings quoted, so a folder with blanks stays one word.
-QString quoted(const QString& path) {
-    return '"' + path + '"';
-}
-
 }  // namespace
-
-QString frmWriteWave::openVoiceCommand(const QString& path) {
-    return "open " + quoted(path) + " type waveaudio alias voice1";
-}
-
-QString frmWriteWave::saveVoiceCommand(const QString& path) {
-    return "save  voice1 " + quoted(path);
-}
 
 void frmWriteWave::CmdSetin_Click() {
     MarkIn = static_cast<int32_t>(sound->position(PlayerId::MMaudio));
@@ -53,10 +40,10 @@ void frmWriteWave::CmdSetNew_Click() {
     const CutRange second = secondCut(MarkIn, MarkOut, length);
     sound->command(PlayerId::MMControl1, "Close");
     setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3}, false);
-    sound->sendString(openVoiceCommand(m_files.WorkingWave));
+    sound->openWave(m_files.WorkingWave, kVoiceAlias);
     sound->sendString(QString("delete voice1 from %1 to %2").arg(first.from).arg(first.to));
     sound->sendString(QString("delete voice1 from %1 to %2").arg(second.from).arg(second.to));
-    sound->sendString(saveVoiceCommand(m_files.SegmentWave));
+    sound->saveWave(kVoiceAlias, m_files.SegmentWave);
     sound->sendString("close voice1");
     sound->setFileName(PlayerId::MMControl1, m_files.SegmentWave);
     sound->command(PlayerId::MMControl1, "Open");
@@ -78,7 +65,7 @@ void frmWriteWave::CmdStopTemp_Click() {
 
 void frmWriteWave::Command3_Click() {
     sound->command(PlayerId::MMControl1, "Close");
-    sound->sendString(openVoiceCommand(m_files.SegmentWave));
+    sound->openWave(m_files.SegmentWave, kVoiceAlias);
     cmd.initDir = m_services.paths.appDir();
     cmd.filter = kWaveSaveFilter;
     cmd.filterIndex = 1;
@@ -88,7 +75,7 @@ void frmWriteWave::Command3_Click() {
         return;
     }
     showWait();
-    sound->sendString(saveVoiceCommand(m_files.SaveStaging));
+    sound->saveWave(kVoiceAlias, m_files.SaveStaging);
     copySegmentAs(cmd.fileName);
     hideWait();
     msgBox(m_texts.P(3), dlg::OKOnly, kShortTitle);

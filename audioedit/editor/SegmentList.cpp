@@ -49,9 +49,9 @@ void frmWriteWave::CmdaddList_Click() {
         break;
     }
     const QString target = listFilePath(m_files.ListFolder, answer);
-    sound->sendString(openVoiceCommand(m_files.SegmentWave));
+    sound->openWave(m_files.SegmentWave, kVoiceAlias);
     // A name that is no plain file name gets no list file, as its save could not succeed.
-    if (!target.isEmpty()) sound->sendString(saveVoiceCommand(target));
+    if (!target.isEmpty()) sound->saveWave(kVoiceAlias, target);
     sound->sendString("close voice1");
     List1->addItem(answer);
 }

@@ -39,6 +39,10 @@ public:
     // The one command interpreter of the program: the recorder's capture goes through it too, so that its
     // "close all" also closes the players.
     mci::CommandInterpreter* interpreter() const { return m_interpreter; }
+    // "open <path> type waveaudio alias <alias>" and "save <alias> <path>" built as commands, so that no
+    // file name is ever read as part of a command string.
+    int openWave(const QString& path, const QString& alias);
+    int saveWave(const QString& alias, const QString& path);
     // One command string; the result code (0 = done).
     int sendString(const QString& command);
 

@@ -53,6 +53,10 @@ frmWriteWave::frmWriteWave(const Services& services, QWidget* parent)
 frmWriteWave::~frmWriteWave() {
     Converting = false;
     CloseWaveFile();
+    // The sound devices go first, while every widget still stands: closing an audio sink runs the event
+    // loop, which must not reach a half-destroyed window.
+    delete sound;
+    sound = nullptr;
 }
 
 int frmWriteWave::msgBox(const QString& text, int style, const QString& title) {

@@ -42,6 +42,8 @@ class HelpWindow;
 inline const QString kProgramTitle = QStringLiteral("Orvane MP3 Editor");
 // Short title of the done and go-to messages.
 inline const QString kShortTitle = QStringLiteral("Orvane");
+// The alias under which a handler opens a WAV file to cut or save it, and closes it again.
+inline const QString kVoiceAlias = QStringLiteral("voice1");
 
 class frmWriteWave : public QMainWindow {
     Q_OBJECT
@@ -247,8 +249,6 @@ private:
     bool joinList(const QString& target);
     void moveSelectedItem(bool up);
     int msgBox(const QString& text, int style, const QString& title = QString());
-    static QString openVoiceCommand(const QString& path);
-    static QString saveVoiceCommand(const QString& path);
 
     Services m_services;
     EditorFiles m_files;

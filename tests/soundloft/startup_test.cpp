@@ -4,13 +4,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDial>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPushButton>

@@ -1,0 +1,323 @@
+// End to end through the window: files made by ffmpeg are opened into the working file, a marked stretch
+// is cut into the segment file, saved as WAV and MP3, kept in the list and joined.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+
+#include "audioedit/editor/Frmwait.h"
+#include "editor_fixture.h"
+
+using soundloft::frmWriteWave;
+using soundloft::WaveHeader;
+
+namespace {
+
+QByteArray pcmOf(const QString& path, WaveHeader* header = nullptr) {
+    const QByteArray bytes = testenv::readFile(path);
+    WaveHeader h;
+    if (!soundloft::parseWaveHeader(bytes, &h)) return {};
+    if (header) *header = h;
+    return bytes.mid(soundloft::kWaveHeaderSize);
+}
+
+// Byte offset of a millisecond position in 16-bit stereo 44100 Hz data.
+int offsetOf(int ms) {
+    return static_cast<int>(static_cast<int64_t>(ms) * 44100 / 1000) * 4;
+}
+
+QString probe(const QString& path, const QString& entries) {
+    QByteArray out;
+    testenv::runProgram("ffprobe",
+                        {"-v", "error", "-show_entries", entries, "-of", "default=nw=1:nk=1", path},
+                        QString(), &out);
+    return QString::fromUtf8(out).trimmed();
+}
+
+}  // namespace
+
+TEST(OpenTest, CompressedFilesDecodeIntoTheWorkingFile) {
+    struct Case {
+        const char* name;
+        int filter;
+        QStringList extra;
+    };
+    const Case cases[] = {{"tone.mp3", 0, {"-c:a", "libmp3lame"}},
+                          {"tone.ogg", 1, {"-c:a", "libvorbis"}},
+                          {"tone.aiff", 2, {}}};
+    for (const Case& c : cases) {
+        EditorFixture f;
+        const QString source = f.makeSound(c.name, 2.0, c.extra);
+        ASSERT_FALSE(source.isEmpty()) << c.name;
+        frmWriteWave& w = f.open();
+        f.dialogs.fileAnswers = {{true, source, 0}};
+        w.OpenFilter = static_cast<int16_t>(c.filter);
+        w.btnLoadFile_Click();
+        ASSERT_EQ(f.dialogs.calls.size(), 1u) << c.name;
+        EXPECT_EQ(f.dialogs.calls[0].flags, 0x81004u);
+        WaveHeader h;
+        const QByteArray pcm = pcmOf(w.files().WorkingWave, &h);
+        EXPECT_EQ(h.channels, 2) << c.name;
+        EXPECT_EQ(h.sampleRate, 44100);
+        EXPECT_EQ(h.bytesPerSecond, 176400);
+        EXPECT_EQ(h.blockAlign, 4);
+        EXPECT_EQ(h.bitsPerSample, 16);
+        EXPECT_EQ(h.dataSize, pcm.size());
+        EXPECT_EQ(h.riffSize, pcm.size() + 36);
+        EXPECT_NEAR(pcm.size(), 2 * 176400, 176400 / 10) << c.name;
+        EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + source);
+        EXPECT_TRUE(w.cmdPlay->isEnabled());
+        EXPECT_TRUE(w.CmdStep->isEnabled());
+        EXPECT_FALSE(w.CmdSetin->isEnabled());  // enabled by playing
+        EXPECT_EQ(w.TxtOut->text(), "00:00:02");
+        EXPECT_EQ(w.Slider1->maximum(), 2);
+        EXPECT_FALSE(w.waitWindow()->isVisible());
+    }
+}
+
+TEST(OpenTest, FiltersOfTheOpenDialog) {
+    EditorFixture f;
+    frmWriteWave& w = f.open();
+    f.dialogs.fileAnswers = {{false, {}, 0}, {false, {}, 0}, {false, {}, 0}};
+    w.cmdwav_Click();
+    w.OpenFilter = 1;
+    w.btnLoadFile_Click();
+    w.OpenFilter = 2;
+    w.btnLoadFile_Click();
+    ASSERT_EQ(f.dialogs.calls.size(), 3u);
+    EXPECT_EQ(w.cmd.filter, "AIFF (*.AIFF)|*.AIFF");
+    EXPECT_EQ(f.dialogs.calls[0].filter, "Wav File(*.wav)|*.wav");
+    EXPECT_EQ(f.dialogs.calls[1].filter, "0GG (*.ogg)|*.ogg");
+    EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor");
+}
+
+TEST(OpenTest, FileThatIsNoSoundShowsTheErrorAndLeavesNoWorkingFile) {
+    EditorFixture f;
+    frmWriteWave& w = f.open();
+    ASSERT_TRUE(testenv::writeFile(w.files().WorkingWave, "old"));
+    const QString junk = f.media.filePath("junk.mp3");
+    ASSERT_TRUE(testenv::writeFile(junk, QByteArray(5000, 'z')));
+    f.dialogs.fileAnswers = {{true, junk, 0}};
+    w.btnLoadFile_Click();
+    ASSERT_EQ(f.dialogs.calls.size(), 2u);
+    EXPECT_TRUE(f.dialogs.calls[1].text.startsWith("Can't play the file\n\nError Code : "));
+    EXPECT_EQ(f.dialogs.calls[1].title, "Error");
+    EXPECT_EQ(f.dialogs.calls[1].style, dlg::Exclamation);
+    EXPECT_FALSE(QFile::exists(w.files().WorkingWave));
+}
+
+TEST(OpenTest, WavIsCopiedAndPlayedAsItIs) {
+    EditorFixture f;
+    const QString source = f.makeSound("tone.wav", 3.0);
+    ASSERT_FALSE(source.isEmpty());
+    frmWriteWave& w = f.open();
+    f.dialogs.fileAnswers = {{true, source, 0}};
+    w.cmdwav_Click();
+    EXPECT_EQ(testenv::readFile(w.files().WorkingWave), testenv::readFile(source));
+    EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + source);
+    EXPECT_EQ(w.MarkIn, 0);
+    EXPECT_EQ(w.MarkOut, 3000);
+    EXPECT_EQ(w.TxtOut->text(), "00:00:03");
+    EXPECT_EQ(w.lblAudio->text(), "00:00:00 / 00:00:03");
+    for (QPushButton* b :
+         {w.cmdPlay, w.CmdBack, w.CmdPause, w.cmdStop, w.CmdStep, w.CmdSetin, w.CmdOut, w.CmdSetNew}) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+}
+
+TEST(GoToTest, BeyondTheEndShowsTheMessage) {
+    EditorFixture f;
+    const QString source = f.makeSound("tone.wav", 2.0);
+    frmWriteWave& w = f.open();
+    f.dialogs.fileAnswers = {{true, source, 0}};
+    w.cmdwav_Click();
+    w.CmbSS->setCurrentText("03");
+    w.CmdGoto_Click();
+    ASSERT_EQ(f.dialogs.messages().size(), 1);
+    EXPECT_EQ(f.dialogs.calls.back().title, "Orvane");
+    w.CmbSS->setCurrentText("02");  // equal to the length: plays from the end, no message
+    w.CmdGoto_Click();
+    EXPECT_EQ(f.dialogs.messages().size(), 1);
+}
+
+class SegmentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Without the encoder tag the file has the plain 44-byte header the editor works with.
+        source = f.makeSound("tone.wav", 4.0, {"-bitexact"});
+        ASSERT_FALSE(source.isEmpty());
+        w = &f.open();
+        f.dialogs.fileAnswers = {{true, source, 0}};
+        w->cmdwav_Click();
+        working = pcmOf(w->files().WorkingWave);
+        ASSERT_FALSE(working.isEmpty());
+    }
+
+    // Cuts [in, out) of the working file into the segment file.
+    void cut(int in, int out) {
+        w->MarkIn = in;
+        w->MarkOut = out;
+        w->CmdSetNew_Click();
+    }
+
+    EditorFixture f;
+    QString source;
+    QByteArray working;
+    frmWriteWave* w = nullptr;
+};
+
+TEST_F(SegmentTest, SetCutsTheMarkedSamples) {
+    cut(1000, 2500);
+    WaveHeader h;
+    const QByteArray segment = pcmOf(w->files().SegmentWave, &h);
+    EXPECT_EQ(h.sampleRate, 44100);
+    EXPECT_EQ(segment, working.mid(offsetOf(1000), offsetOf(2500) - offsetOf(1000)));
+    for (QPushButton* b : {w->CmdPlayTemp, w->CmdStopTemp, w->CmdSaveas, w->Command3, w->CmdaddList}) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(pcmOf(w->files().WorkingWave), working);  // the working file stays whole
+}
+
+TEST_F(SegmentTest, MarksThatEncloseNothingAreRefused) {
+    for (auto [in, out] : {std::pair{2000, 2000}, std::pair{3000, 1000}}) {
+        f.dialogs.calls.clear();
+        cut(in, out);
+        ASSERT_EQ(f.dialogs.calls.size(), 1u);
+        EXPECT_EQ(f.dialogs.calls[0].text, "The in-point must lie before the out-point.");
+        EXPECT_EQ(f.dialogs.calls[0].title, "Orvane MP3 Editor");
+        EXPECT_FALSE(QFile::exists(w->files().SegmentWave));
+    }
+}
+
+TEST_F(SegmentTest, SaveAsWavWritesTheSegmentAndLeavesNoStagingFile) {
+    cut(500, 1500);
+    const QString target = f.media.filePath("piece.wav");
+    ASSERT_TRUE(testenv::writeFile(target, "older file"));
+    f.dialogs.fileAnswers = {{true, target, 0}};
+    w->Command3_Click();
+    EXPECT_EQ(f.dialogs.calls.back().text, "Done.");
+    EXPECT_EQ(pcmOf(target), working.mid(offsetOf(500), offsetOf(1500) - offsetOf(500)));
+    EXPECT_FALSE(QFile::exists(w->files().SaveStaging));
+}
+
+TEST_F(SegmentTest, CancelledWavSaveWritesNothing) {
+    cut(500, 1500);
+    f.dialogs.fileAnswers = {{false, {}, 0}};
+    w->Command3_Click();
+    EXPECT_TRUE(f.dialogs.messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(w->files().SaveStaging));
+}
+
+TEST_F(SegmentTest, SaveAsMp3EncodesAtTheChosenBitRate) {
+    cut(0, 2000);
+    w->Option2->click();
+    EXPECT_EQ(w->Mp3Bitrate, 96);
+    const QString target = f.media.filePath("piece.mp3");
+    f.dialogs.fileAnswers = {{true, target, 0}};
+    QSignalSpy finished(w->sound, &soundloft::SoundServices::encodeFinished);
+    w->CmdSaveas_Click();
+    EXPECT_TRUE(w->waitWindow()->isVisible());
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_FALSE(w->waitWindow()->isVisible());
+    EXPECT_EQ(f.dialogs.messages().last(), "Done.");
+    EXPECT_EQ(probe(target, "stream=codec_name"), "mp3");
+    EXPECT_EQ(probe(target, "stream=bit_rate"), "96000");
+    EXPECT_NEAR(probe(target, "format=duration").toDouble(), 2.0, 0.1);
+}
+
+TEST_F(SegmentTest, ListAddChecksNamesAndJoinToWavConcatenates) {
+    cut(0, 1000);
+    const QByteArray a = pcmOf(w->files().SegmentWave);
+    f.dialogs.inputAnswers = {{true, "Take 1"}};
+    w->CmdaddList_Click();
+    EXPECT_EQ(w->List1->count(), 0);
+    f.dialogs.inputAnswers = {{true, "Take1"}};
+    w->CmdaddList_Click();
+    cut(2000, 3500);
+    const QByteArray b = pcmOf(w->files().SegmentWave);
+    f.dialogs.calls.clear();
+    f.dialogs.inputAnswers = {{true, "take1"}, {true, "../escape"}, {true, "B"}};
+    w->CmdaddList_Click();  // duplicate, asked again; a name reaching outside gets no file
+    EXPECT_EQ(f.dialogs.messages(),
+              QStringList({"This name is already in the list. Please enter another one."}));
+    w->CmdaddList_Click();
+    EXPECT_EQ(w->listNames(), QStringList({"Take1", "../escape", "B"}));
+    EXPECT_FALSE(QFile::exists(w->files().ListFolder + "/../escape.wav"));
+    w->List1->setCurrentRow(1);
+    f.dialogs.msgAnswers = {dlg::Yes};
+    w->Command5_Click();
+    EXPECT_EQ(w->listNames(), QStringList({"Take1", "B"}));
+
+    const QString target = f.media.filePath("joined.wav");
+    f.dialogs.fileAnswers = {{true, target, 0}};
+    w->Command2_Click();
+    WaveHeader h;
+    EXPECT_EQ(pcmOf(target, &h), a + b);
+    EXPECT_EQ(h.dataSize, a.size() + b.size());
+    EXPECT_EQ(w->List1->count(), 0);
+    EXPECT_FALSE(QFile::exists(soundloft::listFilePath(w->files().ListFolder, "Take1")));
+    EXPECT_EQ(w->cmd.dialogTitle, "Select a file to Save");
+}
+
+TEST_F(SegmentTest, JoinOntoAListFileKeepsTheResult) {
+    cut(0, 500);
+    const QByteArray a = pcmOf(w->files().SegmentWave);
+    f.dialogs.inputAnswers = {{true, "A"}};
+    w->CmdaddList_Click();
+    cut(1000, 1500);
+    const QByteArray b = pcmOf(w->files().SegmentWave);
+    f.dialogs.inputAnswers = {{true, "B"}};
+    w->CmdaddList_Click();
+    const QString target = soundloft::listFilePath(w->files().ListFolder, "A");
+    f.dialogs.fileAnswers = {{true, target, 0}};
+    w->Command2_Click();
+    EXPECT_EQ(pcmOf(target), a + b);
+}
+
+TEST_F(SegmentTest, JoinToMp3AsksToDeleteTheList) {
+    for (const char* name : {"A", "B"}) {
+        cut(0, 700);
+        f.dialogs.inputAnswers = {{true, name}};
+        w->CmdaddList_Click();
+    }
+    const QString target = f.media.filePath("joined.mp3");
+    f.dialogs.fileAnswers = {{true, target, 0}};
+    f.dialogs.msgAnswers = {dlg::OK, dlg::Yes};
+    QSignalSpy finished(w->sound, &soundloft::SoundServices::encodeFinished);
+    w->CmdCreate_Click();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(f.dialogs.messages(), QStringList({"Done.", "Do you want to delete every item of the list?"}));
+    EXPECT_EQ(w->List1->count(), 0);
+    EXPECT_FALSE(QFile::exists(w->files().ConcatWave));
+    EXPECT_NEAR(probe(target, "format=duration").toDouble(), 1.4, 0.1);
+}
+
+TEST_F(SegmentTest, ListPlaybackPlaysFromTheSelectedItemAndRestoresTheButtons) {
+    for (const char* name : {"A", "B", "C"}) {
+        cut(0, 300);
+        f.dialogs.inputAnswers = {{true, name}};
+        w->CmdaddList_Click();
+    }
+    f.dialogs.calls.clear();
+    w->CmdPlayList_Click();
+    EXPECT_EQ(f.dialogs.messages().size(), 1);  // nothing selected
+    w->List1->setCurrentRow(1);
+    QSignalSpy done(w->sound, &soundloft::SoundServices::done);
+    w->CmdPlayList_Click();
+    EXPECT_TRUE(w->CmdPlayList->isHidden());
+    EXPECT_FALSE(w->cmdPlay->isEnabled());
+    EXPECT_EQ(w->List1->currentRow(), 1);
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_EQ(w->List1->currentRow(), 2);
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_TRUE(w->CmdStopList->isHidden());
+    EXPECT_FALSE(w->CmdPlayList->isHidden());
+    EXPECT_TRUE(w->cmdPlay->isEnabled());
+    EXPECT_EQ(done.count(), 2);
+}
