@@ -1,4 +1,4 @@
-// Small helpers of the command layer's tests: tones, wave and MIDI fixtures, loudness and pitch estimates,
+// Small helpers of the command layer's tests: tones, wave and MIDI fixtures, loudness and tone levels,
 // and whether a sound server answers.
 #pragma once
 
@@ -41,23 +41,22 @@ inline double rms(const QByteArray& pcm, int channels = 2) {
     return std::sqrt(sum / double(frames));
 }
 
-// Pitch estimate from the zero crossings of the loud stretch of the first channel.
-inline double frequency(const QByteArray& pcm, int rate = 44100, int channels = 2) {
+// Amplitude (0..1) of one frequency in the first channel over the whole stretch (Goertzel). Other sounds
+// on the shared test server (parallel tests) barely touch it unless they hold the same pitch.
+inline double toneLevel(const QByteArray& pcm, double hz, int rate = 44100, int channels = 2) {
     const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
     const qsizetype frames = pcm.size() / (2 * channels);
-    qsizetype first = -1, last = -1;
-    int crossings = 0;
-    for (qsizetype i = 1; i < frames; ++i) {
-        const int a = qFromLittleEndian(s[(i - 1) * channels]);
-        const int b = qFromLittleEndian(s[i * channels]);
-        if (a < 0 && b >= 0 && std::abs(b - a) > 200) {
-            if (first < 0) first = i;
-            last = i;
-            ++crossings;
-        }
+    if (frames == 0) return 0;
+    const double w = 2 * M_PI * hz / rate;
+    const double coeff = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (qsizetype i = 0; i < frames; ++i) {
+        const double s0 = qFromLittleEndian(s[i * channels]) / 32768.0 + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
     }
-    if (crossings < 2) return 0;
-    return double(crossings - 1) * rate / double(last - first);
+    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return 2 * std::sqrt(std::max(0.0, power)) / double(frames);
 }
 
 // The samples after the header of a file this layer wrote.

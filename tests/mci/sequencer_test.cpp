@@ -75,6 +75,8 @@ TEST_F(SequencerCommands, SongIsHeardThroughTheCapture) {
     const QByteArray rec = mcitest::waveData(testenv::readFile(file));
     EXPECT_GT(rec.size(), 176400);
     EXPECT_GT(mcitest::rms(rec), 0.005);
+    // The first note, middle C, is there at its pitch, well above a pitch the song never touches.
+    EXPECT_GT(mcitest::toneLevel(rec, 261.63), 4 * mcitest::toneLevel(rec, 1111));
 
     // "stop" ends a play early and the song can start again from a position.
     ASSERT_EQ(send("play midi from 500"), 0);

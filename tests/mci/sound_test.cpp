@@ -74,8 +74,10 @@ TEST_F(SoundCommands, PlayedToneComesBackRecordedWithPositionAndNotify) {
     EXPECT_EQ(status("status capture mode"), "stopped");
     const QByteArray rec = captured();
     EXPECT_GT(rec.size(), 176400 * 6 / 10);
-    EXPECT_GT(mcitest::rms(rec), 0.1);  // the tone's own is 0.35; silence around it lowers the whole
-    EXPECT_NEAR(mcitest::frequency(rec), 440, 15);
+    // The 0.5 tone fills about half the recording; a pitch nobody plays stays near nothing.
+    EXPECT_GT(mcitest::rms(rec), 0.05);
+    EXPECT_GT(mcitest::toneLevel(rec, 440), 0.08);
+    EXPECT_GT(mcitest::toneLevel(rec, 440), 5 * mcitest::toneLevel(rec, 1111));
 }
 
 TEST_F(SoundCommands, RecordingForASecondHasThatLength) {
