@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+#include <algorithm>
 
 #include "audioedit/editor/ButtonPictures.h"
 #include "audioedit/editor/frmWriteWave.h"
@@ -61,7 +62,9 @@ QPushButton* pictureButton(QWidget* parent, const QString& name, Picture picture
                            int width, int height) {
     auto* b = make<QPushButton>(parent, name, left, top, width, height);
     b->setIcon(buttonPicture(picture, false));
-    b->setIconSize(QSize(toPixels(height) - 8, toPixels(height) - 8));
+    // Small enough to leave room for a caption where the texts give the button one.
+    const int side = std::min({toPixels(width), toPixels(height)}) - 12;
+    b->setIconSize(QSize(std::min(side, 24), std::min(side, 24)));
     b->setMouseTracking(true);
     return b;
 }
@@ -129,7 +132,7 @@ void frmWriteWave::buildLayout() {
     lblTime = label(Frame5, "lblTime", "Time :", 120, 360, 2535, 315);
     lblAudio = label(Frame5, "lblAudio", "00:00:00 / 00:00:00", 120, 720, 2535, 435);
     QFont big = lblAudio->font();
-    big.setPointSize(14);
+    big.setPointSize(11);
     big.setBold(true);
     lblAudio->setFont(big);
     Frame2 = frame(client, "Frame2", 3240, 360, 3135, 1335, kTopBand);
@@ -154,9 +157,14 @@ void frmWriteWave::buildLayout() {
         Shape1[i] = bar;
     }
     Frame4 = frame(client, "Frame4", 6600, 360, 2655, 1335, kTopBand);
-    Label1 = label(Frame4, "Label1", "Hours", 240, 240, 615, 255);
-    Label2 = label(Frame4, "Label2", "Minutes", 960, 240, 615, 255);
-    Label3 = label(Frame4, "Label3", "Seconds", 1680, 240, 615, 255);
+    Label1 = label(Frame4, "Label1", "Hours", 240, 240, 720, 255);
+    Label2 = label(Frame4, "Label2", "Minutes", 960, 240, 720, 255);
+    Label3 = label(Frame4, "Label3", "Seconds", 1680, 240, 900, 255);
+    for (QLabel* l : {Label1, Label2, Label3}) {
+        QFont small = l->font();
+        small.setPointSize(8);
+        l->setFont(small);
+    }
     cmbHH = goToBox(client, "cmbHH", 6840);
     CmbMM = goToBox(client, "CmbMM", 7560);
     CmbSS = goToBox(client, "CmbSS", 8280);
