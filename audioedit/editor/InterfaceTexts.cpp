@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "audioedit/editor/frmWriteWave.h"
+#include "audioedit/recorder/AudioRecorder.h"
 #include "shared/language.h"
 
 namespace soundloft {
@@ -66,7 +67,10 @@ void frmWriteWave::ApplyLanguage() {
     Label2->setText(t.C(14));
     Label3->setText(t.C(15));
     lblTime->setText(t.C(11) + " :");
-    // The recorder window takes its caption and frame texts from here once it exists.
+    AudioRecorder* recorder = recorderWindow();
+    recorder->setWindowTitle(recorderCaption(t));
+    recorder->Frame5->setTitle(t.C(25));
+    recorder->Frame4->setTitle(t.C(26));
     cmdPlay->setToolTip(t.M(162));
     CmdPlayTemp->setToolTip(t.M(162));
     cmdStop->setToolTip(t.M(164));

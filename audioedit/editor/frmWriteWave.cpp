@@ -22,6 +22,7 @@
 #include "audioedit/editor/Frmwait.h"
 #include "audioedit/editor/HelpWindow.h"
 #include "audioedit/editor/frmAbout.h"
+#include "audioedit/recorder/AudioRecorder.h"
 
 namespace soundloft {
 
@@ -31,14 +32,12 @@ constexpr int kKnobStart = 65;
 constexpr int kKnobDesign = 50;
 constexpr int kMusicRate = 44100;
 
-// Recorder settings defaults at the editor's start-up (the recorder window's reset uses the same).
-const RecorderDefaults kStartupRecorderDefaults = {"110025", "1", "16", "C:\\Radio.wav", "True"};
-
 }  // namespace
 
 frmWriteWave::frmWriteWave(const Services& services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_files(EditorFiles::onDriveC()) {
     sound = new SoundServices(this);
+    m_capture = std::make_unique<modWave>(*sound->interpreter(), m_services.dialogs);
     buildLayout();
     Knob1->setValue(kKnobDesign);
     m_wait = std::make_unique<Frmwait>(m_services.paths.appDir());
@@ -54,7 +53,8 @@ frmWriteWave::~frmWriteWave() {
     Converting = false;
     CloseWaveFile();
     // The sound devices go first, while every widget still stands: closing an audio sink runs the event
-    // loop, which must not reach a half-destroyed window.
+    // loop, which must not reach a half-destroyed window. The recorder window uses them, so it goes before.
+    m_recorderWindow.reset();
     delete sound;
     sound = nullptr;
 }
@@ -192,14 +192,14 @@ void frmWriteWave::Form_Load() {
 }
 
 void frmWriteWave::initRecorderState() {
-    // Opening the capture device and setting its format belong to the recorder's capture wrapper, which
-    // is not part of this program yet; the state it shares is set up here all the same.
-    readRecorderSettings(kRecorderSettingsApp, kStartupRecorderDefaults, &m_recorder);
-    m_recorder.CapturePlaying = false;
-    m_recorder.MidiFile.clear();
-    m_recorder.RecordRate = 44100;
-    m_recorder.RecordChannels = 1;
-    m_recorder.RecordBits = 8;
+    m_capture->OpenCaptureDevice();
+    m_capture->readRecorderSettings(RecorderSettings::kApp, RecorderSettings::kResetRate);
+    m_capture->CapturePlaying = false;
+    m_capture->SetCaptureFormat();
+    m_capture->MidiFile.clear();
+    m_capture->RecordRate = 44100;
+    m_capture->RecordChannels = 1;
+    m_capture->RecordBits = 8;
 }
 
 // ---- endings ----
@@ -263,14 +263,22 @@ void frmWriteWave::CdmEnd_Click() {
 
 void frmWriteWave::Mic_Click() {
     Text4->setText(m_texts.P(11));
+    QWidget::setEnabled(false);  // until the recorder window closes
     ApplyLanguage();
     openRecorderWindow();
 }
 
 void frmWriteWave::openRecorderWindow() {
-    // The recorder window comes next: it is to be created here (loaded hidden at start-up by the language
-    // step), shown without being modal while this window is disabled, and enable this window again when
-    // it closes. It shares m_recorder and the texts' PromptStrings and CaptionStrings.
+    recorderWindow()->showCentred();
+}
+
+AudioRecorder* frmWriteWave::recorderWindow() {
+    if (!m_recorderWindow) {
+        m_recorderWindow = std::make_unique<AudioRecorder>(*m_capture, m_services.dialogs, this, Text4);
+        connect(m_recorderWindow.get(), &AudioRecorder::unloaded, this,
+                [this] { m_recorderWindow.release()->deleteLater(); });
+    }
+    return m_recorderWindow.get();
 }
 
 void frmWriteWave::helpfile_Click() {

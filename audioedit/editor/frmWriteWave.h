@@ -12,9 +12,9 @@
 #include "audioedit/editor/EditorFiles.h"
 #include "audioedit/editor/LanguageRules.h"
 #include "audioedit/editor/ListRules.h"
-#include "audioedit/editor/RecorderState.h"
 #include "audioedit/editor/SoundServices.h"
 #include "audioedit/editor/WaveRules.h"
+#include "platform/mci/modwave.h"
 #include "platform/services.h"
 
 class QAction;
@@ -34,6 +34,7 @@ class QTimer;
 
 namespace soundloft {
 
+class AudioRecorder;
 class Frmwait;
 class frmAbout;
 class HelpWindow;
@@ -57,7 +58,11 @@ public:
     const Services& services() const { return m_services; }
     const EditorFiles& files() const { return m_files; }
     const AudioTexts& texts() const { return m_texts; }
-    RecorderState& recorderState() { return m_recorder; }
+    // The capture wrapper and the recorder state that start-up and the recorder window share.
+    modWave& recorderState() { return *m_capture; }
+    // The recorder window; referring to it loads it (hidden) when it is not loaded.
+    AudioRecorder* recorderWindow();
+    bool recorderLoaded() const { return m_recorderWindow != nullptr; }
     // Asked once an ending has run: the program is to end now (tests read it instead of quitting).
     bool endRequested() const { return m_endRequested; }
     // Called when an ending ends the program; the default quits the event loop.
@@ -253,7 +258,8 @@ private:
     Services m_services;
     EditorFiles m_files;
     AudioTexts m_texts;
-    RecorderState m_recorder;
+    std::unique_ptr<modWave> m_capture;
+    std::unique_ptr<AudioRecorder> m_recorderWindow;
     std::unique_ptr<QFile> m_waveFile;
     std::unique_ptr<Frmwait> m_wait;
     std::unique_ptr<frmAbout> m_about;
