@@ -19,10 +19,13 @@ if [ -z "${APP:-}" ]; then
   APP=$copy
 fi
 export APP
-display=":$((90 + RANDOM % 100))"
-
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to the given descriptor.
+displayfile=$(mktemp /tmp/orvane-display.XXXXXX)
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
 xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+display=":$(tr -d '[:space:]' < "$displayfile")"
+rm -f "$displayfile"
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
