@@ -1,0 +1,355 @@
+// The recorder window over the editor that owns it, against the real sound server: what plays comes back
+// as the captured input, so a backing track and a playback can be heard in the take.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTimer>
+#include <array>
+#include <vector>
+
+#include "audioedit/recorder/AudioRecorder.h"
+#include "editor_fixture.h"
+#include "platform/mci/interpreter.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+#include "tests/mci/mcitestkit.h"
+
+using soundloft::AudioRecorder;
+using soundloft::frmWriteWave;
+
+namespace {
+
+const QString kStoppedCaption = QStringLiteral("OrvaneAudioRecorder: stopped");
+const QStringList kSettingKeys = {"Rate", "Channels", "Resolution", "WaveFileName", "WaveAutomaticSave"};
+
+class RecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* app : {RecorderSettings::kApp, RecorderSettings::kResetApp})
+            QFile::remove(settings::settingsFile(app));
+    }
+
+    frmWriteWave& openEditor() {
+        frmWriteWave& w = f.open();
+        EXPECT_FALSE(w.startupFailed());
+        return w;
+    }
+
+    // "Mic in", as the user chooses it.
+    AudioRecorder& micIn() {
+        f.window->Mic->trigger();
+        return *f.window->recorderWindow();
+    }
+
+    // The close box; the window is destroyed once the event loop gets to it.
+    void closeRecorder() {
+        f.window->recorderWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool waitForCaption(AudioRecorder& r, const QString& caption, int ms = 3000) {
+        return mcitest::waitFor([&] { return r.windowTitle() == caption; }, ms);
+    }
+
+    QString status(const QString& command) {
+        QString reply;
+        EXPECT_EQ(f.window->sound->interpreter()->sendString(command, &reply), 0) << qPrintable(command);
+        return reply;
+    }
+
+    int capturedMs() {
+        QString reply;
+        mci::CommandInterpreter* mci = f.window->sound->interpreter();
+        if (mci->sendString("set capture time format ms") != 0) return -1;
+        if (mci->sendString("status capture length", &reply) != 0) return -1;
+        return reply.toInt();
+    }
+
+    // Waits until the capture holds at least the given length; a freshly started server may deliver the
+    // first captured sound late, so the wall clock says little about it.
+    bool captureReaches(int ms) {
+        return mcitest::waitFor([&] { return capturedMs() >= ms; }, 5000 + ms);
+    }
+
+    // Records about the given length with the question answered No, then stops.
+    void recordFor(AudioRecorder& r, int ms) {
+        f.dialogs.msgAnswers.push_back(dlg::No);
+        QTest::mouseClick(r.cmdRecord, Qt::LeftButton);
+        EXPECT_TRUE(captureReaches(ms));
+        QTest::mouseClick(r.cmdStop, Qt::LeftButton);
+    }
+
+    QStringList storedSettings(const char* app) {
+        QStringList values;
+        for (const QString& key : kSettingKeys)
+            values << settings::GetSetting(app, RecorderSettings::kSection, key, "<none>");
+        return values;
+    }
+
+    EditorFixture f;
+};
+
+TEST_F(RecorderTest, LoadedHiddenAtStartWithItsDesignAndRefreshingFromThen) {
+    frmWriteWave& w = openEditor();
+    ASSERT_TRUE(w.recorderLoaded());
+    AudioRecorder& r = *w.recorderWindow();
+    EXPECT_FALSE(r.isVisible());
+    EXPECT_EQ(r.size(), QSize(351, 237));  // 5265 x 3555 twips
+    struct Place {
+        QWidget* widget;
+        QRect rect;
+    };
+    const Place places[] = {{r.cmdReset, {16, 8, 65, 33}},        {r.cmdRecord, {81, 8, 65, 33}},
+                            {r.cmdStop, {144, 8, 65, 33}},        {r.cmdPlay, {211, 8, 65, 33}},
+                            {r.cmdSave, {276, 8, 65, 33}},        {r.Frame5, {16, 48, 321, 57}},
+                            {r.Slider1, {24, 64, 305, 25}},       {r.Frame4, {16, 112, 321, 121}},
+                            {r.StatisticsLabel, {8, 16, 305, 97}}};
+    for (const Place& p : places)
+        EXPECT_EQ(p.widget->geometry(), p.rect) << qPrintable(p.widget->objectName());
+    EXPECT_EQ(r.Frame5->title(), "Starting position for play (in milliseconds)");
+    EXPECT_EQ(r.Frame4->title(), "Statistics");
+    EXPECT_EQ(r.Slider1->maximum(), 10);
+    EXPECT_FALSE(r.cmdStop->isEnabled());
+    EXPECT_FALSE(r.cmdSave->isEnabled());
+
+    // Hidden or not, the refresh names the mode and offers Play although nothing was recorded.
+    ASSERT_TRUE(waitForCaption(r, kStoppedCaption));
+    EXPECT_FALSE(r.isVisible());
+    EXPECT_TRUE(r.cmdPlay->isEnabled());
+    EXPECT_FALSE(r.cmdStop->isEnabled());
+    EXPECT_EQ(r.StatisticsLabel->text(),
+              "Length recording  0 s ( 0 bytes)\r\nStereo -  16 bits -  44100 samples per second \r\n\r\n");
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+TEST_F(RecorderTest, MicInDisablesTheEditorUntilTheRecorderCloses) {
+    frmWriteWave& w = openEditor();
+    AudioRecorder& r = micIn();
+    EXPECT_TRUE(r.isVisible());
+    EXPECT_FALSE(w.isEnabled());
+    EXPECT_TRUE(r.isEnabled());
+    EXPECT_EQ(w.Text4->text(), w.texts().P(11));
+    EXPECT_EQ(r.windowTitle(), "Orvane Audio Recorder");
+
+    closeRecorder();
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_FALSE(w.recorderLoaded());
+    // The next Mic in loads it afresh.
+    AudioRecorder& again = micIn();
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_TRUE(again.Timer2->isActive());
+    closeRecorder();
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+TEST_F(RecorderTest, SettingsComeFromLoadOrResetAndAreWrittenAtClose) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<const char*, 3>> stored;  // application, key, value
+        bool reopen;                                     // close once and Mic in again: a fresh load
+        bool reset;
+        QStringList written;  // under the reset's application name, in kSettingKeys order
+    };
+    const Case cases[] = {
+        {"the editor's start-up state", {}, false, false, {"44100", "1", "8", "C:\\Radio.wav", "True"}},
+        {"a fresh load reads its own name",
+         {{RecorderSettings::kApp, "Channels", "2"},
+          {RecorderSettings::kApp, "Resolution", "many"},
+          {RecorderSettings::kApp, "WaveFileName", "D:\\take.wav"},
+          {RecorderSettings::kApp, "WaveAutomaticSave", "False"},
+          {RecorderSettings::kResetApp, "Channels", "7"}},
+         true,
+         false,
+         {"44100", "2", "16", "D:\\take.wav", "False"}},
+        {"reset with an empty store", {}, false, true, {"110025", "1", "16", "C:\\Radio.wav", "True"}},
+        {"reset reads the other name; bad values are defaults",
+         {{RecorderSettings::kResetApp, "Rate", "fast"},
+          {RecorderSettings::kResetApp, "Channels", "2"},
+          {RecorderSettings::kResetApp, "Resolution", "99999"},
+          {RecorderSettings::kResetApp, "WaveAutomaticSave", "maybe"},
+          {RecorderSettings::kApp, "Channels", "1"}},
+         false,
+         true,
+         {"110025", "2", "16", "C:\\Radio.wav", "True"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const auto& s : c.stored)
+            ASSERT_TRUE(settings::SaveSetting(s[0], RecorderSettings::kSection, s[1], s[2]));
+        const QStringList before = storedSettings(RecorderSettings::kApp);
+        openEditor();
+        AudioRecorder* r = &micIn();
+        if (c.reopen) {
+            closeRecorder();
+            r = &micIn();
+        }
+        if (c.reset) QTest::mouseClick(r->cmdReset, Qt::LeftButton);
+        // None of the stored values reaches the capture format.
+        f.window->recorderState().GetCaptureStatistics();
+        EXPECT_TRUE(
+            f.window->recorderState().CaptureStatistics.contains("Stereo -  16 bits -  44100 samples"));
+        closeRecorder();
+        EXPECT_EQ(storedSettings(RecorderSettings::kResetApp), c.written);
+        EXPECT_EQ(storedSettings(RecorderSettings::kApp), before);
+        EXPECT_EQ(f.dialogs.unexpected, 0);
+        f.window.reset();
+    }
+}
+
+TEST_F(RecorderTest, RecordStopPlayFromAPositionAndStopThePlayback) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
+    frmWriteWave& w = openEditor();
+    AudioRecorder& r = micIn();
+    recordFor(r, 1000);
+    EXPECT_EQ(f.dialogs.calls.back().text, w.texts().P(11));
+    EXPECT_EQ(f.dialogs.calls.back().style, dlg::YesNo);
+    EXPECT_TRUE(r.cmdPlay->isEnabled());
+    EXPECT_TRUE(r.cmdSave->isEnabled());
+    EXPECT_FALSE(r.cmdStop->isEnabled());
+    EXPECT_FALSE(r.cmdRecord->isEnabled());  // a second take needs Reset first
+    const int length = r.Slider1->maximum();
+    EXPECT_GE(length, 900);
+    EXPECT_LE(length, 2500);
+
+    // The statistics follow on the next refresh: seconds and bytes of the same take.
+    ASSERT_TRUE(mcitest::waitFor([&] { return r.StatisticsLabel->text().contains("bytes"); }, 2000));
+    ASSERT_TRUE(mcitest::waitFor(
+        [&] { return r.StatisticsLabel->text() != " " && r.windowTitle() == kStoppedCaption; }, 2000));
+    const QRegularExpression stats(
+        "^Length recording  (\\.?\\d[\\d.]*) s \\( (\\d+) bytes\\)\r\nStereo -  16 bits -  44100 samples per "
+        "second "
+        "\r\n\r\n$");
+    const auto m = stats.match(r.StatisticsLabel->text());
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(r.StatisticsLabel->text());
+    EXPECT_NEAR(m.captured(1).toDouble() * 1000, length, 1.0);
+    EXPECT_NEAR(m.captured(2).toDouble() / 176.4, length, 1.0);
+
+    // Play from half-way: the device starts there, and the take plays to its end.
+    r.Slider1->setValue(length / 2);
+    QTest::mouseClick(r.cmdPlay, Qt::LeftButton);
+    EXPECT_TRUE(w.recorderState().CapturePlaying);
+    EXPECT_TRUE(r.cmdStop->isEnabled());
+    EXPECT_FALSE(r.cmdPlay->isEnabled());
+    EXPECT_EQ(status("status capture mode"), "playing");
+    const int from = status("status capture position").toInt();
+    EXPECT_GE(from, length / 2);
+    EXPECT_LT(from, length);
+    ASSERT_TRUE(waitForCaption(r, "OrvaneAudioRecorder: playing"));
+    ASSERT_TRUE(waitForCaption(r, kStoppedCaption, 5000));
+    EXPECT_TRUE(r.cmdPlay->isEnabled());
+    EXPECT_FALSE(r.cmdStop->isEnabled());
+
+    // Stopping a playback keeps the slider's range.
+    r.Slider1->setValue(0);
+    QTest::mouseClick(r.cmdPlay, Qt::LeftButton);
+    QTest::qWait(300);
+    QTest::mouseClick(r.cmdStop, Qt::LeftButton);
+    EXPECT_EQ(r.Slider1->maximum(), length);
+    EXPECT_FALSE(w.recorderState().CapturePlaying);
+
+    // Reset forgets the take and offers Record again.
+    QTest::mouseClick(r.cmdReset, Qt::LeftButton);
+    EXPECT_EQ(r.Slider1->maximum(), 10);
+    EXPECT_EQ(r.Slider1->value(), 0);
+    EXPECT_TRUE(r.cmdRecord->isEnabled());
+    EXPECT_EQ(status("status capture length"), "0");
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+    EXPECT_EQ(f.dialogs.messages().size(), 1);  // only the question
+}
+
+TEST_F(RecorderTest, BackingTrackIsHeardInTheTakeAndResetDropsIt) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
+    const QString song = f.media.filePath("song.mid");
+    ASSERT_TRUE(testenv::writeFile(song, mcitest::midiSong({60}, 4)));  // middle C for two seconds
+    frmWriteWave& w = openEditor();
+    AudioRecorder& r = micIn();
+    f.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+    f.dialogs.fileAnswers = {{true, song, 0}};
+    QTest::mouseClick(r.cmdRecord, Qt::LeftButton);
+    ASSERT_EQ(f.dialogs.calls.size(), 3u);
+    EXPECT_EQ(f.dialogs.calls[1].kind, "open");
+    EXPECT_EQ(f.dialogs.calls[1].filter, "Midi file (*.mid)|*.mid");
+    EXPECT_EQ(f.dialogs.calls[2].text, "Midi file " + song + " will be recorded");
+    EXPECT_EQ(status("status midi mode"), "playing");
+    ASSERT_TRUE(captureReaches(1000));
+    QTest::mouseClick(r.cmdStop, Qt::LeftButton);
+
+    ASSERT_TRUE(w.recorderState().SaveCapture("C:\\take.wav"));
+    const QByteArray take = mcitest::waveData(testenv::readFile(paths::driveC() + "/take.wav"));
+    EXPECT_GE(take.size(), 176400);
+    EXPECT_GT(mcitest::rms(take), 0.005);
+    EXPECT_GT(mcitest::toneLevel(take, 261.63), 4 * mcitest::toneLevel(take, 1111));
+
+    // After Reset, No means no backing track, also though the first take had one.
+    QTest::mouseClick(r.cmdReset, Qt::LeftButton);
+    EXPECT_TRUE(w.recorderState().MidiFile.isEmpty());
+    recordFor(r, 200);
+    EXPECT_EQ(f.dialogs.messages().filter("will be recorded").size(), 1);
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+TEST_F(RecorderTest, CancelledMidiChoiceRecordsNothing) {
+    openEditor();
+    AudioRecorder& r = micIn();
+    f.dialogs.msgAnswers = {dlg::Yes};
+    f.dialogs.fileAnswers = {{false, QString(), 0}};
+    QTest::mouseClick(r.cmdRecord, Qt::LeftButton);
+    EXPECT_TRUE(r.cmdRecord->isEnabled());
+    EXPECT_FALSE(r.cmdStop->isEnabled());
+    EXPECT_NE(status("status capture mode"), "recording");
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+TEST_F(RecorderTest, SavedAsMp3AfterACancelThatWroteNothing) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
+    frmWriteWave& w = openEditor();
+    AudioRecorder& r = micIn();
+    recordFor(r, 1000);
+    const int length = r.Slider1->maximum();
+    const QString staging = paths::driveC() + "/temp2.wav";
+    ASSERT_TRUE(testenv::writeFile(staging, "older segment"));
+
+    f.dialogs.fileAnswers = {{false, QString(), 0}};
+    QTest::mouseClick(r.cmdSave, Qt::LeftButton);
+    EXPECT_EQ(testenv::readFile(staging), "older segment");
+    const dlg::ScriptedDialogs::Call save = f.dialogs.calls.back();
+    EXPECT_EQ(save.kind, "save");
+    EXPECT_EQ(save.filter, "MP3 file (*.mp3)|*.mp3");
+    EXPECT_TRUE(save.flags & dlg::kOverwritePrompt);
+    EXPECT_TRUE(save.fileName.isEmpty());
+
+    // A name typed without an extension is kept as it is.
+    const QString target = f.media.filePath("take");
+    f.dialogs.fileAnswers = {{true, target, 0}};
+    f.dialogs.msgAnswers = {dlg::OK};
+    QTest::mouseClick(r.cmdSave, Qt::LeftButton);
+    ASSERT_TRUE(mcitest::waitFor([&] { return f.dialogs.messages().contains("File is Save"); }, 30000));
+    EXPECT_EQ(f.dialogs.calls.back().title, "Orvane MP3 Editor");
+    EXPECT_GE(testenv::readFile(staging).size(), 176400);
+
+    QByteArray out;
+    ASSERT_EQ(
+        testenv::runProgram("ffprobe",
+                            {"-v", "error", "-show_entries", "stream=codec_name,sample_rate:format=duration",
+                             "-of", "default=nw=1:nk=1", target},
+                            QString(), &out),
+        0);
+    const QStringList probed = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(probed.size(), 3) << out.constData();
+    EXPECT_EQ(probed[0], "mp3");
+    EXPECT_EQ(probed[1], "44100");
+    EXPECT_NEAR(probed[2].toDouble() * 1000, length, 100);
+    EXPECT_TRUE(w.isEnabled() == false);
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+}  // namespace
