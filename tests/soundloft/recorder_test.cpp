@@ -241,7 +241,7 @@ TEST_F(RecorderTest, RecordStopPlayFromAPositionAndStopThePlayback) {
     EXPECT_FALSE(r.cmdPlay->isEnabled());
     EXPECT_EQ(status("status capture mode"), "playing");
     const int from = status("status capture position").toInt();
-    EXPECT_GE(from, length / 2);
+    EXPECT_GE(from, length / 2 - 1);  // whole sample frames: a position can read 1 ms short
     EXPECT_LT(from, length);
     ASSERT_TRUE(waitForCaption(r, "OrvaneAudioRecorder: playing"));
     ASSERT_TRUE(waitForCaption(r, kStoppedCaption, 5000));
@@ -348,7 +348,7 @@ TEST_F(RecorderTest, SavedAsMp3AfterACancelThatWroteNothing) {
     EXPECT_EQ(probed[0], "mp3");
     EXPECT_EQ(probed[1], "44100");
     EXPECT_NEAR(probed[2].toDouble() * 1000, length, 100);
-    EXPECT_TRUE(w.isEnabled() == false);
+    EXPECT_FALSE(w.isEnabled());  // still open, the recorder keeps the editor disabled
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
