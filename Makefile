@@ -17,7 +17,7 @@ run: build
 	$(BUILD)/app/cinemill
 
 run-soundloft: build
-	@if [ -x $(BUILD)/app/soundloft ]; then $(BUILD)/app/soundloft; else echo "soundloft is not built yet"; fi
+	$(BUILD)/app/soundloft
 
 test: build
 	@scripts/with-sound-server.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
