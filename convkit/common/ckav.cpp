@@ -22,12 +22,6 @@ void Diag::note(const std::string& file, const std::string& text) const {
     std::fprintf(stderr, "%s: %s: %s\n", m_tool, file.c_str(), text.c_str());
 }
 
-std::string avErrorText(int err) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_make_error_string(buf, sizeof buf, err);
-    return buf;
-}
-
 void FormatOutputCloser::operator()(AVFormatContext* p) const {
     if (!p) return;
     if (!(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);

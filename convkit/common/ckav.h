@@ -3,19 +3,15 @@
 #pragma once
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/avutil.h>
 #include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "shared/avptr.h"
 
 namespace convkit {
 
@@ -34,41 +30,20 @@ private:
     const char* m_tool;
 };
 
-std::string avErrorText(int err);
+using avptr::avErrorText;
 
-struct FormatInputCloser {
-    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
-};
 struct FormatOutputCloser {
     void operator()(AVFormatContext* p) const;  // closes the file too
 };
-struct CodecContextFree {
-    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
-};
-struct FrameFree {
-    void operator()(AVFrame* p) const { av_frame_free(&p); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsFree {
-    void operator()(SwsContext* p) const { sws_freeContext(p); }
-};
-struct SwrFree {
-    void operator()(SwrContext* p) const { swr_free(&p); }
-};
-struct FifoFree {
-    void operator()(AVAudioFifo* p) const { av_audio_fifo_free(p); }
-};
 
-using InputPtr = std::unique_ptr<AVFormatContext, FormatInputCloser>;
+using avptr::CodecPtr;
+using avptr::FifoPtr;
+using avptr::FramePtr;
+using avptr::InputPtr;
+using avptr::PacketPtr;
+using avptr::SwrPtr;
+using avptr::SwsPtr;
 using OutputPtr = std::unique_ptr<AVFormatContext, FormatOutputCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
-using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
-using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
 
 FramePtr makeFrame();
 PacketPtr makePacket();

@@ -3,13 +3,6 @@
 #define AUDIOLIB_BUILDING
 #include "audiolib.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -18,6 +11,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "shared/avptr.h"
+
 namespace {
 
 constexpr int kDefaultMusicRate = 44100;
@@ -25,36 +20,13 @@ constexpr int kBitsPerSample = 16;
 // FFmpeg's demuxer for tracker modules; it renders at a rate we choose.
 constexpr const char* kModuleDemuxer = "libopenmpt";
 
-struct FormatInputCloser {
-    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
-};
-struct CodecContextFree {
-    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
-};
-struct FrameFree {
-    void operator()(AVFrame* p) const { av_frame_free(&p); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwrFree {
-    void operator()(SwrContext* p) const { swr_free(&p); }
-};
-struct DictionaryFree {
-    void operator()(AVDictionary* p) const { av_dict_free(&p); }
-};
-
-using InputPtr = std::unique_ptr<AVFormatContext, FormatInputCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
-
-std::string avErrorText(int err) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_make_error_string(text, sizeof text, err);
-    return text;
-}
+using avptr::avErrorText;
+using avptr::CodecPtr;
+using avptr::DictionaryFree;
+using avptr::FramePtr;
+using avptr::InputPtr;
+using avptr::PacketPtr;
+using avptr::SwrPtr;
 
 // A failure as the caller sees it: our code and "file: reason".
 struct Failure {
