@@ -89,7 +89,7 @@ int CommandInterpreter::open(const Command& cmd) {
     return NoError;
 }
 
-int CommandInterpreter::close(const QString& key) {
+int CommandInterpreter::close(QString key) {
     auto it = m_devices.find(key);
     if (it == m_devices.end()) return InvalidDeviceName;
     settle(key, NotifyAborted);

@@ -43,7 +43,8 @@ private:
     using Devices = std::map<QString, Entry>;  // keyed by lower-case alias
 
     int open(const Command& cmd);
-    int close(const QString& key);
+    // Takes the key by value: "close all" passes the key stored in the entry this erases.
+    int close(QString key);
     // Ends an outstanding notification of a device with the given status.
     void settle(const QString& key, int status);
     void post(const QString& alias, int status);

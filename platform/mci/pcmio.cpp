@@ -5,6 +5,7 @@
 #include <QAudioSink>
 #include <QAudioSource>
 #include <QMediaDevices>
+#include <utility>
 
 #include "platform/mci/mcierror.h"
 
@@ -49,9 +50,7 @@ qint64 PullDevice::readData(char* data, qint64 maxSize) {
 }
 
 PcmOutput::PcmOutput(const QAudioFormat& format, PcmProducer producer, QObject* parent)
-    : QObject(parent),
-      m_format(format),
-      m_device(new PullDevice(std::move(producer), format.bytesPerFrame(), this)) {
+    : QObject(parent), m_format(format), m_producer(std::move(producer)) {
     m_clock.setInterval(kClockIntervalMs);
     connect(&m_clock, &QTimer::timeout, this, &PcmOutput::tick);
 }
@@ -63,8 +62,14 @@ PcmOutput::~PcmOutput() {
 int PcmOutput::start() {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull() || !device.isFormatSupported(m_format)) return WaveOutputsUnsuitable;
-    if (!m_device->open(QIODevice::ReadOnly)) return Hardware;
-    m_sink = new QAudioSink(device, m_format, this);
+    // Neither object is a child of this one: each is released through the event loop (see release()).
+    m_device = new PullDevice(m_producer, m_format.bytesPerFrame(), nullptr);
+    if (!m_device->open(QIODevice::ReadOnly)) {
+        delete m_device;
+        m_device = nullptr;
+        return Hardware;
+    }
+    m_sink = new QAudioSink(device, m_format, nullptr);
     m_sink->start(m_device);
     if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
         stop();
@@ -97,16 +102,31 @@ void PcmOutput::stop() {
     if (m_running && !m_paused) m_heard = heardBytes();
     m_clock.stop();
     m_running = false;
-    if (m_sink) {
-        m_sink->stop();
-        m_sink->deleteLater();
-        m_sink = nullptr;
+    QAudioSink* sink = std::exchange(m_sink, nullptr);
+    PullDevice* device = std::exchange(m_device, nullptr);
+    if (sink) sink->stop();
+    if (device) {
+        device->close();
+        // The producer may capture the caller, which can go away before the sink is destroyed.
+        device->detach();
     }
-    m_device->close();
+    release(sink, device);
+}
+
+void PcmOutput::release(QAudioSink* sink, QIODevice* device) {
+    // Qt 6.4's sound-server sink and source run a nested event loop in their destructors, so deleting one
+    // in the middle of a command would run timers and notifications in the middle of that command. They
+    // are deleted from the event loop instead, the device after the sink that reads it.
+    if (sink && device) device->setParent(sink);
+    if (sink) {
+        sink->deleteLater();
+    } else if (device) {
+        device->deleteLater();
+    }
 }
 
 qint64 PcmOutput::heardBytes() const {
-    if (!m_sink || !m_running || m_paused) return m_heard;
+    if (!m_sink || !m_device || !m_running || m_paused) return m_heard;
     const qint64 buffered = std::max<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree());
     return std::max(m_heard, m_device->pulled() - buffered);
 }
@@ -120,6 +140,7 @@ void PcmOutput::tick() {
     const qint64 heard = heardBytes();
     if (heard != m_heard) m_sinceProgress.start();
     m_heard = heard;
+    if (!m_device) return;
     const bool drained = m_heard + m_format.bytesForDuration(kDoneMarginMs * 1000) >= m_device->pulled();
     if ((m_device->exhausted() && drained) || m_sinceProgress.elapsed() > kStallLimitMs) {
         stop();
@@ -133,20 +154,21 @@ void PcmOutput::tick() {
 PcmInput::PcmInput(const QAudioFormat& format, QObject* parent) : QObject(parent), m_format(format) {}
 
 PcmInput::~PcmInput() {
-    if (m_source) {
-        m_source->stop();
-        delete m_source;
+    if (QAudioSource* source = std::exchange(m_source, nullptr)) {
+        m_io = nullptr;
+        source->stop();
+        source->deleteLater();  // see PcmOutput::release()
     }
 }
 
 int PcmInput::start() {
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull() || !device.isFormatSupported(m_format)) return WaveInputsUnsuitable;
-    m_source = new QAudioSource(device, m_format, this);
+    m_source = new QAudioSource(device, m_format, nullptr);
     m_io = m_source->start();
     if (!m_io || m_source->error() != QAudio::NoError) {
-        delete m_source;
-        m_source = nullptr;
+        m_source->stop();
+        std::exchange(m_source, nullptr)->deleteLater();
         m_io = nullptr;
         return WaveInputsUnsuitable;
     }
@@ -163,12 +185,13 @@ void PcmInput::resume() {
 }
 
 void PcmInput::stop() {
-    if (!m_source) return;
+    // Taken first: delivering the rest can reach a receiver that stops this input again.
+    QAudioSource* source = std::exchange(m_source, nullptr);
+    if (!source) return;
     drain();
-    m_source->stop();
-    m_source->deleteLater();
-    m_source = nullptr;
     m_io = nullptr;
+    source->stop();
+    source->deleteLater();  // see PcmOutput::release()
 }
 
 void PcmInput::drain() {

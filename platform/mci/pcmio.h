@@ -28,6 +28,11 @@ public:
     qint64 bytesAvailable() const override;
     qint64 pulled() const { return m_pulled; }
     bool exhausted() const { return m_exhausted; }
+    // Drops the producer; the device then reads as ended.
+    void detach() {
+        m_producer = nullptr;
+        m_exhausted = true;
+    }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -65,10 +70,12 @@ signals:
 private:
     void tick();
     qint64 heardBytes() const;
+    static void release(QAudioSink* sink, QIODevice* device);
 
     QAudioFormat m_format;
-    PullDevice* m_device;          // owned by this object
-    QAudioSink* m_sink = nullptr;  // owned by this object
+    PcmProducer m_producer;
+    PullDevice* m_device = nullptr;  // owned by this object while playing
+    QAudioSink* m_sink = nullptr;    // owned by this object while playing
     QTimer m_clock;
     QElapsedTimer m_sinceProgress;  // how long the position has not moved while playing
     qint64 m_heard = 0;             // never goes back, whatever the buffer reports
@@ -97,7 +104,7 @@ private:
     void drain();
 
     QAudioFormat m_format;
-    QAudioSource* m_source = nullptr;  // owned by this object
+    QAudioSource* m_source = nullptr;  // owned by this object while capturing
     QIODevice* m_io = nullptr;         // owned by the source
     QByteArray m_partial;              // a block split between two reads
 };
