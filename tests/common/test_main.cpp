@@ -1,13 +1,52 @@
 // Test entry point: a QApplication on the offscreen platform and private XDG folders, so that no test
 // touches the user's settings, registry or drive-C folder, and binaries can run in parallel.
+#include <execinfo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A crash prints the faulting thread's stack to stderr (run the addresses through addr2line), then dies
+// of the same signal, so an intermittent fault under parallel load leaves a trace in the test log.
+void printStackAndDie(int sig) {
+    const char* name = sig == SIGSEGV   ? "\n*** SIGSEGV, stack:\n"
+                       : sig == SIGABRT ? "\n*** SIGABRT, stack:\n"
+                                        : "\n*** fatal signal, stack:\n";
+    ssize_t ignored = write(STDERR_FILENO, name, std::strlen(name));
+    (void)ignored;
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void installCrashHandler() {
+    void* warmUp[1];
+    backtrace(warmUp, 1);  // loads the unwinder now rather than inside the handler
+    // A stack of its own, so that a main-thread stack overflow still gets its trace.
+    static char altStack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    sigaltstack(&ss, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = printStackAndDie;
+    sa.sa_flags = SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    installCrashHandler();
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
