@@ -25,6 +25,12 @@ class PullDevice : public QIODevice {
 public:
     PullDevice(PcmProducer producer, int blockAlign, QObject* parent);
     bool isSequential() const override { return true; }
+    // Never at end, not even once the producer has run dry or the device is closed. Qt 6.4's sound-server
+    // sink answers an underflow on a device at its end by draining the stream with a completion callback
+    // that points at the sink; stopping or deleting the sink does not cancel that drain, so the callback
+    // can land on the sound server's thread after the sink is gone and emit a signal from freed memory.
+    // PcmOutput tells the end of a sound by its own clock instead.
+    bool atEnd() const override { return false; }
     qint64 bytesAvailable() const override;
     qint64 pulled() const { return m_pulled; }
     bool exhausted() const { return m_exhausted; }
