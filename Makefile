@@ -19,8 +19,8 @@ run: build
 run-soundloft: build
 	$(BUILD)/app/soundloft
 
-# A test that fails is run once more and its first failure stays in the log: Qt's sound-server client
-# rarely crashes under heavy parallel load, and one such crash must not hide every other result.
+# A test that fails is run once more and its first failure stays in the log: the sound tests depend on a
+# live sound server's timing under parallel load, and one late buffer must not hide every other result.
 test: build
 	@scripts/with-sound-server.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
 
