@@ -28,7 +28,6 @@ constexpr int kErrorCannotDelete = 10;
 constexpr int kErrorExtraction = 11;
 constexpr int kMainTitle = 23;
 
-constexpr int kPreviewTab = 1;
 constexpr int kMaxFrames = 32767;  // the frame count is a 16-bit number
 constexpr char kAviExtension[] = "avi";
 constexpr char kMpegExtension[] = ".mpg";
@@ -150,10 +149,8 @@ Outcome extract(frmPaint& w, const Source& src) {
     w.firstThumbIndex = 0;
     w.ResizeAndDisplayFrameSeq();
     w.stepCounter = 0;
-    if (w.LightTab1->ActiveTab() != kPreviewTab) {
-        w.LightTab1->setActiveTab(kPreviewTab);
-        w.LightTab1_AfterTabChange(kPreviewTab);
-    }
+    // Writing the active tab raises the tab change, which shows the page.
+    if (w.LightTab1->ActiveTab() != frmPaint::PreviewTab) w.LightTab1->setActiveTab(frmPaint::PreviewTab);
     return Outcome::Done;
 }
 

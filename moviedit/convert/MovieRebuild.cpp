@@ -20,7 +20,6 @@ constexpr char kOutputCaption[] = "Output";
 constexpr char kMovieExtension[] = ".mpg";
 constexpr int kOutputPlayerWidthTwips = 3375;
 constexpr int kOutputPlayerHeightTwips = 3015;
-constexpr int kOutputPreviewTab = 1;
 
 // Work files of an earlier conversion, cleared before a new one starts.
 const char* const kStaleWorkFiles[] = {"*.y",   "*.u",   "*.v",   "*.m1v", "*.mp2",
@@ -262,7 +261,7 @@ void Rebuild::deliver() {
 
     m_w.closeProgressWindow();
     enableWindow();
-    if (m_w.LightTab1->ActiveTab() != kOutputPreviewTab) m_w.LightTab1->setActiveTab(kOutputPreviewTab);
+    if (m_w.LightTab1->ActiveTab() != frmPaint::PreviewTab) m_w.LightTab1->setActiveTab(frmPaint::PreviewTab);
     const QString full = paths::resolve(target());
     m_w.outputMediaPlayer->setFileName(m_w.GetShortPath(full));
     m_w.outputMediaPlayer->resize(toPixels(kOutputPlayerWidthTwips), toPixels(kOutputPlayerHeightTwips));

@@ -78,6 +78,7 @@ public:
 
     // Tab strip pages: switch to a tab's page (the strip's tab-change event).
     void LightTab1_AfterTabChange(int tab);
+    static constexpr int PreviewTab = 1;  // the "Preview Output" page, shown after an extraction or a rebuild
 
     // The progress window of long operations, when one is open.
     QPointer<QWidget> progressWindow;
