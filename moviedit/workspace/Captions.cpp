@@ -10,6 +10,12 @@ QString withoutMnemonic(const QString& caption) {
             if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) text += caption[++i];
             continue;
         }
+        // Chinese captions carry the key as "(&X)" after the text; a title keeps no trace of it.
+        if (caption[i] == QLatin1Char('(') && i + 3 < caption.size() && caption[i + 1] == QLatin1Char('&') &&
+            caption[i + 2] != QLatin1Char('&') && caption[i + 3] == QLatin1Char(')')) {
+            i += 3;
+            continue;
+        }
         text += caption[i];
     }
     return text;

@@ -318,3 +318,22 @@ TEST(FrameSaveNames, JpegByExactEndingOfferedNameAndTitles) {
     EXPECT_EQ(captions::withoutMnemonic("R&&D &Plan"), "R&D Plan");
     EXPECT_EQ(captions::withoutMnemonic("end&"), "end");
 }
+
+TEST(Captions, TitleDropsEveryFormOfAccessKey) {
+    struct Case {
+        const char* name;
+        QString caption;
+        QString title;
+    };
+    const Case cases[] = {
+        {"key marker after the text", QString::fromUtf8("设置(&S)..."), QString::fromUtf8("设置...")},
+        {"key marker at the very end", QString::fromUtf8("關於(&A)"), QString::fromUtf8("關於")},
+        {"marker inside a longer text", QString::fromUtf8("当前帧另存为(&A)..."),
+         QString::fromUtf8("当前帧另存为...")},
+        {"brackets that hold no key", "Size (pixels)", "Size (pixels)"},
+        {"doubled ampersand in brackets", "R(&&D)", "R(&D)"},
+        {"cut-off marker", "Save(&A", "Save(A"},
+        {"Cyrillic key inside the word", QString::fromUtf8("В&ыход"), QString::fromUtf8("Выход")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(captions::withoutMnemonic(c.caption), c.title) << c.name;
+}
