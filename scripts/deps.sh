@@ -10,6 +10,7 @@ PACKAGES=(
   libturbojpeg0-dev libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev
   xvfb xauth xdotool
+  fonts-wqy-microhei  # Chinese glyphs for the Chinese language files (the default fonts have none)
 )
 
 missing=()
