@@ -4,13 +4,15 @@
 // The result is written beside the movie as <folder>/<base name>.mpg. Its picture rate is the MPEG-1 rate
 // nearest to the movie's; pictures are repeated or skipped by their time stamps, so that the length and the
 // sound's timing stay as they were.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
 #include "common/ckav.h"
+#include "common/ckfiles.h"
+#include "common/cklimits.h"
 
 using namespace convkit;
 
@@ -33,7 +35,8 @@ public:
     int run() {
         if (m_output == m_input) return m_diag.fail(m_input, "the movie is already named .mpg"), 1;
         // A movie of that name beside the source is the user's own file: never replace it.
-        if (::access(m_output.c_str(), F_OK) == 0) return m_diag.fail(m_output, "already exists, not replaced"), 1;
+        if (::access(m_output.c_str(), F_OK) == 0)
+            return m_diag.fail(m_output, "already exists, not replaced"), 1;
         m_tmp = m_output + ".part";
         const bool ok = convert();
         m_out.reset();
@@ -97,6 +100,8 @@ private:
         AVStream* st = m_in->streams[m_videoIndex];
         if (!m_videoDec.open(m_diag, m_input, st)) return false;
         AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+        if (rate.num > 0 && !pictureRateOk(rate.num, rate.den))
+            return m_diag.fail(m_input, pictureRateProblem(rate.num, rate.den));
         VideoEncoderSettings s;
         s.width = st->codecpar->width;
         s.height = st->codecpar->height;
@@ -147,6 +152,14 @@ private:
             slot = std::llround(seconds * av_q2d(m_videoEnc->framerate));
         }
         if (slot < m_nextPicture && m_nextPicture > 0) return true;  // ahead of time: skip
+        // A gap in the time stamps repeats a picture for no longer than the slowest rate allowed would;
+        // the pictures after the gap follow on from there.
+        const long long maxSlot =
+            m_nextPicture + kMaxPictureSeconds * m_videoEnc->framerate.num / m_videoEnc->framerate.den;
+        if (slot > maxSlot) {
+            m_firstPts += av_rescale_q(slot - maxSlot, av_inv_q(m_videoEnc->framerate), st->time_base);
+            slot = maxSlot;
+        }
         av_frame_unref(m_yuv.get());
         m_yuv->format = AV_PIX_FMT_YUV420P;
         m_yuv->width = m_videoEnc->width;
@@ -194,5 +207,5 @@ int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
     const Diag diag("aviconv");
     if (argc != 2) return diag.fail("usage", "aviconv <movie>"), 2;
-    return Converter(diag, argv[1]).run();
+    return diag.guard([&] { return Converter(diag, argv[1]).run(); });
 }

@@ -5,6 +5,7 @@
 // the resized frames one after the other into <W>.out and the encoder's parameter file <W>.txt, which
 // carries the size, picture rate, frame count and bit rates on to mpvencode.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,13 @@ struct Fd {
         if (fd >= 0) ::close(fd);
     }
 };
+
+// True when the file holds exactly `expected` bytes; checked before any buffer is sized from frames.inf.
+bool hasSize(const std::string& path, size_t expected) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<unsigned long long>(st.st_size) == expected;
+}
 
 bool readWhole(const std::string& path, size_t expected, uint8_t* into) {
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -70,9 +78,13 @@ int run(const Diag& diag, const Options& opt) {
     std::vector<Worker> workers(workerCount());
     const bool ok = runParallel(count, static_cast<int>(workers.size()), [&](long long i, int w) {
         Worker& st = workers[w];
+        const size_t ySize = static_cast<size_t>(sw) * sh, cSize = (inSize - ySize) / 2;
+        for (auto [ext, size] : {std::pair{".Y", ySize}, std::pair{".U", cSize}, std::pair{".V", cSize}})
+            if (!hasSize(plane(i, ext), size))
+                return diag.fail(frameName(opt.pattern, i) + ext,
+                                 "missing, or not a frame of the size in frames.inf");
         st.in.resize(inSize);
         st.out.resize(outSize);
-        const size_t ySize = static_cast<size_t>(sw) * sh, cSize = (inSize - ySize) / 2;
         uint8_t* dst = st.in.data();
         for (auto [ext, size, offset] : {std::tuple{".Y", ySize, size_t{0}}, std::tuple{".U", cSize, ySize},
                                          std::tuple{".V", cSize, ySize + cSize}}) {
@@ -96,12 +108,14 @@ int run(const Diag& diag, const Options& opt) {
             return diag.fail(outName, std::string("write error: ") + std::strerror(errno));
         return true;
     });
-    if (!ok) return 1;
-    if (::close(out.fd) != 0) {
-        out.fd = -1;
-        return diag.fail(outName, std::string("write error: ") + std::strerror(errno)), 1;
-    }
+    const bool closed = ::close(out.fd) == 0;
     out.fd = -1;
+    if (ok && !closed) diag.fail(outName, std::string("write error: ") + std::strerror(errno));
+    if (!ok || !closed) {
+        // Half-written frames are of no use to the encoder.
+        std::remove(outName.c_str());
+        return 1;
+    }
 
     const std::string txt = opt.base + ".txt";
     if (!writeKeyValues(txt, "mpvencode parameters, written by framescale",
@@ -144,5 +158,5 @@ int main(int argc, char** argv) {
     const Diag diag("framescale");
     Options opt;
     if (!parseArgs(diag, argc, argv, opt)) return 2;
-    return run(diag, opt);
+    return diag.guard([&] { return run(diag, opt); });
 }

@@ -53,8 +53,8 @@ private:
         put(20, 1, 2);  // PCM
         put(22, m_channels, 2);
         put(24, m_rate, 4);
-        put(28, m_rate * m_channels * 2, 4);
-        put(32, m_channels * 2, 2);
+        put(28, static_cast<uint32_t>(static_cast<uint64_t>(m_rate) * m_channels * 2), 4);
+        put(32, static_cast<uint32_t>(m_channels * 2), 2);
         put(34, 16, 2);
         std::memcpy(h + 36, "data", 4);
         put(40, static_cast<uint32_t>(m_bytes), 4);
@@ -74,8 +74,7 @@ int run(const Diag& diag, const Options& opt) {
     StreamDecoder decoder;
     if (!decoder.open(diag, opt.input, in->streams[index])) return 1;
     const AVCodecContext* dec = decoder.context();
-    if (dec->sample_rate <= 0 || dec->ch_layout.nb_channels <= 0)
-        return diag.fail(opt.input, "audio without rate or channels"), 1;
+    if (!audioFormatOk(diag, opt.input, dec)) return 1;
 
     const int channels = dec->ch_layout.nb_channels >= 2 ? 2 : 1;
     AVChannelLayout outLayout{}, inLayout{};
@@ -135,5 +134,5 @@ int main(int argc, char** argv) {
     const Diag diag("mp2decode");
     Options opt;
     if (!parseArgs(diag, argc, argv, opt)) return 2;
-    return run(diag, opt);
+    return diag.guard([&] { return run(diag, opt); });
 }

@@ -24,8 +24,7 @@ int run(const Diag& diag, const Options& opt) {
     if (index < 0) return 1;
     StreamDecoder decoder;
     if (!decoder.open(diag, opt.input, in->streams[index])) return 1;
-    if (decoder.context()->sample_rate <= 0 || decoder.context()->ch_layout.nb_channels <= 0)
-        return diag.fail(opt.input, "audio without rate or channels"), 1;
+    if (!audioFormatOk(diag, opt.input, decoder.context())) return 1;
 
     Mp2Encoder encoder;
     if (!encoder.open(diag, opt.output, decoder.context(), opt.kbps * 1000LL)) return 1;
@@ -87,5 +86,5 @@ int main(int argc, char** argv) {
     const Diag diag("mp2encode");
     Options opt;
     if (!parseArgs(diag, argc, argv, opt)) return 2;
-    return run(diag, opt);
+    return diag.guard([&] { return run(diag, opt); });
 }

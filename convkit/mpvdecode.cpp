@@ -13,6 +13,7 @@
 #include "common/ckav.h"
 #include "common/ckfiles.h"
 #include "common/ckimage.h"
+#include "common/cklimits.h"
 
 using namespace convkit;
 
@@ -122,11 +123,24 @@ private:
     std::vector<WorkerState> m_state;
 };
 
-// The picture rate of the decoded stream: the sequence header's rate first, as containers may guess.
+// The picture rate of the decoded stream: the sequence header's rate first, as containers may guess. A rate
+// outside the allowed range is passed over.
 AVRational pictureRate(const AVCodecContext* dec, const AVStream* st) {
     for (AVRational r : {dec->framerate, st->r_frame_rate, st->avg_frame_rate})
-        if (r.num > 0 && r.den > 0) return r;
+        if (pictureRateOk(r.num, r.den)) return r;
     return AVRational{25, 1};
+}
+
+// A movie whose container gives only absurd rates is refused before any picture is written.
+bool containerRateOk(const Diag& diag, const std::string& file, const AVStream* st) {
+    const AVRational rates[] = {st->avg_frame_rate, st->r_frame_rate};
+    const AVRational* absurd = nullptr;
+    for (const AVRational& r : rates) {
+        if (r.num <= 0 || r.den <= 0) continue;
+        if (pictureRateOk(r.num, r.den)) return true;
+        if (!absurd) absurd = &r;
+    }
+    return !absurd || diag.fail(file, pictureRateProblem(absurd->num, absurd->den));
 }
 
 int run(const Diag& diag, const Options& opt) {
@@ -135,6 +149,7 @@ int run(const Diag& diag, const Options& opt) {
     const int videoIndex = findStream(diag, opt.input, in.get(), AVMEDIA_TYPE_VIDEO);
     if (videoIndex < 0) return 1;
     AVStream* stream = in->streams[videoIndex];
+    if (!containerRateOk(diag, opt.input, stream)) return 1;
     StreamDecoder decoder;
     if (!decoder.open(diag, opt.input, stream)) return 1;
 
@@ -145,7 +160,9 @@ int run(const Diag& diag, const Options& opt) {
     long long count = 0;
     const bool decoded = decodeStream(diag, opt.input, in.get(), videoIndex, decoder, [&](AVFrame* frame) {
         if (!writer) {
-            if (frame->width < 1 || frame->height < 1) return diag.fail(opt.input, "picture without size");
+            if (!pictureSizeOk(frame->width, frame->height))
+                return diag.fail(opt.input, "picture size " + std::to_string(frame->width) + "x" +
+                                                std::to_string(frame->height) + " is out of range");
             info.width = frame->width;
             info.height = frame->height;
             writer = std::make_unique<FrameWriter>(diag, opt, frame->width, frame->height, workers);
@@ -193,5 +210,5 @@ int main(int argc, char** argv) {
     const Diag diag("mpvdecode");
     Options opt;
     if (!parseArgs(diag, argc, argv, opt)) return 2;
-    return run(diag, opt);
+    return diag.guard([&] { return run(diag, opt); });
 }

@@ -10,6 +10,7 @@
 
 #include "common/ckav.h"
 #include "common/ckfiles.h"
+#include "common/cklimits.h"
 
 using namespace convkit;
 
@@ -29,23 +30,34 @@ int run(const Diag& diag, const Options& opt) {
     KeyValues kv;
     std::string err;
     if (!readKeyValues(opt.params, kv, err)) return diag.fail(opt.params, err), 1;
-    VideoEncoderSettings s;
-    s.width = static_cast<int>(numberOr(kv, "width", 0));
-    s.height = static_cast<int>(numberOr(kv, "height", 0));
-    s.frameRate = AVRational{static_cast<int>(numberOr(kv, "rate_num", 0)),
-                             static_cast<int>(numberOr(kv, "rate_den", 0))};
-    s.bitRate = numberOr(kv, "video_kbps", 0) * 1000;
+    // Every number is checked in 64 bits before it is narrowed or multiplied.
+    const long long width = numberOr(kv, "width", 0), height = numberOr(kv, "height", 0);
+    const long long rateNum = numberOr(kv, "rate_num", 0), rateDen = numberOr(kv, "rate_den", 0);
+    const long long kbps = numberOr(kv, "video_kbps", 0);
     const long long frames = numberOr(kv, "frames", 0);
     const std::string input = kv.count("input") ? folderOf(opt.params) + kv["input"] : std::string();
-    if (s.width < 1 || s.height < 1 || s.frameRate.num <= 0 || s.frameRate.den <= 0 || s.bitRate <= 0 ||
-        frames <= 0 || input.empty())
+    if (width < 1 || height < 1 || rateNum <= 0 || rateDen <= 0 || kbps <= 0 || frames <= 0 || input.empty())
         return diag.fail(opt.params, "incomplete encoder parameters"), 1;
+    if (!pictureSizeOk(width, height))
+        return diag.fail(opt.params, "picture size " + std::to_string(width) + "x" + std::to_string(height) +
+                                         " is out of range"),
+               1;
+    if (!pictureRateOk(rateNum, rateDen))
+        return diag.fail(opt.params, pictureRateProblem(rateNum, rateDen)), 1;
+    if (kbps > 1000000) return diag.fail(opt.params, "video bit rate is out of range"), 1;
+    VideoEncoderSettings s;
+    s.width = static_cast<int>(width);
+    s.height = static_cast<int>(height);
+    s.frameRate = AVRational{static_cast<int>(rateNum), static_cast<int>(rateDen)};
+    s.bitRate = kbps * 1000;
 
     const size_t frameSize = yuv420FrameSize(s.width, s.height);
+    size_t total = 0;
     std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(input.c_str(), "rb"), &std::fclose);
     struct stat st {};
     if (!in || fstat(fileno(in.get()), &st) != 0) return diag.fail(input, "cannot open"), 1;
-    if (static_cast<unsigned long long>(st.st_size) != frameSize * static_cast<unsigned long long>(frames))
+    if (!checkedMul(frameSize, static_cast<size_t>(frames), total) ||
+        static_cast<size_t>(st.st_size) != total)
         return diag.fail(input, "does not hold the frames the parameter file announces"), 1;
 
     std::vector<uint8_t> buf(frameSize);
@@ -77,5 +89,5 @@ int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
     const Diag diag("mpvencode");
     if (argc != 3) return diag.fail("usage", "mpvencode <parameter file> <output.m1v>"), 2;
-    return run(diag, Options{argv[1], argv[2]});
+    return diag.guard([&] { return run(diag, Options{argv[1], argv[2]}); });
 }

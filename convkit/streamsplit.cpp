@@ -106,5 +106,5 @@ int main(int argc, char** argv) {
     const Diag diag("streamsplit");
     Options opt;
     if (!parseArgs(diag, argc, argv, opt)) return 2;
-    return run(diag, opt);
+    return diag.guard([&] { return run(diag, opt); });
 }

@@ -42,11 +42,17 @@ bool readControl(const Diag& diag, const std::string& path, VideoEncoderSettings
     return true;
 }
 
+// A zero rate means the rate could not be had; the reason was reported.
 AVRational pictureRate(const Diag& diag) {
     FrameInfo info;
     std::string err;
-    if (readFrameInfo(kFrameInfoFile, info, err)) return AVRational{info.rateNum, info.rateDen};
-    if (const std::string copy = FolderIndex(".").resolve(kMovieCopy); !copy.empty()) {
+    const FolderIndex folder(".");
+    if (const std::string infoFile = folder.resolve(kFrameInfoFile); !infoFile.empty()) {
+        // A damaged record must not be replaced by a guess: the movie would change its length.
+        if (!readFrameInfo(infoFile, info, err)) return diag.fail(infoFile, err), AVRational{0, 1};
+        return AVRational{info.rateNum, info.rateDen};
+    }
+    if (const std::string copy = folder.resolve(kMovieCopy); !copy.empty()) {
         InputPtr in = openInput(diag, copy);
         const int v = in ? av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
         if (v >= 0)
@@ -164,6 +170,7 @@ int run(const Diag& diag, const Options& opt) {
     s.width = first.width;
     s.height = first.height;
     s.frameRate = pictureRate(diag);
+    if (s.frameRate.num == 0) return 1;
     PictureSource source(diag, names, s.width, s.height);
     if (!encodeMpeg1File(diag, opt.output, s, static_cast<long long>(names.size()),
                          [&](long long i) { return source.get(i); }))
@@ -199,5 +206,5 @@ int main(int argc, char** argv) {
     const Diag diag("tgaencode");
     Options opt;
     if (!parseArgs(diag, argc, argv, opt)) return 2;
-    return run(diag, opt);
+    return diag.guard([&] { return run(diag, opt); });
 }

@@ -6,11 +6,23 @@
 #include <cmath>
 #include <thread>
 
+#include "ckfiles.h"
+#include "cklimits.h"
+
 namespace convkit {
 
 bool Diag::fail(const std::string& file, const std::string& reason) const {
     std::fprintf(stderr, "%s: %s: %s\n", m_tool, file.c_str(), reason.c_str());
     return false;
+}
+
+int Diag::guard(const std::function<int()>& run) const {
+    try {
+        return run();
+    } catch (...) {
+        fail("stopped", exceptionText(std::current_exception()));
+        return 1;
+    }
 }
 
 int Diag::av(const std::string& file, int err, const std::string& what) const {
@@ -247,6 +259,14 @@ long long conformedSourceFrame(long long n, AVRational in, AVRational out) {
                           AV_ROUND_DOWN);
 }
 
+bool audioFormatOk(const Diag& diag, const std::string& file, const AVCodecContext* dec) {
+    if (dec->sample_rate <= 0 || dec->ch_layout.nb_channels <= 0)
+        return diag.fail(file, "audio without rate or channels");
+    if (!sampleRateOk(dec->sample_rate))
+        return diag.fail(file, "sample rate " + std::to_string(dec->sample_rate) + " Hz is out of range");
+    return true;
+}
+
 int nearestMp2BitRate(int kbps) {
     static const int rates[] = {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
     int best = rates[0];
@@ -354,8 +374,9 @@ int workerCount() {
 namespace convkit {
 
 size_t yuv420FrameSize(int width, int height) {
-    const size_t cw = (width + 1) / 2, ch = (height + 1) / 2;
-    return static_cast<size_t>(width) * height + 2 * cw * ch;
+    if (width <= 0 || height <= 0) return 0;
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    return w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2);
 }
 
 FramePtr yuv420FrameFromBytes(const uint8_t* bytes, int width, int height) {
@@ -381,6 +402,9 @@ bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSett
                      const PictureLoader& load) {
     if (pictures <= 0) return diag.fail(path, "no pictures to encode");
     const AVRational inRate = s.frameRate;
+    // The rate decides how many pictures come out: an absurd one would write without end.
+    if (!pictureRateOk(inRate.num, inRate.den))
+        return diag.fail(path, pictureRateProblem(inRate.num, inRate.den));
     s.frameRate = nearestMpeg1Rate(inRate);
     const bool conform = av_cmp_q(inRate, s.frameRate) != 0;
     const long long outFrames =

@@ -25,6 +25,8 @@ public:
     // Reports a library error code; returns it unchanged.
     int av(const std::string& file, int err, const std::string& what = std::string()) const;
     void note(const std::string& file, const std::string& text) const;
+    // Runs a tool's body; an exception that escapes it is reported and ends the tool with status 1.
+    int guard(const std::function<int()>& run) const;
 
 private:
     const char* m_tool;
@@ -144,6 +146,9 @@ private:
 // for it, so that the resampler sees the same layout in every frame.
 bool normalizeLayout(const Diag& diag, const std::string& file, AVFrame* frame);
 bool defaultLayoutFor(const AVChannelLayout& in, AVChannelLayout& out);
+
+// A decoded sound's rate and channel count are known and within the limits of cklimits.h.
+bool audioFormatOk(const Diag& diag, const std::string& file, const AVCodecContext* dec);
 
 // Bit rates Layer II allows, nearest to the requested one (kbit/s).
 int nearestMp2BitRate(int kbps);

@@ -12,6 +12,10 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
+#include <system_error>
+
+#include "cklimits.h"
 
 namespace convkit {
 
@@ -249,15 +253,56 @@ long long numberOr(const KeyValues& kv, const std::string& key, long long fallba
 bool readFrameInfo(const std::string& path, FrameInfo& info, std::string& err) {
     KeyValues kv;
     if (!readKeyValues(path, kv, err)) return false;
-    info.rateNum = static_cast<int>(numberOr(kv, "rate_num", 0));
-    info.rateDen = static_cast<int>(numberOr(kv, "rate_den", 0));
-    info.width = static_cast<int>(numberOr(kv, "width", 0));
-    info.height = static_cast<int>(numberOr(kv, "height", 0));
+    // Checked in 64 bits before narrowing: a damaged file must not wrap into a plausible value.
+    const long long num = numberOr(kv, "rate_num", 0), den = numberOr(kv, "rate_den", 0);
+    const long long width = numberOr(kv, "width", 0), height = numberOr(kv, "height", 0);
     info.frames = numberOr(kv, "frames", 0);
-    if (info.rateNum <= 0 || info.rateDen <= 0 || info.width <= 0 || info.height <= 0 || info.frames < 0)
-        return err = "damaged frame information", false;
+    if (info.frames < 0) return err = "damaged frame information", false;
+    if (!pictureSizeOk(width, height))
+        return err = "damaged frame information: picture size " + std::to_string(width) + "x" +
+                     std::to_string(height) + " is outside 1 to " + std::to_string(kMaxImageSide) +
+                     " a side and " + std::to_string(kMaxImagePixels) + " pixels",
+               false;
+    if (!pictureRateOk(num, den))
+        return err = "damaged frame information: " + pictureRateProblem(num, den), false;
+    info.rateNum = static_cast<int>(num);
+    info.rateDen = static_cast<int>(den);
+    info.width = static_cast<int>(width);
+    info.height = static_cast<int>(height);
     return true;
 }
+
+std::string pictureRateProblem(long long num, long long den) {
+    return "picture rate " + std::to_string(num) + "/" + std::to_string(den) +
+           " per second is outside 1/10 to 1000";
+}
+
+std::string exceptionText(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& ex) {
+        return std::string("internal error: ") + ex.what();
+    } catch (...) {
+        return "internal error";
+    }
+}
+
+namespace {
+
+// A job that throws counts as failed: nothing may leave a worker thread by an exception.
+bool runJob(const std::function<bool(long long, int)>& job, long long index, int worker) {
+    try {
+        return job(index, worker);
+    } catch (...) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                     exceptionText(std::current_exception()).c_str());
+        return false;
+    }
+}
+
+}  // namespace
 
 bool writeFrameInfo(const std::string& path, const FrameInfo& info, std::string& err) {
     return writeKeyValues(path, "frames written by mpvdecode: picture rate, size and count",
@@ -274,18 +319,27 @@ bool runParallel(long long count, int workers, const std::function<bool(long lon
     std::atomic<bool> ok{true};
     auto loop = [&](int worker) {
         for (long long i; (i = next++) < count;)
-            if (!job(i, worker)) ok = false;
+            if (!runJob(job, i, worker)) ok = false;
     };
     std::vector<std::thread> threads;
     const int n = static_cast<int>(std::max(1LL, std::min<long long>(workers, count)));
-    for (int t = 1; t < n; ++t) threads.emplace_back(loop, t);
+    try {
+        for (int t = 1; t < n; ++t) threads.emplace_back(loop, t);
+    } catch (const std::system_error&) {
+        // No room for another thread: the ones started and this one do the work.
+    }
     loop(0);
     for (auto& t : threads) t.join();
     return ok;
 }
 
 WorkQueue::WorkQueue(int workers, size_t capacity) : m_capacity(std::max<size_t>(capacity, 1)) {
-    for (int i = 0; i < std::max(workers, 1); ++i) m_threads.emplace_back([this, i] { work(i); });
+    try {
+        for (int i = 0; i < std::max(workers, 1); ++i) m_threads.emplace_back([this, i] { work(i); });
+    } catch (const std::system_error&) {
+        // Fewer workers when no more threads can be made; none at all is the caller's error.
+        if (m_threads.empty()) throw;
+    }
 }
 
 WorkQueue::~WorkQueue() {
@@ -323,7 +377,7 @@ void WorkQueue::work(int worker) {
             m_jobs.pop_front();
             m_changed.notify_all();
         }
-        const bool ok = job(worker);
+        const bool ok = runJob([&job](long long, int w) { return job(w); }, 0, worker);
         if (!ok) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_failed = true;

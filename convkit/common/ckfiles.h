@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -68,11 +69,16 @@ struct FrameInfo {
     int height = 0;
     long long frames = 0;
 };
+// Refuses sizes and rates outside the limits of cklimits.h.
 bool readFrameInfo(const std::string& path, FrameInfo& info, std::string& err);
+// "picture rate n/d per second is outside ...", for every tool that refuses a rate.
+std::string pictureRateProblem(long long num, long long den);
+// What an escaped exception means to the user ("out of memory", ...).
+std::string exceptionText(std::exception_ptr e);
 bool writeFrameInfo(const std::string& path, const FrameInfo& info, std::string& err);
 
 // Runs job(0, worker) .. job(count-1, worker) on `workers` threads (worker: 0 .. workers-1, for per-thread
-// state); false when any job returned false.
+// state); false when any job returned false or threw (the exception is reported, never rethrown).
 bool runParallel(long long count, int workers, const std::function<bool(long long, int)>& job);
 
 // A bounded queue of jobs run by worker threads, for producers that must not run ahead too far.

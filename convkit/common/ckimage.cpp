@@ -52,7 +52,7 @@ void put32(uint8_t* p, uint32_t v) {
 }
 
 bool sizeOk(long w, long h) {
-    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide;
+    return pictureSizeOk(w, h);
 }
 
 }  // namespace
@@ -72,10 +72,13 @@ std::string readTga(const std::string& path, Image& img) {
     const size_t px = bpp / 8;
     size_t pos = 18 + idLen;
     const size_t count = static_cast<size_t>(w) * h;
+    // The declared picture must fit in the bytes there are before anything is allocated for it: a
+    // run-length packet covers at most 128 pixels with at least 1 + px bytes.
+    const size_t least = type == 2 ? count * px : (count + 127) / 128 * (1 + px);
+    if (d.size() < pos || d.size() - pos < least) return "truncated TGA picture";
     img.resize(w, h);
     uint8_t* dst = img.bgr.data();
     if (type == 2) {
-        if (d.size() < pos + count * px) return "truncated TGA picture";
         const uint8_t* src = &d[pos];
         if (px == 3)
             std::memcpy(dst, src, count * 3);

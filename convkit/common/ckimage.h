@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cklimits.h"
+
 namespace convkit {
 
 // Blue-green-red pixels, rows stored bottom-up (the order both formats use natively), no row padding.
@@ -23,9 +25,6 @@ struct Image {
         bgr.assign(static_cast<size_t>(w) * h * 3, 0);
     }
 };
-
-// Largest side we accept from a file header; a bigger value means a damaged header.
-constexpr int kMaxImageSide = 16384;
 
 // Each returns an empty string on success, else the reason.
 std::string readTga(const std::string& path, Image& img);
