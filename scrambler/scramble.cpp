@@ -1,11 +1,15 @@
-// vexel's run: copy the input through ScrambleByte into "temp", and delete the input only once "temp" is
-// completely written and closed, so a failure never loses the only copy of the data.
+// vexel's run: copy the input through ScrambleByte into a staging file beside "temp", put it in place of
+// "temp" only once it is completely written, and delete the input after that, so no failure loses the only
+// copy of the data: neither the input nor an earlier "temp" (which may be the scrambled copy of a deleted
+// input).
 #include "scrambler/scramble.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -31,6 +35,70 @@ bool sameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec);
 }
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+std::string folderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// Whether "temp" could be written, asked without touching it. A read-only "temp" counts as not creatable,
+// as it would when it was written in place.
+bool tempCreatable(const std::string& inputPath, const std::string& tempPath) {
+    // Replacing the input itself would lose it when the input is deleted at the end.
+    if (sameFile(inputPath, tempPath) || isFolder(tempPath)) return false;
+    if (exists(tempPath) && access(tempPath.c_str(), W_OK) != 0) return false;
+    return access(folderOf(tempPath).c_str(), W_OK) == 0;
+}
+
+// The file the copy is written to before it replaces "temp". One the run made is removed unless it has
+// been put in place; one the caller named is the caller's.
+class Staging {
+public:
+    explicit Staging(const Files& files) {
+        if (!files.stagingPath.empty()) {
+            m_path = files.stagingPath;
+            m_file.reset(std::fopen(m_path.c_str(), "wb"));
+            return;
+        }
+        std::string name = files.tempPath + ".XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0) return;
+        m_path = name;
+        m_owned = true;
+        // mkstemp makes the file private; "temp" gets the permissions a newly created file would have.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        m_file.reset(fdopen(fd, "wb"));
+        if (!m_file) close(fd);
+    }
+    ~Staging() {
+        m_file.reset();
+        if (m_owned) std::remove(m_path.c_str());
+    }
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+
+    std::FILE* file() const { return m_file.get(); }
+    FilePtr release() { return std::move(m_file); }
+
+    // Puts the closed copy in place of target.
+    bool moveTo(const std::string& target) {
+        if (std::rename(m_path.c_str(), target.c_str()) != 0) return false;
+        m_owned = false;
+        return true;
+    }
+
+private:
+    std::string m_path;
+    bool m_owned = false;
+    FilePtr m_file;
+};
 
 // Closes a written file and tells whether every byte reached it: buffered data can still fail on flush,
 // and a full disk can still show on sync.
@@ -69,16 +137,21 @@ int run(const std::vector<std::string>& args, std::ostream& out, const Files& fi
     }
     const std::string& inputPath = args[0];
 
+    // The input is opened before anything is created, so a wrong argument leaves every file as it was.
     FilePtr input(isFolder(inputPath) ? nullptr : std::fopen(inputPath.c_str(), "rb"));
     if (!input) out << "Couldn't open " << inputPath << '\n';
-    // Creating "temp" over the input itself would empty the input before it is read.
-    FilePtr temp(sameFile(inputPath, files.tempPath) ? nullptr : std::fopen(files.tempPath.c_str(), "wb"));
-    if (!temp) out << "Couldn't create " << files.tempPath << '\n';
-    if (!input || !temp) return kOpenFailed;
+    bool tempOk = tempCreatable(inputPath, files.tempPath);
+    std::unique_ptr<Staging> staging;
+    if (input && tempOk) {
+        staging = std::make_unique<Staging>(files);
+        tempOk = staging->file() != nullptr;
+    }
+    if (!tempOk) out << "Couldn't create " << files.tempPath << '\n';
+    if (!input || !tempOk) return kOpenFailed;
 
-    if (!copyScrambled(input.get(), inputPath, temp.get(), files.tempPath, out)) return kCopyFailed;
+    if (!copyScrambled(input.get(), inputPath, staging->file(), files.tempPath, out)) return kCopyFailed;
     input.reset();  // only read from: nothing of it can be lost on close
-    if (!closeWritten(std::move(temp))) {
+    if (!closeWritten(staging->release()) || !staging->moveTo(files.tempPath)) {
         out << "Couldn't write " << files.tempPath << '\n';
         return kCopyFailed;
     }

@@ -1,9 +1,15 @@
 // vexel: the byte mapping, the built program in temporary folders, and failures reached through the core
 // run with an injected output file or delete.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <array>
 #include <sstream>
@@ -116,41 +122,101 @@ TEST_F(Vexel, SecondRunReplacesTemp) {
     EXPECT_EQ(testenv::readFile(path("temp")), scrambled("yz"));
 }
 
-TEST_F(Vexel, FailedOpenKeepsEveryFile) {
+// Runs the built program in dir. A file-size limit makes every write past that size fail, as a full disk
+// would. Unprivileged drops the rights that let root read any file, so a file without read permission is
+// unreadable to the program whoever runs the tests.
+struct Limits {
+    rlim_t fileSize = RLIM_INFINITY;
+    bool unprivileged = false;
+};
+
+int runVexelIn(const QString& dir, const QStringList& args, const Limits& limits, QByteArray* out) {
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setChildProcessModifier([limits] {
+        const rlimit size{limits.fileSize, limits.fileSize};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(125);
+        if (limits.unprivileged && geteuid() == 0 &&
+            (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+            _exit(125);
+    });
+    p.start(testenv::builtAppDir() + "/vexel", args);
+    if (!p.waitForStarted() || !p.waitForFinished(120000)) return -1000;
+    *out = p.readAll();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1000;
+}
+
+// An existing temp may be the only copy of an earlier input that vexel deleted: a run that does not
+// complete leaves it, the input and the folder exactly as they were.
+TEST_F(Vexel, FailedRunKeepsInputAndExistingTemp) {
+    const QByteArray big = allByteValues(40);  // 10 KiB
     const struct {
         const char* name;
         QString input;
         bool tempIsFolder;
+        Limits limits;
+        int status;
         QByteArray output;
     } cases[] = {
-        {"missing input", "none.mpg", false, "Couldn't open none.mpg\n"},
-        {"input is a folder", "folder", false, "Couldn't open folder\n"},
-        {"temp not creatable", "a.mpg", true, "Couldn't create temp\n"},
-        {"both", "none.mpg", true, "Couldn't open none.mpg\nCouldn't create temp\n"},
+        {"missing input", "none.mpg", false, {}, vexel::kOpenFailed, "Couldn't open none.mpg\n"},
+        {"input is a folder", "folder", false, {}, vexel::kOpenFailed, "Couldn't open folder\n"},
+        {"unreadable input",
+         "locked.mpg",
+         false,
+         {RLIM_INFINITY, true},
+         vexel::kOpenFailed,
+         "Couldn't open locked.mpg\n"},
+        {"asked for help", "--help", false, {}, vexel::kOpenFailed, "Couldn't open --help\n"},
+        {"temp not creatable", "a.mpg", true, {}, vexel::kOpenFailed, "Couldn't create temp\n"},
+        {"both", "none.mpg", true, {}, vexel::kOpenFailed, "Couldn't open none.mpg\nCouldn't create temp\n"},
         // Creating temp would empty the input before it is read.
-        {"input is temp itself", "temp", false, "Couldn't create temp\n"},
+        {"input is temp itself", "temp", false, {}, vexel::kOpenFailed, "Couldn't create temp\n"},
+        {"disk full part-way", "big.mpg", false, {4096, false}, vexel::kCopyFailed, "Couldn't write temp\n"},
+        {"disk full at once", "big.mpg", false, {0, false}, vexel::kCopyFailed, "Couldn't write temp\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(testenv::writeFile(dir.filePath("a.mpg"), "abc"));
-        ASSERT_TRUE(testenv::writeFile(dir.filePath("temp"), "old"));
+        ASSERT_TRUE(testenv::writeFile(dir.filePath("big.mpg"), big));
+        ASSERT_TRUE(testenv::writeFile(dir.filePath("locked.mpg"), "secret"));
+        ASSERT_TRUE(QFile::setPermissions(dir.filePath("locked.mpg"), QFileDevice::WriteOwner));
         ASSERT_TRUE(QDir(dir.path()).mkpath("folder/inside"));
         if (c.tempIsFolder) {
-            ASSERT_TRUE(QFile::remove(dir.filePath("temp")));
             ASSERT_TRUE(QDir(dir.path()).mkdir("temp"));
+        } else {
+            ASSERT_TRUE(testenv::writeFile(dir.filePath("temp"), "old"));
         }
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
         QByteArray out;
-        const int status =
-            testenv::runProgram(testenv::builtAppDir() + "/vexel", {c.input}, dir.path(), &out);
-        EXPECT_EQ(status, vexel::kOpenFailed);
+        EXPECT_EQ(runVexelIn(dir.path(), {c.input}, c.limits, &out), c.status);
         EXPECT_EQ(out, c.output);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
         EXPECT_EQ(testenv::readFile(dir.filePath("a.mpg")), "abc");
+        EXPECT_EQ(testenv::readFile(dir.filePath("big.mpg")), big);
         EXPECT_TRUE(QDir(dir.filePath("folder/inside")).exists());
-        if (c.input == "temp") {
+        if (c.tempIsFolder) {
+            EXPECT_TRUE(QDir(dir.filePath("temp")).exists());
+        } else {
             EXPECT_EQ(testenv::readFile(dir.filePath("temp")), "old");
         }
+        QFile::setPermissions(dir.filePath("locked.mpg"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(testenv::readFile(dir.filePath("locked.mpg")), "secret");
     }
+}
+
+TEST_F(Vexel, ReplacedTempKeepsTheUsualPermissions) {
+    ASSERT_TRUE(write("a.mpg", "abc"));
+    QByteArray out;
+    EXPECT_EQ(runVexelIn(m_dir.path(), {"a.mpg"}, {}, &out), vexel::kDone);
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(path("temp")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
 // ---- Failures the file system will not produce on demand, through the core run ----
@@ -182,14 +248,17 @@ TEST_F(VexelRun, UndeletableInputLeavesCompleteTempAndStatusMinusOne) {
     EXPECT_EQ(testenv::readFile(path("in.mpg")), data);
 }
 
-TEST_F(VexelRun, FailedWriteKeepsTheInput) {
+TEST_F(VexelRun, FailedWriteKeepsTheInputAndTemp) {
     if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     ASSERT_TRUE(write("in.mpg", allByteValues(10)));
-    m_files.tempPath = "/dev/full";  // every write fails with "no space left"
+    ASSERT_TRUE(write("temp", "old"));
+    m_files.stagingPath = "/dev/full";  // every write fails with "no space left"
     EXPECT_EQ(runCore(path("in.mpg")), vexel::kCopyFailed);
-    EXPECT_EQ(m_out.str(), "Couldn't write /dev/full\n");
+    EXPECT_EQ(m_out.str(), "Couldn't write " + m_files.tempPath + "\n");
     EXPECT_TRUE(m_removed.empty());
     EXPECT_EQ(testenv::readFile(path("in.mpg")), allByteValues(10));
+    EXPECT_EQ(testenv::readFile(path("temp")), "old");
+    EXPECT_TRUE(QFile::exists("/dev/full"));
 }
 
 TEST_F(VexelRun, FailedReadKeepsTheInput) {
