@@ -31,7 +31,7 @@ constexpr int kMinHeightTwips = 2800;
 
 // The tab strip reads its default captions from the language file while the window is built.
 QStringList readTabCaptions(const Services& services) {
-    const int number = lang::languageNumber(RegReadString(services.registry, kLanguageKey, kLanguageValue));
+    const int number = frmPaint::registryLanguageNumber(services.registry);
     const QString text = lang::readLanguageText(services.paths.file(lang::languageFileName(number)));
     const QStringList strings = lang::items(lang::splitSections(text), 3, 2);
     return {lang::item(strings, 24), lang::item(strings, 25), lang::item(strings, 26)};
@@ -48,14 +48,17 @@ frmPaint::frmPaint(const Services& services, QWidget* parent) : QMainWindow(pare
 
 frmPaint::~frmPaint() = default;
 
+int frmPaint::registryLanguageNumber(reg::Registry& registry) {
+    return lang::languageNumber(RegReadString(registry, kLanguageKey, kLanguageValue));
+}
+
 // ---- start-up ----
 
 void frmPaint::Form_Load() {
     try {
-        languageNumber =
-            lang::languageNumber(RegReadString(m_services.registry, kLanguageKey, kLanguageValue));
+        languageNumber = registryLanguageNumber(m_services.registry);
         ApplyInterfaceTexts(languageNumber);
-        appTitle = QStringLiteral("Orvane");
+        appTitle = QString::fromLatin1(kAppTitle);
         ResetCanvas();
         currentTool = 4;
         brushSize = 0;

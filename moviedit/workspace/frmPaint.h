@@ -40,6 +40,10 @@ public:
 
     const Services& services() const { return m_services; }
 
+    static constexpr char kAppTitle[] = "Orvane";  // every message box's title, or its first part
+    // The language the registry chooses, as the editor numbers its languages.
+    static int registryLanguageNumber(reg::Registry& registry);
+
     // ---- error reporting and small helpers used across the editor ----
     void ShowErrorCode(int code, const QString& description = QString());
     QString GetShortPath(const QString& path) const;

@@ -1,0 +1,36 @@
+// One running copy of the editor per work folder: a second copy over the same folder would delete or
+// overwrite the frames the first one shows. The first copy holds a lock file in the folder; a lock left
+// behind by a copy that crashed is taken over.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/services.h"
+
+class QLockFile;
+class frmPaint;
+
+class WorkFolderLock {
+public:
+    explicit WorkFolderLock(const QString& workDir);
+    ~WorkFolderLock();
+    WorkFolderLock(const WorkFolderLock&) = delete;
+    WorkFolderLock& operator=(const WorkFolderLock&) = delete;
+
+    // False only while another running copy holds the folder. A folder where no lock file can be made
+    // (read-only) is not held by anyone: the editor then starts and says what fails when it writes there.
+    bool tryLock();
+    void unlock();
+    const QString& folder() const { return m_folder; }
+
+    static constexpr char kFileName[] = "cinemill.lock";
+
+private:
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// The program's start: takes the work folder, and only then builds the main window. When another copy
+// holds the folder, says so through the dialogs and returns null without touching the folder.
+std::unique_ptr<frmPaint> openMainWindow(const Services& services, WorkFolderLock& lock);
