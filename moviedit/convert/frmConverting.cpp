@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "moviedit/convert/StepCaptions.h"
 #include "moviedit/workspace/frmPaint.h"
@@ -23,6 +26,12 @@ constexpr int kCancelCaption = 78;
 
 constexpr int kBarMaximum = 100;
 
+// Design geometry in twips; the width grows when a caption needs more.
+constexpr int kDesignWidth = 3405;
+constexpr int kDesignHeight = 1110;
+constexpr int kMargin = 120;
+constexpr int kCancelWidth = 1695;
+
 }  // namespace
 
 frmConverting::frmConverting(frmPaint& owner) : QDialog(nullptr), m_owner(&owner) {
@@ -30,16 +39,14 @@ frmConverting::frmConverting(frmPaint& owner) : QDialog(nullptr), m_owner(&owner
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Converting..."));
-    setFixedSize(toPixels(3405), toPixels(1110));
     pb = new QProgressBar(this);
     pb->setObjectName("pb");
     pb->setRange(0, kBarMaximum);
     pb->setTextVisible(false);
-    pb->setGeometry(toPixels(120), toPixels(120), toPixels(3210), toPixels(375));
     cmdCCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCCancel->setObjectName("cmdCCancel");
-    cmdCCancel->setGeometry(toPixels(855), toPixels(600), toPixels(1695), toPixels(375));
     cmdCCancel->setAutoDefault(false);
+    setWidth(toPixels(kDesignWidth));
     tmr = new QTimer(this);
     tmr->setInterval(kTickMs);
     connect(tmr, &QTimer::timeout, this, &frmConverting::tmr_Timer);
@@ -58,12 +65,44 @@ void frmConverting::Form_Load() {
     if (!m_owner) return;
     frmPaint& w = *m_owner;
     cmdCCancel->setText(w.getInterfaceStr(kCancelCaption));
+    fitCaptions(w);
     const bool extracting = w.IsGettingFrames();
     setWindowTitle(captions::progressCaption(extracting, w.stepCounter, w.extractStepTotal,
                                              w.convertStepTotal, w.getInterfaceStr(kExtractLabel),
                                              w.getInterfaceStr(kConvertLabel)));
     w.setWindowTitle(captions::mainCaption(extracting, w.stepCounter, w.extractStepTotal, w.convertStepTotal,
                                            w.getInterfaceStr(kMainTitle), w.getInterfaceStr(kExtractLabel)));
+}
+
+QFont frmConverting::captionFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);  // many window managers draw the active title in bold
+    return font;
+}
+
+int frmConverting::widthForCaption(const QString& caption) {
+    const QFontMetrics metrics(captionFont());
+    // The title bar also holds the window's icon and its close button, each about as wide as the bar is
+    // high, and the manager's own margins.
+    const int barHeight = metrics.height() + 8;
+    return metrics.horizontalAdvance(caption) + 3 * barHeight;
+}
+
+void frmConverting::fitCaptions(const frmPaint& w) {
+    // Wide enough for the longest caption of either chain, so the window keeps its width between steps.
+    const QString extract =
+        captions::stepText(w.getInterfaceStr(kExtractLabel), w.extractStepTotal, w.extractStepTotal);
+    const QString convert =
+        captions::stepText(w.getInterfaceStr(kConvertLabel), w.convertStepTotal, w.convertStepTotal);
+    setWidth(std::max({toPixels(kDesignWidth), widthForCaption(extract), widthForCaption(convert)}));
+}
+
+void frmConverting::setWidth(int width) {
+    setFixedSize(width, toPixels(kDesignHeight));
+    const int margin = toPixels(kMargin);
+    pb->setGeometry(margin, margin, width - 2 * margin, toPixels(375));
+    const int cancelWidth = toPixels(kCancelWidth);
+    cmdCCancel->setGeometry((width - cancelWidth) / 2, toPixels(600), cancelWidth, toPixels(375));
 }
 
 void frmConverting::Form_Unload() {

@@ -24,6 +24,9 @@ public:
     void Form_Unload();  // timer off; the main caption falls back when the window is not shown
     void tmr_Timer();
     void cmdCCancel_Click();
+    // The title bar's font, which the window's width is fitted to, and the width a caption needs in it.
+    static QFont captionFont();
+    static int widthForCaption(const QString& caption);
     // The owner is going away: its death must not bring this window back.
     void detachOwner() { m_owner = nullptr; }
 
@@ -38,6 +41,9 @@ protected:
     void reject() override;
 
 private:
+    void fitCaptions(const frmPaint& w);
+    void setWidth(int width);  // the bar and Cancel keep their margins and Cancel stays centred
+
     frmPaint* m_owner;
     bool m_loaded = false;
 };
