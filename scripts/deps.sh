@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool
   fonts-wqy-microhei  # Chinese glyphs for the Chinese language files (the default fonts have none)
+  fonts-dejavu-core   # Latin and Cyrillic glyphs, also on a machine without a desktop installed
 )
 
 missing=()

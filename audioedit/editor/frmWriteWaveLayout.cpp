@@ -107,7 +107,7 @@ void frmWriteWave::buildMenus() {
         languageItems[i] = item;
     }
     languageItems[0]->setChecked(true);
-    languageItems[1]->setEnabled(false);  // French has no file yet; the item stays for its place
+    languageItems[1]->setEnabled(false);  // French is shown disabled and does nothing
     help = bar->addMenu("&Help");
     help->setObjectName("help");
     helpfile = help->addAction("&Help");

@@ -1,0 +1,220 @@
+// The shipped language files: which file each program opens for each registry code, that every file
+// holds every text the programs read, that the texts render with the installed fonts, and that a language
+// chosen in the audio editor reaches both programs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QTextLayout>
+
+#include "moviedit/workspace/LightTab.h"
+#include "shipped.h"
+#include "tests/soundloft/editor_fixture.h"
+#include "tests/workspace/window_fixture.h"
+
+namespace {
+
+QString shippedName(const QString& base) {
+    for (const QString& language : shipped::languages())
+        if (language.compare(base, Qt::CaseInsensitive) == 0) return language;
+    return QString();
+}
+
+// A language file whose every item is the marker text, with all the sections and items the programs read.
+QByteArray markerFile(const QString& marker) {
+    const QByteArray item = marker.toUtf8() + QByteArray(1, '\0');
+    const auto sub = [&](int items) -> QByteArray { return item.repeated(items) + QByteArray("\\\\\0", 3); };
+    const QByteArray sectionEnd("..\\\0", 4);
+    return sub(1) + sectionEnd                         // 0: the language's name
+           + sub(0) + sub(41) + sub(454) + sectionEnd  // 1: audio editor messages and menus
+           + sub(0) + sub(0) + sub(4) + sectionEnd     // 2: titles
+           + sub(6) + sub(28) + sub(86) + sectionEnd   // 3: movie editor
+           + sectionEnd + sectionEnd + sub(12) + sub(2) + sub(28) + sectionEnd;  // 4, 5 and 6
+}
+
+// Replaces every shipped file of an application folder with a file marked with its own name.
+void markShippedFiles(const testenv::AppCopy& app) {
+    for (const QString& language : shipped::languages())
+        ASSERT_TRUE(testenv::writeFile(app.path(language + ".lng"), markerFile(language)))
+            << language.toStdString();
+}
+
+const struct CodeCase {
+    const char* name;
+    const char* code;
+    const char* cinemillFile;   // as the movie editor's code table names it
+    const char* soundloftFile;  // as the audio editor's code table names it
+} kCodeCases[] = {
+    {"TraditionalChinese", "tch", "traditionalChinese", "TraditionalChinese"},
+    {"SimplifiedChinese", "sch", "SimplifiedChinese", "SimplifiedChinese"},
+    {"German", "ger", "German", "german"},
+    {"Italian", "it", "Italian", "italian"},
+    {"Spanish", "spa", "Spanish", "spanish"},
+    {"Russian", "ru", "Russian", "russian"},
+    {"French", "fra", "English", "french"},
+    {"Romanian", "ro", "English", "Romanian"},
+    {"English", "en", "English", "english"},
+    {"NoValue", "", "English", "english"},
+    {"WrongCase", "Sch", "English", "english"},
+    {"UnknownCode", "de", "English", "english"},
+};
+
+}  // namespace
+
+TEST(LanguageChoice, BuildListShipsEnglishAndEveryListedFile) {
+    ASSERT_FALSE(shippedName("English").isEmpty());
+    for (const QString& language : shipped::languages())
+        EXPECT_TRUE(QFile::exists(testenv::builtAppDir() + "/" + language + ".lng"))
+            << language.toStdString();
+}
+
+TEST(LanguageChoice, EachProgramOpensTheFileItsCodeNames) {
+    for (const CodeCase& c : kCodeCases) {
+        SCOPED_TRACE(c.name);
+        // A language whose file is not on the build list yet is left out.
+        const QString movieFile = shippedName(QString::fromUtf8(c.cinemillFile));
+        if (!movieFile.isEmpty()) {
+            WindowFixture f;
+            markShippedFiles(f.app);
+            f.setLanguage(c.code);
+            frmPaint& w = f.open();
+            EXPECT_EQ(w.windowTitle().toStdString(), movieFile.toStdString());
+            // The tab strip reads the file on its own while the window is built.
+            EXPECT_EQ(w.LightTab1->Caption(0).toStdString(), movieFile.toStdString());
+        }
+        const QString audioFile = shippedName(QString::fromUtf8(c.soundloftFile));
+        if (!audioFile.isEmpty()) {
+            EditorFixture f;
+            markShippedFiles(f.app);
+            f.setLanguage(c.code);
+            soundloft::frmWriteWave& w = f.open();
+            EXPECT_EQ(w.windowTitle().toStdString(),
+                      (soundloft::kShortTitle + " " + audioFile).toStdString());
+        }
+    }
+}
+
+// Choosing a language in the audio editor writes the registry value that the movie editor reads at its
+// next start; choosing English afterwards brings both back to English.
+TEST(LanguageChoice, AudioEditorMenuChangesBothPrograms) {
+    EditorFixture f;
+    soundloft::frmWriteWave& editor = f.open();
+    const auto movieEditorTitle = [&f] {
+        frmPaint movieEditor(Services{paths::AppPaths(f.app.dir()), f.registry, f.dialogs});
+        return movieEditor.windowTitle();
+    };
+    const auto tablesOf = [&f](const QString& language) {
+        lang::Tables t;
+        LoadLanguageStrings(f.app.dir(), lang::languageNumber(shipped::cinemillCode(language)), &t);
+        return t;
+    };
+    const QString english = lang::item(tablesOf("English").interfaceStrings, 23);
+    const QString editorEnglish = editor.windowTitle();
+    int chosen = 0;
+    for (int i = 0; i < soundloft::kLanguageItemCount; ++i) {
+        const QString code = QString::fromLatin1(soundloft::kLanguageItems[i].code);
+        const QString language = shippedName(shipped::soundloftFile(code));
+        if (!editor.languageItems[i]->isEnabled() || language.isEmpty() || language == "English") continue;
+        SCOPED_TRACE(language.toStdString());
+        ++chosen;
+        editor.languageItems[i]->trigger();
+        EXPECT_EQ(f.languageValue(), code);
+        EXPECT_NE(editor.windowTitle(), editorEnglish);
+        const QString movieCode = shipped::cinemillCode(language);
+        if (!movieCode.isEmpty()) {
+            EXPECT_EQ(movieEditorTitle(), lang::item(tablesOf(language).interfaceStrings, 23));
+        }
+        editor.languageItems[0]->trigger();
+        EXPECT_EQ(editor.windowTitle(), editorEnglish);
+        EXPECT_EQ(movieEditorTitle(), english);
+    }
+    if (shipped::languages().size() > 1) {
+        EXPECT_GT(chosen, 0);
+    }
+}
+
+// ---- What each file holds ----
+
+namespace {
+
+const struct TableCase {
+    const char* name;
+    int section;
+    int subSection;
+    int highestRead;  // the highest item index either program asks for
+} kTables[] = {
+    {"movie editor prompts", 3, 0, 5},
+    {"movie editor error messages", 3, 1, 27},
+    {"movie editor interface strings", 3, 2, 85},
+    {"titles", 2, 2, 3},
+    {"audio editor MessageTableA", 1, 1, 40},
+    {"audio editor MenuTextTable", 1, 2, 453},
+    {"audio editor PromptStrings", 6, 0, 11},
+    {"audio editor MessageTableB", 6, 1, 1},
+    {"audio editor CaptionStrings", 6, 2, 26},
+};
+
+QStringList sectionsOf(const QString& language) {
+    return lang::splitSections(lang::readLanguageText(testenv::builtAppDir() + "/" + language + ".lng"));
+}
+
+}  // namespace
+
+TEST(LanguageFiles, EveryReadItemIsPresentAndNotEmpty) {
+    for (const QString& language : shipped::languages()) {
+        const QStringList sections = sectionsOf(language);
+        for (const TableCase& t : kTables) {
+            SCOPED_TRACE(language.toStdString() + ", " + t.name);
+            const QStringList items = lang::items(sections, t.section, t.subSection);
+            ASSERT_GT(items.size(), t.highestRead);
+            for (int i = 0; i <= t.highestRead; ++i)
+                EXPECT_FALSE(items[i].trimmed().isEmpty()) << "item " << i;
+        }
+    }
+}
+
+TEST(LanguageFiles, FirstItemNamesTheLanguage) {
+    for (const QString& language : shipped::languages()) {
+        SCOPED_TRACE(language.toStdString());
+        const QString name = lang::item(lang::items(sectionsOf(language), 0, 0), 0);
+        EXPECT_FALSE(name.isEmpty());
+        if (language != "English") {
+            EXPECT_NE(name, "English");
+        }
+    }
+}
+
+// The tab strip joins its captions with "|", and the movie editor's composed texts keep their pieces.
+TEST(LanguageFiles, TabCaptionsHoldNoSeparator) {
+    for (const QString& language : shipped::languages()) {
+        const QStringList interface = lang::items(sectionsOf(language), 3, 2);
+        for (int i : {24, 25, 26})
+            EXPECT_FALSE(lang::item(interface, i).contains('|')) << language.toStdString() << " item " << i;
+    }
+}
+
+// A character that no installed font has is drawn as a box: every read text must find its glyphs.
+TEST(LanguageFiles, EveryTextRendersWithTheInstalledFonts) {
+    const QFont font = QApplication::font();
+    for (const QString& language : shipped::languages()) {
+        const QStringList sections = sectionsOf(language);
+        for (const TableCase& t : kTables) {
+            const QStringList items = lang::items(sections, t.section, t.subSection);
+            for (int i = 0; i <= t.highestRead && i < items.size(); ++i) {
+                QTextLayout layout(QString(items[i]).replace('\n', ' '), font);
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                for (const QGlyphRun& run : layout.glyphRuns()) {
+                    EXPECT_FALSE(run.glyphIndexes().contains(0))
+                        << language.toStdString() << ", " << t.name << " item " << i << ": "
+                        << items[i].toStdString() << " (font " << run.rawFont().familyName().toStdString()
+                        << ")";
+                }
+            }
+        }
+    }
+}
