@@ -45,32 +45,40 @@ int run(const Diag& diag, const Options& opt) {
     // Names are compared as the window program compares them: "F0.BMP" is the output "f0.bmp".
     const FolderIndex existing(folder);
     std::atomic<long long> converted{0}, kept{0};
-    const bool ok = runParallel(static_cast<long long>(inputs.size()), workerCount(), [&](long long i, int) {
-        const std::string& name = inputs[static_cast<size_t>(i)];
-        std::string outName = outputName(name, opt.direction);
-        const std::string present = existing.resolve(outName);
-        if (!present.empty()) {
-            if (!opt.overwrite) {
-                ++kept;
-                return true;
-            }
-            outName = present;
-        }
-        if (toLower(outName) == toLower(name))
-            return diag.fail(prefix + name, "input and output are the same file");
+    // Each worker keeps its file buffer and picture from one file to the next.
+    struct Worker {
+        PictureReader reader;
         Image img;
-        std::string err =
-            opt.direction == Direction::TgaToBmp ? readTga(prefix + name, img) : readBmp(prefix + name, img);
-        if (!err.empty()) return diag.fail(prefix + name, err);
-        err = opt.direction == Direction::TgaToBmp ? writeBmp(prefix + outName, img)
-                                                   : writeTga(prefix + outName, img);
-        if (!err.empty()) {
-            std::remove((prefix + outName).c_str());
-            return diag.fail(prefix + outName, err);
-        }
-        ++converted;
-        return true;
-    });
+    };
+    std::vector<Worker> workers(static_cast<size_t>(workerCount()));
+    const bool ok = runParallel(
+        static_cast<long long>(inputs.size()), static_cast<int>(workers.size()), [&](long long i, int w) {
+            const std::string& name = inputs[static_cast<size_t>(i)];
+            std::string outName = outputName(name, opt.direction);
+            const std::string present = existing.resolve(outName);
+            if (!present.empty()) {
+                if (!opt.overwrite) {
+                    ++kept;
+                    return true;
+                }
+                outName = present;
+            }
+            if (toLower(outName) == toLower(name))
+                return diag.fail(prefix + name, "input and output are the same file");
+            PictureReader& reader = workers[static_cast<size_t>(w)].reader;
+            Image& img = workers[static_cast<size_t>(w)].img;
+            std::string err = opt.direction == Direction::TgaToBmp ? reader.readTga(prefix + name, img)
+                                                                   : reader.readBmp(prefix + name, img);
+            if (!err.empty()) return diag.fail(prefix + name, err);
+            err = opt.direction == Direction::TgaToBmp ? writeBmp(prefix + outName, img)
+                                                       : writeTga(prefix + outName, img);
+            if (!err.empty()) {
+                std::remove((prefix + outName).c_str());
+                return diag.fail(prefix + outName, err);
+            }
+            ++converted;
+            return true;
+        });
     if (!opt.quiet)
         std::printf("imgconvert: %lld converted, %lld existing kept\n", converted.load(), kept.load());
     return ok ? 0 : 1;

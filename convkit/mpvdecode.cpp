@@ -61,19 +61,14 @@ private:
     bool writeTgaFrame(WorkerState& st, const AVFrame* f, const std::string& name) {
         SwsContext* sws = scaler(st, f, AV_PIX_FMT_BGR24);
         if (!sws) return m_diag.fail(name, "cannot convert the picture");
-        // Converted top-down into aligned rows (swscale's fast paths need them to finish odd widths),
-        // then turned bottom-up.
+        // Converted top-down into aligned rows (swscale's fast paths need them to finish odd widths) that
+        // the worker keeps, then written bottom-up straight from there.
         int stride[4] = {FFALIGN(m_width * 3, 64), 0, 0, 0};
         st.rgb.resize(static_cast<size_t>(stride[0]) * m_height + 64);
         uint8_t* dst[4] = {st.rgb.data(), nullptr, nullptr, nullptr};
         const int ret = sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride);
         if (ret < 0) return m_diag.av(name, ret, "cannot convert the picture"), false;
-        Image img;
-        img.resize(m_width, m_height);
-        for (int y = 0; y < m_height; ++y)
-            std::memcpy(img.row(m_height - 1 - y), st.rgb.data() + static_cast<size_t>(y) * stride[0],
-                        m_width * 3);
-        const std::string err = writeTga(name, img);
+        const std::string err = writeTga(name, m_width, m_height, st.rgb.data(), stride[0]);
         return err.empty() || m_diag.fail(name, err);
     }
 
@@ -103,17 +98,8 @@ private:
     }
 
     bool writePlane(const std::string& name, const uint8_t* data, int linesize, int w, int h) {
-        std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(name.c_str(), "wb"), &std::fclose);
-        if (!f) return m_diag.fail(name, std::string("cannot create: ") + std::strerror(errno));
-        bool ok = true;
-        if (linesize == w)
-            ok = std::fwrite(data, 1, static_cast<size_t>(w) * h, f.get()) == static_cast<size_t>(w) * h;
-        else
-            for (int y = 0; y < h && ok; ++y)
-                ok = std::fwrite(data + static_cast<ptrdiff_t>(y) * linesize, 1, w, f.get()) ==
-                     static_cast<size_t>(w);
-        if (std::fclose(f.release()) != 0) ok = false;
-        return ok || m_diag.fail(name, std::string("write error: ") + std::strerror(errno));
+        const std::string err = writeRows(name, nullptr, 0, data, linesize, static_cast<size_t>(w), h);
+        return err.empty() || m_diag.fail(name, err);
     }
 
     const Diag& m_diag;

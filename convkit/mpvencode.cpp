@@ -60,7 +60,9 @@ int run(const Diag& diag, const Options& opt) {
         static_cast<size_t>(st.st_size) != total)
         return diag.fail(input, "does not hold the frames the parameter file announces"), 1;
 
-    std::vector<uint8_t> buf(frameSize);
+    FramePool pool;
+    if (!pool.init(s.width, s.height, AV_PIX_FMT_YUV420P, 1) || pool.frameBytes() != frameSize)
+        return diag.av(input, AVERROR(ENOMEM)), 1;
     long long position = 0;  // index of the frame the file position stands at
     const bool ok = encodeMpeg1File(diag, opt.output, s, frames, [&](long long index) -> FramePtr {
         if (index != position &&
@@ -68,13 +70,17 @@ int run(const Diag& diag, const Options& opt) {
             diag.fail(input, "cannot read");
             return nullptr;
         }
-        if (std::fread(buf.data(), 1, frameSize, in.get()) != frameSize) {
+        // Read straight into the picture the encoder gets: the file holds the planes as the pool lays them.
+        FramePtr f = pool.get();
+        if (!f) {
+            diag.av(input, AVERROR(ENOMEM));
+            return nullptr;
+        }
+        if (std::fread(FramePool::bytes(f.get()), 1, frameSize, in.get()) != frameSize) {
             diag.fail(input, "cannot read");
             return nullptr;
         }
         position = index + 1;
-        FramePtr f = yuv420FrameFromBytes(buf.data(), s.width, s.height);
-        if (!f) diag.av(input, AVERROR(ENOMEM));
         return f;
     });
     if (!ok) return 1;

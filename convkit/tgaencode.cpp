@@ -72,7 +72,9 @@ public:
           m_width(width),
           m_height(height),
           m_workers(workerCount()),
-          m_sws(m_workers) {}
+          m_state(static_cast<size_t>(m_workers)) {}
+
+    bool init() { return m_pool.init(m_width, m_height, AV_PIX_FMT_YUV420P, 32); }
 
     ~PictureSource() {
         if (m_next.valid()) m_next.wait();
@@ -115,31 +117,34 @@ private:
         std::vector<FramePtr> frames(count);
         Batch batch;
         batch.ok = runParallel(count, m_workers, [&](long long k, int w) {
-            frames[k] = load(first + k, m_sws[w]);
+            frames[k] = load(first + k, m_state[static_cast<size_t>(w)]);
             return frames[k] != nullptr;
         });
         for (long long k = 0; k < count && batch.ok; ++k) batch.frames[first + k] = std::move(frames[k]);
         return batch;
     }
 
-    FramePtr load(long long index, SwsPtr& sws) {
-        const std::string& name = m_names[index];
+    // What a worker keeps from one picture to the next.
+    struct WorkerState {
+        PictureReader reader;
         Image img;
-        const std::string err = readImage(name, img);
+        SwsPtr sws;
+    };
+
+    FramePtr load(long long index, WorkerState& st) {
+        const std::string& name = m_names[index];
+        Image& img = st.img;
+        const std::string err = st.reader.readImage(name, img);
         if (!err.empty()) return m_diag.fail(name, err), nullptr;
         // An edited picture of another size is fitted to the first one's.
+        SwsPtr& sws = st.sws;
         sws.reset(sws_getCachedContext(sws.release(), img.width, img.height, AV_PIX_FMT_BGR24, m_width,
                                        m_height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
-        FramePtr f = makeFrame();
+        FramePtr f = m_pool.get();
         if (!sws || !f) return m_diag.fail(name, "cannot convert the picture"), nullptr;
-        f->format = AV_PIX_FMT_YUV420P;
-        f->width = m_width;
-        f->height = m_height;
-        int ret = av_frame_get_buffer(f.get(), 0);
-        if (ret < 0) return m_diag.av(name, ret), nullptr;
         const uint8_t* src[4] = {img.row(img.height - 1), nullptr, nullptr, nullptr};  // top row first
         const int srcStride[4] = {-img.width * 3, 0, 0, 0};
-        ret = sws_scale(sws.get(), src, srcStride, 0, img.height, f->data, f->linesize);
+        const int ret = sws_scale(sws.get(), src, srcStride, 0, img.height, f->data, f->linesize);
         if (ret < 0) return m_diag.av(name, ret, "cannot convert the picture"), nullptr;
         return f;
     }
@@ -149,7 +154,8 @@ private:
     const int m_width;
     const int m_height;
     const int m_workers;
-    std::vector<SwsPtr> m_sws;
+    std::vector<WorkerState> m_state;
+    FramePool m_pool;
     std::map<long long, FramePtr> m_ready;
     std::future<Batch> m_next;
     long long m_nextFirst = -1;
@@ -172,6 +178,7 @@ int run(const Diag& diag, const Options& opt) {
     s.frameRate = pictureRate(diag);
     if (s.frameRate.num == 0) return 1;
     PictureSource source(diag, names, s.width, s.height);
+    if (!source.init()) return diag.av(opt.output, AVERROR(ENOMEM)), 1;
     if (!encodeMpeg1File(diag, opt.output, s, static_cast<long long>(names.size()),
                          [&](long long i) { return source.get(i); }))
         return 1;

@@ -379,18 +379,28 @@ size_t yuv420FrameSize(int width, int height) {
     return w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2);
 }
 
-FramePtr yuv420FrameFromBytes(const uint8_t* bytes, int width, int height) {
+bool FramePool::init(int width, int height, AVPixelFormat format, int align) {
+    const int size = av_image_get_buffer_size(format, width, height, align);
+    if (size <= 0) return false;
+    m_pool.reset(av_buffer_pool_init(static_cast<size_t>(size), nullptr));
+    m_width = width;
+    m_height = height;
+    m_format = format;
+    m_align = align;
+    m_bytes = static_cast<size_t>(size);
+    return m_pool != nullptr;
+}
+
+FramePtr FramePool::get() {
     FramePtr f = makeFrame();
-    if (!f) return nullptr;
-    f->format = AV_PIX_FMT_YUV420P;
-    f->width = width;
-    f->height = height;
-    if (av_frame_get_buffer(f.get(), 0) < 0) return nullptr;
-    uint8_t* src[4] = {nullptr};
-    int srcLines[4] = {0};
-    if (av_image_fill_arrays(src, srcLines, bytes, AV_PIX_FMT_YUV420P, width, height, 1) < 0) return nullptr;
-    av_image_copy(f->data, f->linesize, const_cast<const uint8_t**>(src), srcLines, AV_PIX_FMT_YUV420P, width,
-                  height);
+    if (!f || !m_pool) return nullptr;
+    f->buf[0] = av_buffer_pool_get(m_pool.get());
+    if (!f->buf[0]) return nullptr;
+    f->format = m_format;
+    f->width = m_width;
+    f->height = m_height;
+    if (av_image_fill_arrays(f->data, f->linesize, f->buf[0]->data, m_format, m_width, m_height, m_align) < 0)
+        return nullptr;
     return f;
 }
 

@@ -162,8 +162,32 @@ namespace convkit {
 
 // Our raw frame files hold planar 4:2:0 pictures: Y of width x height, then U and V of half size rounded up.
 size_t yuv420FrameSize(int width, int height);
-// Allocates a frame of the size and copies a raw picture into it.
-FramePtr yuv420FrameFromBytes(const uint8_t* bytes, int width, int height);
+
+struct BufferPoolFree {
+    void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
+};
+
+// Pictures of one size and format whose memory comes back to the pool when the last reference to it goes.
+// The encoders hold pictures for reordering and the loaders run ahead, so a fresh buffer a picture would
+// be mapped and faulted in again and again. All planes lie in one buffer, rows `align` bytes apart at
+// most (align 1: packed, as our raw frame files).
+class FramePool {
+public:
+    bool init(int width, int height, AVPixelFormat format, int align);
+    // A frame with the pool's size and format; its pixels are whatever the buffer held. Null on failure.
+    FramePtr get();
+    // The one buffer behind a frame from get(): planes one after the other.
+    static uint8_t* bytes(const AVFrame* frame) { return frame->buf[0]->data; }
+    size_t frameBytes() const { return m_bytes; }
+
+private:
+    std::unique_ptr<AVBufferPool, BufferPoolFree> m_pool;
+    int m_width = 0;
+    int m_height = 0;
+    AVPixelFormat m_format = AV_PIX_FMT_NONE;
+    int m_align = 1;
+    size_t m_bytes = 0;
+};
 
 }  // namespace convkit
 

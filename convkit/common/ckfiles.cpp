@@ -2,12 +2,16 @@
 #include "ckfiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -200,6 +204,94 @@ bool parseNumber(const std::string& text, long long lo, long long hi, long long&
     if (v < lo || v > hi) return false;
     out = v;
     return true;
+}
+
+namespace {
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    // Closes now, so that a failed close (a full disk on some file systems) is seen.
+    bool close() {
+        const int f = fd;
+        fd = -1;
+        return ::close(f) == 0;
+    }
+};
+
+std::string errnoText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Writes every vector, resuming after short writes and interruptions.
+bool writeVectors(int fd, std::vector<iovec>& iov) {
+    size_t at = 0;
+    while (at < iov.size()) {
+        const int count = static_cast<int>(std::min<size_t>(iov.size() - at, IOV_MAX));
+        ssize_t done = ::writev(fd, &iov[at], count);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (done == 0) return errno = EIO, false;
+        while (at < iov.size() && static_cast<size_t>(done) >= iov[at].iov_len) done -= iov[at++].iov_len;
+        if (done > 0) {
+            iov[at].iov_base = static_cast<uint8_t*>(iov[at].iov_base) + done;
+            iov[at].iov_len -= static_cast<size_t>(done);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& data, std::string& err) {
+    Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (f.fd < 0) return err = errnoText("cannot open"), false;
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return err = "cannot read", false;
+    data.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(f.fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return err = "cannot read", false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string writeRows(const std::string& path, const void* head, size_t headSize, const uint8_t* first,
+                      ptrdiff_t stride, size_t rowBytes, long rows, size_t pad) {
+    static const uint8_t zeros[4] = {0, 0, 0, 0};
+    std::vector<iovec> iov;
+    auto add = [&](const void* p, size_t n) {
+        if (n) iov.push_back(iovec{const_cast<void*>(p), n});
+    };
+    add(head, headSize);
+    if (stride == static_cast<ptrdiff_t>(rowBytes) && pad == 0) {
+        add(first, rowBytes * static_cast<size_t>(rows));
+    } else {
+        iov.reserve(static_cast<size_t>(rows) * 2 + 1);
+        for (long k = 0; k < rows; ++k) {
+            add(first + k * stride, rowBytes);
+            add(zeros, std::min<size_t>(pad, sizeof zeros));
+        }
+    }
+    // A file being replaced is written over in place and then cut to length: its pages and blocks are
+    // reused, where truncating first would free them only to allocate them again.
+    Fd f(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (f.fd < 0) return errnoText("cannot create");
+    off_t length = 0;
+    for (const iovec& v : iov) length += static_cast<off_t>(v.iov_len);
+    if (!writeVectors(f.fd, iov) || ::ftruncate(f.fd, length) != 0) return errnoText("write error");
+    if (!f.close()) return errnoText("write error");
+    return {};
 }
 
 bool readKeyValues(const std::string& path, KeyValues& out, std::string& err) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -51,6 +53,16 @@ bool splitCommandLine(int argc, char** argv, const std::vector<std::string>& fla
 
 // Whole-number argument; false when the text is not a number within [lo, hi].
 bool parseNumber(const std::string& text, long long lo, long long hi, long long& out);
+
+// Reads a whole file into `data`, reusing its memory; false with the reason in `err`.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& data, std::string& err);
+
+// Writes a file: `headSize` bytes of `head`, then `rows` rows of `rowBytes` bytes, row k at first + k *
+// stride (a negative stride turns a top-down picture bottom-up), each followed by `pad` zero bytes (pad < 4).
+// The rows go to the kernel straight from where they lie, a few system calls a file. Returns empty on
+// success, else the reason.
+std::string writeRows(const std::string& path, const void* head, size_t headSize, const uint8_t* first,
+                      ptrdiff_t stride, size_t rowBytes, long rows, size_t pad = 0);
 
 // "key=value" text files (our side files and control files); '#' starts a comment line.
 using KeyValues = std::map<std::string, std::string>;

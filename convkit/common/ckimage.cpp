@@ -1,40 +1,12 @@
 // 24-bit TGA and BMP reading and writing.
 #include "ckimage.h"
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "ckfiles.h"
 
 namespace convkit {
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
-bool readAll(const std::string& path, std::vector<uint8_t>& data, std::string& err) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) return err = std::string("cannot open: ") + std::strerror(errno), false;
-    if (std::fseek(f.get(), 0, SEEK_END) != 0) return err = "cannot read", false;
-    const long size = std::ftell(f.get());
-    if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return err = "cannot read", false;
-    data.resize(static_cast<size_t>(size));
-    if (size > 0 && std::fread(data.data(), 1, data.size(), f.get()) != data.size())
-        return err = "cannot read", false;
-    return true;
-}
-
-std::string writeAll(const std::string& path, const uint8_t* head, size_t headSize, const uint8_t* body,
-                     size_t bodySize) {
-    FilePtr f(std::fopen(path.c_str(), "wb"));
-    if (!f) return std::string("cannot create: ") + std::strerror(errno);
-    if (std::fwrite(head, 1, headSize, f.get()) != headSize ||
-        (bodySize && std::fwrite(body, 1, bodySize, f.get()) != bodySize))
-        return std::string("write error: ") + std::strerror(errno);
-    if (std::fclose(f.release()) != 0) return std::string("write error: ") + std::strerror(errno);
-    return {};
-}
 
 unsigned le16(const uint8_t* p) {
     return p[0] | (p[1] << 8);
@@ -57,10 +29,28 @@ bool sizeOk(long w, long h) {
 
 }  // namespace
 
-std::string readTga(const std::string& path, Image& img) {
-    std::vector<uint8_t> d;
+std::string PictureReader::load(const std::string& path) {
     std::string err;
-    if (!readAll(path, d, err)) return err;
+    return readWholeFile(path, m_file, err) ? std::string() : err;
+}
+
+std::string PictureReader::readImage(const std::string& path, Image& img) {
+    if (std::string err = load(path); !err.empty()) return err;
+    return m_file.size() >= 2 && m_file[0] == 'B' && m_file[1] == 'M' ? parseBmp(img) : parseTga(img);
+}
+
+std::string PictureReader::readTga(const std::string& path, Image& img) {
+    const std::string err = load(path);
+    return err.empty() ? parseTga(img) : err;
+}
+
+std::string PictureReader::readBmp(const std::string& path, Image& img) {
+    const std::string err = load(path);
+    return err.empty() ? parseBmp(img) : err;
+}
+
+std::string PictureReader::parseTga(Image& img) const {
+    const std::vector<uint8_t>& d = m_file;
     if (d.size() < 18) return d.empty() ? "the file is empty" : "not a TGA picture (too short)";
     const unsigned idLen = d[0], mapType = d[1], type = d[2];
     const int w = static_cast<int>(le16(&d[12])), h = static_cast<int>(le16(&d[14]));
@@ -114,20 +104,36 @@ std::string readTga(const std::string& path, Image& img) {
     return {};
 }
 
-std::string writeTga(const std::string& path, const Image& img) {
-    uint8_t head[18] = {0};
+namespace {
+
+void tgaHeader(uint8_t (&head)[18], int width, int height) {
+    std::memset(head, 0, sizeof head);
     head[2] = 2;
-    put16(&head[12], img.width);
-    put16(&head[14], img.height);
+    put16(&head[12], static_cast<unsigned>(width));
+    put16(&head[14], static_cast<unsigned>(height));
     head[16] = 24;
     head[17] = 0;  // bottom-left origin, no alpha
-    return writeAll(path, head, sizeof head, img.bgr.data(), img.bgr.size());
 }
 
-std::string readBmp(const std::string& path, Image& img) {
-    std::vector<uint8_t> d;
-    std::string err;
-    if (!readAll(path, d, err)) return err;
+}  // namespace
+
+std::string writeTga(const std::string& path, const Image& img) {
+    uint8_t head[18];
+    tgaHeader(head, img.width, img.height);
+    const size_t rowBytes = static_cast<size_t>(img.width) * 3;
+    return writeRows(path, head, sizeof head, img.bgr.data(), static_cast<ptrdiff_t>(rowBytes), rowBytes,
+                     img.height);
+}
+
+std::string writeTga(const std::string& path, int width, int height, const uint8_t* top, ptrdiff_t stride) {
+    uint8_t head[18];
+    tgaHeader(head, width, height);
+    return writeRows(path, head, sizeof head, top + (height - 1) * stride, -stride,
+                     static_cast<size_t>(width) * 3, height);
+}
+
+std::string PictureReader::parseBmp(Image& img) const {
+    const std::vector<uint8_t>& d = m_file;
     if (d.empty()) return "the file is empty";
     if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return "not a BMP picture";
     const uint32_t offset = le32(&d[10]), infoSize = le32(&d[14]);
@@ -174,19 +180,20 @@ std::string writeBmp(const std::string& path, const Image& img) {
     put32(&head[34], static_cast<uint32_t>(imageSize));
     put32(&head[38], 2835);  // 72 dpi
     put32(&head[42], 2835);
-    if (stride == rowBytes) return writeAll(path, head, sizeof head, img.bgr.data(), img.bgr.size());
-    std::vector<uint8_t> body(imageSize, 0);
-    for (int y = 0; y < img.height; ++y) std::memcpy(&body[stride * y], img.row(y), rowBytes);
-    return writeAll(path, head, sizeof head, body.data(), body.size());
+    return writeRows(path, head, sizeof head, img.bgr.data(), static_cast<ptrdiff_t>(rowBytes), rowBytes,
+                     img.height, stride - rowBytes);
+}
+
+std::string readTga(const std::string& path, Image& img) {
+    return PictureReader().readTga(path, img);
+}
+
+std::string readBmp(const std::string& path, Image& img) {
+    return PictureReader().readBmp(path, img);
 }
 
 std::string readImage(const std::string& path, Image& img) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) return std::string("cannot open: ") + std::strerror(errno);
-    char magic[2] = {0, 0};
-    const size_t got = std::fread(magic, 1, 2, f.get());
-    f.reset();
-    return got == 2 && magic[0] == 'B' && magic[1] == 'M' ? readBmp(path, img) : readTga(path, img);
+    return PictureReader().readImage(path, img);
 }
 
 }  // namespace convkit

@@ -1,6 +1,7 @@
 // 24-bit TGA and BMP pictures: the frame formats the tools exchange with the editor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,20 +20,40 @@ struct Image {
     const uint8_t* row(int fromBottom) const {
         return bgr.data() + static_cast<size_t>(fromBottom) * width * 3;
     }
+    // Keeps the memory of an earlier picture, so that one Image reused for many pictures allocates once;
+    // the pixels are left as they were, for the caller to overwrite.
     void resize(int w, int h) {
         width = w;
         height = h;
-        bgr.assign(static_cast<size_t>(w) * h * 3, 0);
+        bgr.resize(static_cast<size_t>(w) * h * 3);
     }
 };
 
-// Each returns an empty string on success, else the reason.
-std::string readTga(const std::string& path, Image& img);
-std::string writeTga(const std::string& path, const Image& img);  // uncompressed 24-bit, bottom-up
-std::string readBmp(const std::string& path, Image& img);
-std::string writeBmp(const std::string& path, const Image& img);  // 24-bit, bottom-up, rows padded to 4 bytes
+// Reads pictures through a file buffer it keeps: a worker converting many pictures keeps one, so that
+// it allocates (and the kernel maps) its memory once rather than a megabyte a picture.
+// Each call returns an empty string on success, else the reason.
+class PictureReader {
+public:
+    std::string readTga(const std::string& path, Image& img);
+    std::string readBmp(const std::string& path, Image& img);
+    // Either format, told by its header.
+    std::string readImage(const std::string& path, Image& img);
 
-// Reads either format by its header.
+private:
+    std::string load(const std::string& path);
+    std::string parseTga(Image& img) const;
+    std::string parseBmp(Image& img) const;
+    std::vector<uint8_t> m_file;
+};
+
+// One-off reads; each returns an empty string on success, else the reason.
+std::string readTga(const std::string& path, Image& img);
+std::string readBmp(const std::string& path, Image& img);
 std::string readImage(const std::string& path, Image& img);
+
+std::string writeTga(const std::string& path, const Image& img);  // uncompressed 24-bit, bottom-up
+std::string writeBmp(const std::string& path, const Image& img);  // 24-bit, bottom-up, rows padded to 4 bytes
+// An uncompressed 24-bit bottom-up TGA from blue-green-red rows held top-down, `stride` bytes apart.
+std::string writeTga(const std::string& path, int width, int height, const uint8_t* top, ptrdiff_t stride);
 
 }  // namespace convkit

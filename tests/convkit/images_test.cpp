@@ -2,6 +2,10 @@
 // the tool, overwrite rules and damaged pictures.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "common/ckfiles.h"
 #include "convkit_testkit.h"
@@ -15,6 +19,13 @@ Image pattern(int w, int h) {
     Image img;
     img.resize(w, h);
     for (size_t i = 0; i < img.bgr.size(); ++i) img.bgr[i] = static_cast<uint8_t>(i * 7 + i / 3);
+    return img;
+}
+
+// A picture whose every byte depends on the seed too, so that pixels left over from another picture show.
+Image seeded(int w, int h, int seed) {
+    Image img = pattern(w, h);
+    for (uint8_t& b : img.bgr) b = static_cast<uint8_t>(b ^ (seed * 37));
     return img;
 }
 
@@ -104,6 +115,80 @@ TEST(ConvkitImages, TgaRoundTripAndForeignLayouts) {
     ASSERT_TRUE(makeMedia(ws.at("b32.bmp"), {"-i", ws.at("a.tga"), "-pix_fmt", "bgra"}));
     ASSERT_EQ(readBmp(path(ws, "b32.bmp"), back), "");
     EXPECT_EQ(back.bgr, img.bgr);
+}
+
+// Tools keep one reader and one picture per worker for a whole run: every read must give exactly its own
+// file's picture, whatever size and layout came before it.
+TEST(ConvkitImages, OneReaderServesPicturesOfEverySizeInTurn) {
+    Workspace ws;
+    const struct {
+        const char* name;
+        int w, h;
+    } files[] = {{"big.tga", 61, 17}, {"small.bmp", 5, 3}, {"wide.bmp", 64, 2},
+                 {"one.tga", 1, 1},   {"odd.bmp", 7, 9},   {"big2.tga", 61, 17}};
+    for (size_t i = 0; i < std::size(files); ++i) {
+        const Image img = seeded(files[i].w, files[i].h, int(i) + 1);
+        const std::string file = path(ws, files[i].name);
+        ASSERT_EQ(QString(files[i].name).endsWith(".bmp") ? writeBmp(file, img) : writeTga(file, img), "");
+    }
+    // The same picture, top-down with run-length coding, as ffmpeg writes it.
+    ASSERT_TRUE(makeMedia(ws.at("rle.tga"), {"-i", ws.at("odd.bmp"), "-c:v", "targa", "-rle", "1"}));
+    PictureReader reader;
+    Image img;
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < std::size(files); ++i) {
+            ASSERT_EQ(reader.readImage(path(ws, files[i].name), img), "") << files[i].name;
+            EXPECT_EQ(img.width, files[i].w) << files[i].name;
+            EXPECT_EQ(img.height, files[i].h) << files[i].name;
+            EXPECT_EQ(img.bgr, seeded(files[i].w, files[i].h, int(i) + 1).bgr) << files[i].name;
+        }
+        ASSERT_EQ(reader.readTga(path(ws, "rle.tga"), img), "");
+        EXPECT_EQ(img.bgr, seeded(7, 9, 5).bgr);
+        EXPECT_NE(reader.readBmp(path(ws, "big.tga"), img), "") << "a TGA is no BMP";
+    }
+}
+
+// Pictures are written over the file they replace: a smaller picture must leave nothing of a bigger one.
+TEST(ConvkitImages, ReplacingAPictureLeavesNothingOfTheOldOne) {
+    Workspace ws;
+    const Image big = seeded(40, 30, 1), small = seeded(5, 3, 2);
+    const std::string bmp = path(ws, "f.bmp"), tga = path(ws, "f.tga");
+    ASSERT_EQ(writeBmp(bmp, big), "");
+    ASSERT_EQ(writeBmp(bmp, small), "");
+    EXPECT_EQ(QFileInfo(ws.at("f.bmp")).size(), 54 + 16 * 3);
+    ASSERT_EQ(writeTga(tga, big), "");
+    ASSERT_EQ(writeTga(tga, small), "");
+    EXPECT_EQ(QFileInfo(ws.at("f.tga")).size(), 18 + 5 * 3 * 3);
+    Image back;
+    ASSERT_EQ(readBmp(bmp, back), "");
+    EXPECT_EQ(back.bgr, small.bgr);
+    ASSERT_EQ(readTga(tga, back), "");
+    EXPECT_EQ(back.bgr, small.bgr);
+
+    // Through the tool: a BMP replaced with -o by a smaller picture's conversion.
+    ASSERT_EQ(writeBmp(path(ws, "g0.bmp"), big), "");
+    ASSERT_EQ(writeTga(path(ws, "g0.tga"), small), "");
+    const RunResult r = shell(imgconvert() + "  -Q -w " + quoted("g*.tga") + " -o", ws.work());
+    ASSERT_EQ(r.code, 0) << r.output.toStdString();
+    EXPECT_EQ(QFileInfo(ws.at("g0.bmp")).size(), 54 + 16 * 3);
+    ASSERT_EQ(readBmp(path(ws, "g0.bmp"), back), "");
+    EXPECT_EQ(back.bgr, small.bgr);
+}
+
+// The decoder writes its top-down, row-aligned pictures straight to a TGA file, turned bottom-up.
+TEST(ConvkitImages, TopDownRowsMakeTheSameTgaAsThePicture) {
+    Workspace ws;
+    for (int w : {1, 5, 8}) {
+        const int h = 4;
+        const Image img = seeded(w, h, w);
+        const ptrdiff_t stride = (w * 3 + 63) / 64 * 64;
+        std::vector<uint8_t> rows(size_t(stride) * h, 0xee);
+        for (int y = 0; y < h; ++y) std::memcpy(&rows[size_t(y) * stride], img.row(h - 1 - y), w * 3);
+        ASSERT_EQ(writeTga(path(ws, "rows.tga"), w, h, rows.data(), stride), "");
+        ASSERT_EQ(writeTga(path(ws, "image.tga"), img), "");
+        EXPECT_EQ(testenv::readFile(ws.at("rows.tga")), testenv::readFile(ws.at("image.tga")))
+            << "width " << w;
+    }
 }
 
 TEST(ConvkitImages, DamagedPicturesAreRefused) {
