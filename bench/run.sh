@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Runs the benchmarks (conversion tools, then the strip and undo ring) against a build folder: bench/run.sh <build folder>
+# Runs the benchmarks against a build folder: every conversion job against ffmpeg on a 30 s and a 10 s movie
+# (wall and CPU ratios, peak memory, page faults, work folder size, load average), then the strip and undo
+# ring. BENCH_RUNS sets the interleaved runs per job (default 5). Usage: bench/run.sh <build folder>
 set -euo pipefail
 here=$(dirname "$0")
-"$here/extract.sh" "${1:?usage: $0 <build folder>}"
-"$here/rebuild.sh" "$1"
+. "$here/lib.sh"
+bench_init "${1:?usage: $0 <build folder>}"
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+for seconds in 30 10; do
+  bench_conversions "$seconds" extract unedited edited
+done
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$1/bench/gui/strip_bench"
