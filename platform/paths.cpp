@@ -1,15 +1,41 @@
 // Path rules shared by every program of the suite.
 #include "platform/paths.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace paths {
 
+namespace {
+
+constexpr char kWorkFolder[] = "tmp";
+// The writable half of an installed application folder, under the user's data folder.
+constexpr char kUserAppFolder[] = "orvane/app";
+constexpr char kDriveCFolder[] = "orvane/drive_c";
+
+}  // namespace
+
+QString userFolder(UserFolder kind, const QString& sub) {
+    const auto location = kind == UserFolder::Config ? QStandardPaths::GenericConfigLocation
+                                                     : QStandardPaths::GenericDataLocation;
+    return QStandardPaths::writableLocation(location) + "/" + sub;
+}
+
+bool canWriteIn(const QString& folder) {
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
 AppPaths::AppPaths(QString appDir) : m_appDir(std::move(appDir)) {
     while (m_appDir.size() > 1 && m_appDir.endsWith('/')) m_appDir.chop(1);
+    const QString work = m_appDir + "/" + kWorkFolder;
+    const bool writable = canWriteIn(m_appDir) && (!QFileInfo::exists(work) || canWriteIn(work));
+    m_dataDir = writable ? m_appDir : userFolder(UserFolder::Data, kUserAppFolder);
 }
 
 QString programDir() {
@@ -83,9 +109,7 @@ QStringList matchingFiles(const QString& folder, const QString& pattern) {
 }
 
 QString driveC() {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
-    const QString dir = base + "/orvane/drive_c";
+    const QString dir = userFolder(UserFolder::Data, kDriveCFolder);
     QDir().mkpath(dir);
     return dir;
 }

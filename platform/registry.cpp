@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "platform/paths.h"
+
 namespace reg {
 
 QString rootName(Root root) {
@@ -17,9 +19,7 @@ Registry::Registry(QString iniPath) : m_path(std::move(iniPath)) {}
 Registry::~Registry() = default;
 
 QString Registry::defaultPath() {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty()) base = QDir::homePath() + "/.config";
-    return base + "/Orvane/registry.ini";
+    return paths::userFolder(paths::UserFolder::Config, "Orvane/registry.ini");
 }
 
 static QString groupOf(Root root, const QString& subKey) {

@@ -5,14 +5,14 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "platform/paths.h"
+
 namespace settings {
 
 QString settingsFile(const QString& appName) {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty()) base = QDir::homePath() + "/.config";
     QString name = appName;
     name.replace('/', '_');  // an application name never reaches outside the folder
-    return base + "/Orvane/" + name + ".ini";
+    return paths::userFolder(paths::UserFolder::Config, "Orvane/" + name + ".ini");
 }
 
 static QString keyPath(const QString& section, const QString& key) {

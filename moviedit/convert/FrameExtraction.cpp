@@ -110,7 +110,7 @@ Outcome extract(frmPaint& w, const Source& src) {
     const QString appShort = w.GetShortPath(w.services().paths.appDir());
     if (!makeWorkCopy(w, src, appShort)) return Outcome::Failed;
     w.workBaseName = w.sourceCopyName;
-    if (!paths::fileExists(appShort + "/tmp/" + w.workBaseName + kMpegExtension)) return Outcome::Failed;
+    if (!paths::fileExists(workDir + "/" + w.workBaseName + kMpegExtension)) return Outcome::Failed;
 
     w.StepProgress();
     w.showProgressWindow();

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "moviedit/convert/ShellAndWait.h"
+#include "moviedit/convert/ToolCommands.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/mediaplayer.h"
@@ -57,18 +58,20 @@ bool moveReplacing(const QString& from, const QString& to) {
 }
 
 // The rebuild's tool commands (what follows the interpreter prefix). Every path, file name, pattern and
-// setting is quoted for the shell, so nothing typed or stored can change what a command does.
+// setting is quoted for the shell, so nothing typed or stored can change what a command does. The tools
+// lie in the application folder S; the work folder is where the files of the run are.
 class RebuildCommands {
 public:
-    RebuildCommands(QString shortApp, QString app, QString W)
-        : S(std::move(shortApp)), A(std::move(app)), W(std::move(W)) {}
+    RebuildCommands(QString shortApp, QString work, QString W)
+        : S(std::move(shortApp)), work(std::move(work)), W(std::move(W)) {}
 
     QString c1() const { return q(S + "/tmp/imgconvert") + "  -a " + q("f*.bmp") + " -o"; }
     QString c2() const {
-        return tool("tgaencode") + "-v1 -t0 " + q("ipb.ctl") + " " + q("f%d.tga") + " " + q(W + ".m1v");
+        return tool("tgaencode") + "-v1 -t0 " + q(toolcmd::kEncoderControlFile) + " " + q("f%d.tga") + " " +
+               q(W + ".m1v");
     }
     QString c3() const {
-        return tool("streamsplit") + q(S + "/tmp/" + W + ".mpg") + " 0xe0  " + q(W + ".m1v");
+        return tool("streamsplit") + q(work + "/" + W + ".mpg") + " 0xe0  " + q(W + ".m1v");
     }
     QString c4() const {
         return tool("mpvdecode") + "-b " + q(W + ".m1v") + " -f -o0 " + q("f%d") + " >> debug.txt";
@@ -84,11 +87,10 @@ public:
         return tool("mpvencode") + q(parameterFile) + " " + q("output.m1v");
     }
     QString c7() const {
-        return tool("streamsplit") + q(S + "/tmp/" + W + ".mpg") + " 0xc0  " + q(W + ".mp2") +
-               " >> debug.txt";
+        return tool("streamsplit") + q(work + "/" + W + ".mpg") + " 0xc0  " + q(W + ".mp2") + " >> debug.txt";
     }
     QString c8() const {
-        return tool("mp2decode") + "-A " + q(A + "/tmp/" + W + ".mp2") + " " + q("temp.dec");
+        return tool("mp2decode") + "-A " + q(work + "/" + W + ".mp2") + " " + q("temp.dec");
     }
     QString c9(const QString& audioRate) const {
         return tool("mp2encode") + "-l 2 -b " + q(audioRate) + " " + q("temp.dec") + " " + q("output.mp2");
@@ -100,7 +102,7 @@ public:
 
 private:
     QString tool(const char* name) const { return q(S + "/convkit/" + QString::fromLatin1(name)) + " "; }
-    QString S, A, W;
+    QString S, work, W;
 };
 
 }  // namespace
@@ -128,7 +130,7 @@ private:
         m_w.StepProgress();
         m_w.showProgressWindow();
     }
-    bool workFileExists(const QString& name) const { return paths::fileExists(m_S + "/tmp/" + name); }
+    bool workFileExists(const QString& name) const { return paths::fileExists(m_shortWork + "/" + name); }
     void endWithError(int message, int icon) {
         m_w.msgBox(m_w.getErrorMsg(message), dlg::OKOnly + icon, m_w.appTitle);
         m_w.CancelConvert();
@@ -147,6 +149,7 @@ private:
     frmPaint& m_w;
     const paths::AppPaths& m_app;
     QString m_S;
+    QString m_shortWork;
     QString m_W;
 };
 
@@ -193,7 +196,8 @@ void Rebuild::run() {
         return endWithError(3, dlg::Exclamation);
 
     m_S = m_w.GetShortPath(m_app.appDir());
-    const RebuildCommands c(m_S, m_app.appDir(), m_W);
+    m_shortWork = m_w.GetShortPath(work);
+    const RebuildCommands c(m_S, m_shortWork, m_W);
 
     // The video at source size: from the frames when they were edited, else straight from the source.
     step();
@@ -228,7 +232,7 @@ void Rebuild::run() {
 }
 
 bool Rebuild::buildSoundAndMultiplex(const RebuildCommands& c, const QString& audioRate) {
-    const QString work = m_app.workDir(), tools = m_app.toolsDir();
+    const QString work = m_app.workDir(), tools = m_app.toolsWorkDir();
     const QFileInfo sound(paths::resolve(work + "/" + m_W + ".mp2"));
     const bool hasAudio = m_w.sourceKind == QLatin1String("open") && sound.isFile() && sound.size() > 0;
     if (!hasAudio) {

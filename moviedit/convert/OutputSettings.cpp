@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 
 #include "moviedit/convert/SettingsRules.h"
+#include "moviedit/convert/ToolCommands.h"
 #include "moviedit/convert/VideoIni.h"
 #include "moviedit/workspace/frmPaint.h"
 
@@ -37,10 +39,24 @@ QString flagText(const QCheckBox* box) {
     return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// Creates the work folder. An installed suite's lies in the user's data folder, with a folder of its own
+// for the sound tools, and takes the encoder control file shipped in the application's work folder (a
+// fresh copy each time, so that an updated installation is followed).
+void makeWorkFolders(const paths::AppPaths& app) {
+    QDir().mkpath(app.workDir());
+    if (!app.inUserData()) return;
+    QDir().mkpath(app.toolsWorkDir());
+    const QString name = QString::fromLatin1(toolcmd::kEncoderControlFile);
+    const QString copy = app.workDir() + "/" + name;
+    QFile::remove(copy);
+    if (!QFile::copy(app.file("tmp/" + name), copy))
+        qWarning("cinemill: cannot copy %s into %s", qUtf8Printable(name), qUtf8Printable(app.workDir()));
+}
+
 }  // namespace
 
 QString frmPaint::settingsFile() const {
-    return m_services.paths.file(videoini::kFileName);
+    return m_services.paths.dataFile(videoini::kFileName);
 }
 
 bool frmPaint::IsPositive(QComboBox* box) {
@@ -116,7 +132,7 @@ void frmPaint::cmdSetting_Click() {
 
 void frmPaint::InitConvertSettings() {
     fileNumber = 1;
-    QDir().mkpath(m_services.paths.workDir());
+    makeWorkFolders(m_services.paths);
 
     processRecord.waitSliceMs = kToolWaitSliceMs;
     processRecord.logEnabled = false;

@@ -8,7 +8,7 @@
 namespace {
 
 struct FolderPattern {
-    const char* folder;  // "tmp" or "convkit", relative to the application folder
+    QString folder;
     QString pattern;
 };
 
@@ -25,32 +25,33 @@ bool deleteMatching(const QString& folder, const QString& pattern) {
 
 bool frmPaint::KillFile() {
     const paths::AppPaths& app = m_services.paths;
+    const QString tmp = app.workDir(), convkit = app.toolsWorkDir();
     const FolderPattern toDelete[] = {
-        {"tmp", "*.bmp"},
-        {"tmp", "*.tga"},
-        {"tmp", "*.m1v"},
-        {"tmp", "*.txt"},
-        {"tmp", "*.y"},
-        {"tmp", "*.u"},
-        {"tmp", "*.v"},
-        {"convkit", "*.y"},
-        {"convkit", "*.u"},
-        {"convkit", "*.v"},
-        {"tmp", "*.m1v"},
-        {"tmp", "*.mp2"},
-        {"tmp", "*.out"},
-        {"tmp", "*.mpg"},
-        {"tmp", "*.dec"},
-        {"tmp", "*.jar"},
+        {tmp, "*.bmp"},
+        {tmp, "*.tga"},
+        {tmp, "*.m1v"},
+        {tmp, "*.txt"},
+        {tmp, "*.y"},
+        {tmp, "*.u"},
+        {tmp, "*.v"},
+        {convkit, "*.y"},
+        {convkit, "*.u"},
+        {convkit, "*.v"},
+        {tmp, "*.m1v"},
+        {tmp, "*.mp2"},
+        {tmp, "*.out"},
+        {tmp, "*.mpg"},
+        {tmp, "*.dec"},
+        {tmp, "*.jar"},
         // side files of our own tools: the frame-rate note, unfinished outputs of a cancelled run, and
         // the sound files a cancelled rebuild leaves in the tools folder
-        {"tmp", "frames.inf"},
-        {"tmp", "*.part"},
-        {"convkit", "*.part"},
-        {"convkit", "temp.dec"},
-        {"convkit", "output.mp2"}};
+        {tmp, "frames.inf"},
+        {tmp, "*.part"},
+        {convkit, "*.part"},
+        {convkit, "temp.dec"},
+        {convkit, "output.mp2"}};
     for (const FolderPattern& fp : toDelete)
-        if (!deleteMatching(app.file(fp.folder), fp.pattern)) return false;
+        if (!deleteMatching(fp.folder, fp.pattern)) return false;
 
     const QString w = workBaseName;
     const QString mustBeGone[] = {"*.bmp",      "*.tga",    w + ".m1v", w + ".txt",   "musicin.txt",

@@ -167,7 +167,7 @@ public:
     void cmdSaveDefaults_Click();
     void cmdSetting_Click();                // opens the presets window
     videoini::Record outputRecord() const;  // the panel as a video.ini record
-    QString settingsFile() const;           // video.ini in the application folder
+    QString settingsFile() const;           // video.ini beside the program, or in the user's data
 
     // -- source movie and output target (convert/SourceTarget.cpp)
     bool cmdBrowseSource_Click();  // also File > Open; true when a source movie was chosen

@@ -1,11 +1,13 @@
 // Test environment helpers shared by every test binary.
 #include "testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 namespace testenv {
@@ -52,12 +54,8 @@ QByteArray readFile(const QString& path) {
     return f.readAll();
 }
 
-int runProgram(const QString& program, const QStringList& args, const QString& workDir, QByteArray* out,
-               int timeoutMs) {
-    QProcess p;
-    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
+// Waits for a started process; its exit code, or -1 when it did not start, ran too long or crashed.
+static int waitForExit(QProcess& p, int timeoutMs, QByteArray* out) {
     if (!p.waitForStarted()) return -1;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -68,8 +66,34 @@ int runProgram(const QString& program, const QStringList& args, const QString& w
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+int runProgram(const QString& program, const QStringList& args, const QString& workDir, QByteArray* out,
+               int timeoutMs) {
+    QProcess p;
+    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    return waitForExit(p, timeoutMs, out);
+}
+
 bool haveProgram(const QString& name) {
     return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+int runTestsAsNobody(const QString& gtestFilter, QByteArray* out, const QStringList& environment,
+                     int timeoutMs) {
+    constexpr char kNobody[] = "65534";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The test entry point makes private XDG folders the user can write; root's are closed to it.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) env.remove(name);
+    env.insert("HOME", QDir::tempPath());
+    for (const QString& pair : environment) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QDir::tempPath());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("setpriv", {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "--",
+                        QCoreApplication::applicationFilePath(), "--gtest_filter=" + gtestFilter});
+    return waitForExit(p, timeoutMs, out);
 }
 
 }  // namespace testenv

@@ -32,4 +32,11 @@ int runProgram(const QString& program, const QStringList& args, const QString& w
 // True when a program is on PATH (ffmpeg, ffprobe).
 bool haveProgram(const QString& name);
 
+// Root may write where the permission bits say no: a test of what a user meets in a read-only folder
+// runs its checks again as the unprivileged user "nobody". This runs the tests of this binary that match
+// the filter as that user (with their own temporary XDG folders) and returns the exit code, -1 when they
+// could not run; their output goes to *out.
+int runTestsAsNobody(const QString& gtestFilter, QByteArray* out,
+                     const QStringList& environment = QStringList(), int timeoutMs = 600000);
+
 }  // namespace testenv

@@ -1,11 +1,14 @@
 // Path rules, the per-user settings store and the dialog filter conversion.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/settings.h"
 #include "testenv.h"
 
@@ -55,6 +58,114 @@ TEST(Paths, ShortPathAndShellQuoting) {
         testenv::runProgram("/bin/sh", {"-c", "printf %s " + paths::shellQuote(nasty)}, dir.path(), &out), 0);
     EXPECT_EQ(QString::fromUtf8(out), nasty);
     EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class EnvironmentGuard {
+public:
+    void set(const char* name, const QByteArray& value) {
+        m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentGuard() {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->wasSet)
+                qputenv(it->name, it->value);
+            else
+                qunsetenv(it->name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    std::vector<Saved> m_saved;
+};
+
+TEST(UserFolders, FollowTheDesktopFoldersAndTheirDefaults) {
+    QTemporaryDir home;
+    const struct {
+        const char* name;
+        paths::UserFolder kind;
+        QByteArray configHome, dataHome;
+        QString expected;  // "~" stands for the home folder
+    } cases[] = {
+        {"settings named by the desktop", paths::UserFolder::Config, "/x/conf", "/x/data", "/x/conf/Orvane"},
+        {"data named by the desktop", paths::UserFolder::Data, "/x/conf", "/x/data", "/x/data/Orvane"},
+        {"settings by default", paths::UserFolder::Config, QByteArray(), QByteArray(), "~/.config/Orvane"},
+        {"data by default", paths::UserFolder::Data, QByteArray(), QByteArray(), "~/.local/share/Orvane"},
+    };
+    for (const auto& c : cases) {
+        EnvironmentGuard env;
+        env.set("HOME", home.path().toUtf8());
+        env.set("XDG_CONFIG_HOME", c.configHome);
+        env.set("XDG_DATA_HOME", c.dataHome);
+        QString expected = c.expected;
+        expected.replace("~", home.path());
+        EXPECT_EQ(paths::userFolder(c.kind, "Orvane"), expected) << c.name;
+    }
+    // Every per-user file of the suite lies in those folders.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME"),
+                  data = qEnvironmentVariable("XDG_DATA_HOME");
+    EXPECT_EQ(reg::Registry::defaultPath(), config + "/Orvane/registry.ini");
+    EXPECT_EQ(settings::settingsFile("AudioRecorder"), config + "/Orvane/AudioRecorder.ini");
+    EXPECT_EQ(paths::driveC(), data + "/orvane/drive_c");
+}
+
+// What a program writes goes beside it while this process can write there, else to the user's data
+// folder; root can write in a folder without write permission, so the check runs again as "nobody".
+TEST(AppFolder, WrittenFilesMoveToTheUsersDataOnlyWhenTheFolderCannotBeWritten) {
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* name;
+        QFile::Permissions app;
+        QFile::Permissions work;  // empty: no work folder yet
+        bool movesForUser;        // for a user other than root
+    } cases[] = {
+        {"writable folder without a work folder", QFile::Permissions(0x7755), {}, false},
+        {"writable folder and work folder", QFile::Permissions(0x7755), QFile::Permissions(0x7755), false},
+        {"read-only folder", QFile::Permissions(0x5555), {}, true},
+        {"read-only folder and work folder", QFile::Permissions(0x5555), QFile::Permissions(0x5555), true},
+        {"read-only work folder in a writable folder", QFile::Permissions(0x7755), QFile::Permissions(0x5555),
+         true},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString app = dir.filePath("suite");
+        ASSERT_TRUE(QDir().mkpath(app));
+        if (c.work) {
+            ASSERT_TRUE(QDir().mkpath(app + "/tmp"));
+            QFile::setPermissions(app + "/tmp", c.work);
+        }
+        QFile::setPermissions(app, c.app);
+
+        const paths::AppPaths p(app + "/");
+        const bool moved = c.movesForUser && !root;
+        const QString data = moved ? paths::userFolder(paths::UserFolder::Data, "orvane/app") : app;
+        EXPECT_EQ(p.appDir(), app) << c.name;
+        EXPECT_EQ(p.inUserData(), moved) << c.name;
+        EXPECT_EQ(p.dataDir(), data) << c.name;
+        EXPECT_EQ(p.workDir(), data + "/tmp") << c.name;
+        EXPECT_EQ(p.toolsWorkDir(), data + "/convkit") << c.name;
+        EXPECT_EQ(p.dataFile("video.ini"), data + "/video.ini") << c.name;
+        // What ships with the suite is always read from beside the program.
+        EXPECT_EQ(p.toolsDir(), app + "/convkit") << c.name;
+        EXPECT_EQ(p.file("English.lng"), app + "/English.lng") << c.name;
+
+        QFile::setPermissions(app, QFile::Permissions(0x7755));
+        if (c.work) QFile::setPermissions(app + "/tmp", QFile::Permissions(0x7755));
+    }
+    if (root) {
+        QByteArray out;
+        EXPECT_EQ(testenv::runTestsAsNobody("AppFolder.*", &out), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
+    }
 }
 
 TEST(SettingsStore, StoresByApplicationSectionAndKey) {
