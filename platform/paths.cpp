@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "shared/wildcard.h"
+
 namespace paths {
 
 namespace {
@@ -77,26 +79,9 @@ bool fileExists(const QString& path) {
 }
 
 bool wildcardMatch(const QString& pattern, const QString& name) {
-    // Iterative glob with backtracking on the last star; no regex so special characters stay literal.
-    const QString p = pattern.toLower();
-    const QString n = name.toLower();
-    int pi = 0, ni = 0, star = -1, mark = 0;
-    while (ni < n.size()) {
-        if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
-            ++pi;
-            ++ni;
-        } else if (pi < p.size() && p[pi] == '*') {
-            star = pi++;
-            mark = ni;
-        } else if (star >= 0) {
-            pi = star + 1;
-            ni = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi] == '*') ++pi;
-    return pi == p.size();
+    const QString p = pattern.toLower(), n = name.toLower();
+    return wildcard::match(p.constData(), p.size(), n.constData(), n.size(),
+                           [](QChar a, QChar b) { return a == b; });
 }
 
 QStringList matchingFiles(const QString& folder, const QString& pattern) {

@@ -8,6 +8,10 @@
 
 #include "platform/registry.h"
 
+// Where both window programs keep the interface language: HKEY_LOCAL_MACHINE\SOFTWARE\Orvane, "Language".
+inline constexpr char kLanguageKey[] = "SOFTWARE\\Orvane";
+inline constexpr char kLanguageValue[] = "Language";
+
 // Reads a value under HKEY_LOCAL_MACHINE\keyPath as text ("" when missing or of another type).
 QString RegReadString(reg::Registry& registry, const QString& keyPath, const QString& valueName);
 

@@ -10,10 +10,6 @@
 
 namespace soundloft {
 
-// Registry place of the language choice, shared with the movie editor.
-inline const QString kLanguageKey = QStringLiteral("SOFTWARE\\Orvane");
-inline const QString kLanguageValue = QStringLiteral("Language");
-
 // Writes one value of an open key: text or 32-bit number; any other type writes nothing and gives 0.
 long SetValueEx(reg::Registry& registry, reg::Key key, const QString& valueName, reg::ValueType type,
                 const QVariant& value);

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "cklimits.h"
+#include "shared/wildcard.h"
 
 namespace convkit {
 
@@ -29,27 +30,9 @@ std::string toLower(std::string s) {
 }
 
 bool matchWildcard(const std::string& pattern, const std::string& name) {
-    // Iterative matcher with one backtrack point: linear in practice, no recursion depth to exhaust.
-    size_t p = 0, n = 0, star = std::string::npos, mark = 0;
-    auto same = [](char a, char b) {
+    return wildcard::match(pattern.data(), pattern.size(), name.data(), name.size(), [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    };
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && same(pattern[p], name[n])))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            mark = n;
-        } else if (star != std::string::npos) {
-            p = star + 1;
-            n = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
+    });
 }
 
 namespace {

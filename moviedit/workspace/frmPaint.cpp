@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr char kLanguageKey[] = "SOFTWARE\\Orvane";
-constexpr char kLanguageValue[] = "Language";
 constexpr int kMinWidthTwips = 7000;
 constexpr int kMinHeightTwips = 2800;
 

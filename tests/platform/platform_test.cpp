@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "convkit/common/ckfiles.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -22,9 +23,16 @@ TEST(Wildcards, MatchIgnoringCase) {
         {"*.y", "f0.yy", false},          {"f*.tga", "f10.tga", true},   {"f*.tga", "g1.tga", false},
         {"f?.bmp", "f1.bmp", true},       {"f?.bmp", "f10.bmp", false},  {"*", "", true},
         {"vfsrc.mpg", "VFSRC.MPG", true}, {"*.m1v", "a.m1v.bak", false}, {"[a].txt", "[a].txt", true},
+        {"*a*b", "xaab", true},           {"*a*b", "xaba", false},       {"**", "f0.bmp", true},
+        {"*.txt", ".txt", true},          {"a*", "b*", false},           {"f*", "f*x", true},
     };
-    for (const auto& c : cases)
+    // The window programs and the conversion tools name the same files: they match by one rule.
+    for (const auto& c : cases) {
         EXPECT_EQ(paths::wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+        EXPECT_EQ(convkit::matchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    }
+    // Case is folded beyond ASCII on the window side.
+    EXPECT_TRUE(paths::wildcardMatch(QString::fromUtf8("Ü*.WAV"), QString::fromUtf8("über.wav")));
 }
 
 TEST(Paths, ResolveFindsExistingNamesWhateverTheirCase) {
