@@ -149,6 +149,8 @@ TEST(LanguageTest, ChoosingALanguageWritesTheRegistryAndChecksOnlyThatItem) {
 
 TEST(LanguageTest, MissingLanguageFileLeavesEmptyTextsWithoutAMessage) {
     EditorFixture f;
+    // Russian ships: take its file away from this copy of the application folder.
+    ASSERT_TRUE(QFile::remove(f.app.path("Russian.lng")));
     f.setLanguage("ru");
     frmWriteWave& w = f.open();
     EXPECT_FALSE(w.startupFailed());
