@@ -1,21 +1,17 @@
-// framescale: resizes the planar 4:2:0 frames <name0>.Y/.U/.V, <name1>... that mpvdecode left, and prepares
-// the encoder run:
+// framescale: prepares the encoder run that resizes the planar 4:2:0 frames <name0>.Y/.U/.V, <name1>... that
+// mpvdecode left:
 //   framescale <name%d> <W> <width> <height> <video kbit/s> <audio kbit/s>
-// The source size and picture rate come from frames.inf (written by mpvdecode beside the frames). It writes
-// the resized frames one after the other into <W>.out and the encoder's parameter file <W>.txt, which
-// carries the size, picture rate, frame count and bit rates on to mpvencode.
-#include <fcntl.h>
+// The source size and picture rate come from frames.inf (written by mpvdecode beside the frames). It checks
+// that every frame is there at that size and writes the encoder's parameter file <W>.txt, which carries the
+// frames' name and size, the output size, picture rate, frame count and bit rates on to mpvencode.
+// mpvencode resizes each frame as it reads it, on worker threads ahead of the encoder: resized frames
+// written out in between would cost a pass over the disk and a file as large as the movie's pictures.
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "common/ckav.h"
+#include "common/ckdiag.h"
 #include "common/ckfiles.h"
 
 using namespace convkit;
@@ -31,25 +27,11 @@ struct Options {
     long long audioKbps = 0;
 };
 
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// True when the file holds exactly `expected` bytes; checked before any buffer is sized from frames.inf.
+// True when the file holds exactly `expected` bytes.
 bool hasSize(const std::string& path, size_t expected) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
            static_cast<unsigned long long>(st.st_size) == expected;
-}
-
-bool readWhole(const std::string& path, size_t expected, uint8_t* into) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return false;
-    if (std::fread(into, 1, expected, f.get()) != expected) return false;
-    return std::fgetc(f.get()) == EOF;  // a longer file is not a frame of this size either
 }
 
 int run(const Diag& diag, const Options& opt) {
@@ -65,61 +47,19 @@ int run(const Diag& diag, const Options& opt) {
     if (count == 0) return diag.fail(frameName(opt.pattern, 0) + ".Y", "no frames"), 1;
 
     const int sw = info.width, sh = info.height;
-    const size_t inSize = yuv420FrameSize(sw, sh), outSize = yuv420FrameSize(opt.width, opt.height);
-    const std::string outName = opt.base + ".out";
-    Fd out;
-    out.fd = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out.fd < 0) return diag.fail(outName, std::string("cannot create: ") + std::strerror(errno)), 1;
-
-    struct Worker {
-        SwsPtr sws;
-        std::vector<uint8_t> in, out;
-    };
-    std::vector<Worker> workers(workerCount());
-    const bool ok = runParallel(count, static_cast<int>(workers.size()), [&](long long i, int w) {
-        Worker& st = workers[w];
-        const size_t ySize = static_cast<size_t>(sw) * sh, cSize = (inSize - ySize) / 2;
+    const size_t ySize = static_cast<size_t>(sw) * sh, cSize = (yuv420FrameSize(sw, sh) - ySize) / 2;
+    for (long long i = 0; i < count; ++i)
         for (auto [ext, size] : {std::pair{".Y", ySize}, std::pair{".U", cSize}, std::pair{".V", cSize}})
             if (!hasSize(plane(i, ext), size))
                 return diag.fail(frameName(opt.pattern, i) + ext,
-                                 "missing, or not a frame of the size in frames.inf");
-        st.in.resize(inSize);
-        st.out.resize(outSize);
-        uint8_t* dst = st.in.data();
-        for (auto [ext, size, offset] : {std::tuple{".Y", ySize, size_t{0}}, std::tuple{".U", cSize, ySize},
-                                         std::tuple{".V", cSize, ySize + cSize}}) {
-            if (!readWhole(plane(i, ext), size, dst + offset))
-                return diag.fail(frameName(opt.pattern, i) + ext,
-                                 "missing, or not a frame of the size in frames.inf");
-        }
-        st.sws.reset(sws_getCachedContext(st.sws.release(), sw, sh, AV_PIX_FMT_YUV420P, opt.width, opt.height,
-                                          AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
-        if (!st.sws) return diag.fail(outName, "cannot resize");
-        uint8_t *src[4], *dstp[4];
-        int srcLines[4], dstLines[4];
-        if (av_image_fill_arrays(src, srcLines, st.in.data(), AV_PIX_FMT_YUV420P, sw, sh, 1) < 0 ||
-            av_image_fill_arrays(dstp, dstLines, st.out.data(), AV_PIX_FMT_YUV420P, opt.width, opt.height,
-                                 1) < 0)
-            return diag.fail(outName, "bad picture size");
-        const int ret = sws_scale(st.sws.get(), src, srcLines, 0, sh, dstp, dstLines);
-        if (ret < 0) return diag.av(outName, ret, "cannot resize"), false;
-        const off_t at = static_cast<off_t>(i) * static_cast<off_t>(outSize);
-        if (::pwrite(out.fd, st.out.data(), outSize, at) != static_cast<ssize_t>(outSize))
-            return diag.fail(outName, std::string("write error: ") + std::strerror(errno));
-        return true;
-    });
-    const bool closed = ::close(out.fd) == 0;
-    out.fd = -1;
-    if (ok && !closed) diag.fail(outName, std::string("write error: ") + std::strerror(errno));
-    if (!ok || !closed) {
-        // Half-written frames are of no use to the encoder.
-        std::remove(outName.c_str());
-        return 1;
-    }
+                                 "missing, or not a frame of the size in frames.inf"),
+                       1;
 
     const std::string txt = opt.base + ".txt";
     if (!writeKeyValues(txt, "mpvencode parameters, written by framescale",
-                        {{"input", outName},
+                        {{"planes", opt.pattern},
+                         {"source_width", std::to_string(sw)},
+                         {"source_height", std::to_string(sh)},
                          {"width", std::to_string(opt.width)},
                          {"height", std::to_string(opt.height)},
                          {"rate_num", std::to_string(info.rateNum)},

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ckav.h"
+#include "common/ckdiag.h"
 #include "common/ckfiles.h"
 #include "common/ckimage.h"
 

@@ -1,6 +1,9 @@
-// mpvencode: encodes the resized frames framescale prepared into an MPEG-1 video elementary stream at the
-// size, picture rate and constant bit rate its parameter file gives:
+// mpvencode: encodes frames into an MPEG-1 video elementary stream at the size, picture rate and constant bit
+// rate its parameter file gives:
 //   mpvencode <W.txt> <output.m1v>
+// The parameter file names the frames either as the planar frame files mpvdecode left ("planes", with their
+// size), which are resized on worker threads ahead of the encoder, or as one file of frames already at the
+// output size, one after the other ("input").
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -26,6 +29,11 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+bool encodeFrameFile(const Diag& diag, const std::string& input, const VideoEncoderSettings& s,
+                     long long frames, const std::string& output);
+bool encodePlanes(const Diag& diag, const std::string& params, KeyValues& kv, const VideoEncoderSettings& s,
+                  long long frames, const std::string& output);
+
 int run(const Diag& diag, const Options& opt) {
     KeyValues kv;
     std::string err;
@@ -36,7 +44,9 @@ int run(const Diag& diag, const Options& opt) {
     const long long kbps = numberOr(kv, "video_kbps", 0);
     const long long frames = numberOr(kv, "frames", 0);
     const std::string input = kv.count("input") ? folderOf(opt.params) + kv["input"] : std::string();
-    if (width < 1 || height < 1 || rateNum <= 0 || rateDen <= 0 || kbps <= 0 || frames <= 0 || input.empty())
+    const std::string planes = kv.count("planes") ? kv["planes"] : std::string();
+    if (width < 1 || height < 1 || rateNum <= 0 || rateDen <= 0 || kbps <= 0 || frames <= 0 ||
+        (input.empty() && planes.empty()))
         return diag.fail(opt.params, "incomplete encoder parameters"), 1;
     if (!pictureSizeOk(width, height))
         return diag.fail(opt.params, "picture size " + std::to_string(width) + "x" + std::to_string(height) +
@@ -50,21 +60,30 @@ int run(const Diag& diag, const Options& opt) {
     s.height = static_cast<int>(height);
     s.frameRate = AVRational{static_cast<int>(rateNum), static_cast<int>(rateDen)};
     s.bitRate = kbps * 1000;
+    const bool ok = planes.empty() ? encodeFrameFile(diag, input, s, frames, opt.output)
+                                   : encodePlanes(diag, opt.params, kv, s, frames, opt.output);
+    if (!ok) return 1;
+    std::printf("mpvencode: %s: %lld frames %dx%d at %lld kbit/s\n", opt.output.c_str(), frames, s.width,
+                s.height, s.bitRate / 1000);
+    return 0;
+}
 
+bool encodeFrameFile(const Diag& diag, const std::string& input, const VideoEncoderSettings& s,
+                     long long frames, const std::string& output) {
     const size_t frameSize = yuv420FrameSize(s.width, s.height);
     size_t total = 0;
     std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(input.c_str(), "rb"), &std::fclose);
     struct stat st {};
-    if (!in || fstat(fileno(in.get()), &st) != 0) return diag.fail(input, "cannot open"), 1;
+    if (!in || fstat(fileno(in.get()), &st) != 0) return diag.fail(input, "cannot open");
     if (!checkedMul(frameSize, static_cast<size_t>(frames), total) ||
         static_cast<size_t>(st.st_size) != total)
-        return diag.fail(input, "does not hold the frames the parameter file announces"), 1;
+        return diag.fail(input, "does not hold the frames the parameter file announces");
 
     FramePool pool;
     if (!pool.init(s.width, s.height, AV_PIX_FMT_YUV420P, 1) || pool.frameBytes() != frameSize)
-        return diag.av(input, AVERROR(ENOMEM)), 1;
+        return diag.av(input, AVERROR(ENOMEM)), false;
     long long position = 0;  // index of the frame the file position stands at
-    const bool ok = encodeMpeg1File(diag, opt.output, s, frames, [&](long long index) -> FramePtr {
+    return encodeMpeg1File(diag, output, s, frames, [&](long long index) -> FramePtr {
         if (index != position &&
             fseeko(in.get(), static_cast<off_t>(index) * static_cast<off_t>(frameSize), SEEK_SET) != 0) {
             diag.fail(input, "cannot read");
@@ -83,10 +102,81 @@ int run(const Diag& diag, const Options& opt) {
         position = index + 1;
         return f;
     });
-    if (!ok) return 1;
-    std::printf("mpvencode: %s: %lld frames %dx%d at %lld kbit/s\n", opt.output.c_str(), frames, s.width,
-                s.height, s.bitRate / 1000);
-    return 0;
+}
+
+// Reads frame n's three plane files and resizes the picture into a pooled frame, one state per worker.
+class PlaneLoader {
+public:
+    PlaneLoader(const Diag& diag, const std::string& folder, const std::string& pattern, int sourceWidth,
+                int sourceHeight, int width, int height, int workers)
+        : m_diag(diag),
+          m_folder(folder),
+          m_index(folder.empty() ? "." : folder),
+          m_pattern(pattern),
+          m_sw(sourceWidth),
+          m_sh(sourceHeight),
+          m_width(width),
+          m_height(height),
+          m_state(static_cast<size_t>(workers)) {}
+
+    bool init() { return m_pool.init(m_width, m_height, AV_PIX_FMT_YUV420P, 32); }
+
+    FramePtr load(long long index, int worker) {
+        WorkerState& st = m_state[static_cast<size_t>(worker)];
+        st.planes.resize(yuv420FrameSize(m_sw, m_sh));
+        uint8_t* src[4] = {nullptr};
+        int lines[4] = {0};
+        const std::string base = frameName(m_pattern, index);
+        if (av_image_fill_arrays(src, lines, st.planes.data(), AV_PIX_FMT_YUV420P, m_sw, m_sh, 1) < 0)
+            return m_diag.fail(base, "bad picture size"), nullptr;
+        const size_t ySize = static_cast<size_t>(m_sw) * m_sh;
+        const size_t cSize = (st.planes.size() - ySize) / 2;
+        const struct {
+            const char* ext;
+            uint8_t* into;
+            size_t size;
+        } parts[] = {{".Y", src[0], ySize}, {".U", src[1], cSize}, {".V", src[2], cSize}};
+        for (const auto& part : parts) {
+            const std::string name = m_index.resolve(base + part.ext);
+            std::string err;
+            if (name.empty() || !readExactly(m_folder + name, part.into, part.size, err))
+                return m_diag.fail(base + part.ext, name.empty() ? "missing" : err), nullptr;
+        }
+        return m_pool.scaled(m_diag, base, st.sws, src, lines, m_sw, m_sh, AV_PIX_FMT_YUV420P);
+    }
+
+private:
+    struct WorkerState {
+        std::vector<uint8_t> planes;
+        SwsPtr sws;
+    };
+
+    const Diag& m_diag;
+    const std::string m_folder;
+    const FolderIndex m_index;
+    const std::string m_pattern;
+    const int m_sw;
+    const int m_sh;
+    const int m_width;
+    const int m_height;
+    std::vector<WorkerState> m_state;
+    FramePool m_pool;
+};
+
+bool encodePlanes(const Diag& diag, const std::string& params, KeyValues& kv, const VideoEncoderSettings& s,
+                  long long frames, const std::string& output) {
+    const long long sw = numberOr(kv, "source_width", 0), sh = numberOr(kv, "source_height", 0);
+    if (!pictureSizeOk(sw, sh))
+        return diag.fail(params,
+                         "frame size " + std::to_string(sw) + "x" + std::to_string(sh) + " is out of range");
+    if (!validFramePattern(kv["planes"])) return diag.fail(params, "the frame name needs one %d");
+    const int workers = workerCount();
+    PlaneLoader loader(diag, folderOf(params), kv["planes"], static_cast<int>(sw), static_cast<int>(sh),
+                       s.width, s.height, workers);
+    if (!loader.init()) return diag.av(params, AVERROR(ENOMEM)), false;
+    PicturePrefetcher ahead(diag, output, frames, workers,
+                            [&](long long i, int w) { return loader.load(i, w); });
+    return encodeMpeg1File(diag, output, s, frames, [&](long long i) { return ahead.get(i); });
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // one mpvdecode recorded in frames.inf when it wrote the pictures; without that file the rate of the movie
 // copy vfsrc.mpg in the current folder is used, and 25 pictures per second failing both.
 #include <cstdio>
-#include <future>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,67 +61,31 @@ AVRational pictureRate(const Diag& diag) {
     return AVRational{25, 1};
 }
 
-// Loads pictures ahead in parallel batches; the encoder asks for them one by one.
-class PictureSource {
+// Reads the numbered pictures and converts them to the encoder's format, one worker state per thread.
+class PictureLoader {
 public:
-    PictureSource(const Diag& diag, const std::vector<std::string>& names, int width, int height)
+    PictureLoader(const Diag& diag, const std::vector<std::string>& names, int width, int height, int workers)
         : m_diag(diag),
           m_names(names),
           m_width(width),
           m_height(height),
-          m_workers(workerCount()),
-          m_state(static_cast<size_t>(m_workers)) {}
+          m_state(static_cast<size_t>(workers)) {}
 
     bool init() { return m_pool.init(m_width, m_height, AV_PIX_FMT_YUV420P, 32); }
 
-    ~PictureSource() {
-        if (m_next.valid()) m_next.wait();
-    }
-
-    // The next batch loads in the background while the encoder works through the current one.
-    FramePtr get(long long index) {
-        auto it = m_ready.find(index);
-        if (it == m_ready.end()) {
-            Batch batch =
-                m_next.valid() && m_nextFirst == index ? m_next.get() : (waitNext(), loadBatch(index));
-            if (!batch.ok) return nullptr;
-            m_ready = std::move(batch.frames);
-            it = m_ready.find(index);
-            if (it == m_ready.end()) return nullptr;
-            const long long next = index + static_cast<long long>(m_ready.size());
-            if (next < static_cast<long long>(m_names.size())) {
-                m_nextFirst = next;
-                m_next = std::async(std::launch::async, [this, next] { return loadBatch(next); });
-            }
-        }
-        FramePtr f(av_frame_clone(it->second.get()));
-        if (!f) m_diag.av(m_names[index], AVERROR(ENOMEM));
-        return f;
+    FramePtr load(long long index, int worker) {
+        WorkerState& st = m_state[static_cast<size_t>(worker)];
+        const std::string& name = m_names[static_cast<size_t>(index)];
+        Image& img = st.img;
+        const std::string err = st.reader.readImage(name, img);
+        if (!err.empty()) return m_diag.fail(name, err), nullptr;
+        // An edited picture of another size is fitted to the first one's.
+        const uint8_t* src[4] = {img.row(img.height - 1), nullptr, nullptr, nullptr};  // top row first
+        const int srcStride[4] = {-img.width * 3, 0, 0, 0};
+        return m_pool.scaled(m_diag, name, st.sws, src, srcStride, img.width, img.height, AV_PIX_FMT_BGR24);
     }
 
 private:
-    struct Batch {
-        bool ok = false;
-        std::map<long long, FramePtr> frames;
-    };
-
-    void waitNext() {
-        if (m_next.valid()) m_next.get();
-    }
-
-    Batch loadBatch(long long first) {
-        const long long count =
-            std::min<long long>(m_workers * 2, static_cast<long long>(m_names.size()) - first);
-        std::vector<FramePtr> frames(count);
-        Batch batch;
-        batch.ok = runParallel(count, m_workers, [&](long long k, int w) {
-            frames[k] = load(first + k, m_state[static_cast<size_t>(w)]);
-            return frames[k] != nullptr;
-        });
-        for (long long k = 0; k < count && batch.ok; ++k) batch.frames[first + k] = std::move(frames[k]);
-        return batch;
-    }
-
     // What a worker keeps from one picture to the next.
     struct WorkerState {
         PictureReader reader;
@@ -131,34 +93,12 @@ private:
         SwsPtr sws;
     };
 
-    FramePtr load(long long index, WorkerState& st) {
-        const std::string& name = m_names[index];
-        Image& img = st.img;
-        const std::string err = st.reader.readImage(name, img);
-        if (!err.empty()) return m_diag.fail(name, err), nullptr;
-        // An edited picture of another size is fitted to the first one's.
-        SwsPtr& sws = st.sws;
-        sws.reset(sws_getCachedContext(sws.release(), img.width, img.height, AV_PIX_FMT_BGR24, m_width,
-                                       m_height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
-        FramePtr f = m_pool.get();
-        if (!sws || !f) return m_diag.fail(name, "cannot convert the picture"), nullptr;
-        const uint8_t* src[4] = {img.row(img.height - 1), nullptr, nullptr, nullptr};  // top row first
-        const int srcStride[4] = {-img.width * 3, 0, 0, 0};
-        const int ret = sws_scale(sws.get(), src, srcStride, 0, img.height, f->data, f->linesize);
-        if (ret < 0) return m_diag.av(name, ret, "cannot convert the picture"), nullptr;
-        return f;
-    }
-
     const Diag& m_diag;
     const std::vector<std::string>& m_names;
     const int m_width;
     const int m_height;
-    const int m_workers;
     std::vector<WorkerState> m_state;
     FramePool m_pool;
-    std::map<long long, FramePtr> m_ready;
-    std::future<Batch> m_next;
-    long long m_nextFirst = -1;
 };
 
 int run(const Diag& diag, const Options& opt) {
@@ -177,11 +117,13 @@ int run(const Diag& diag, const Options& opt) {
     s.height = first.height;
     s.frameRate = pictureRate(diag);
     if (s.frameRate.num == 0) return 1;
-    PictureSource source(diag, names, s.width, s.height);
-    if (!source.init()) return diag.av(opt.output, AVERROR(ENOMEM)), 1;
-    if (!encodeMpeg1File(diag, opt.output, s, static_cast<long long>(names.size()),
-                         [&](long long i) { return source.get(i); }))
-        return 1;
+    const int workers = workerCount();
+    PictureLoader loader(diag, names, s.width, s.height, workers);
+    if (!loader.init()) return diag.av(opt.output, AVERROR(ENOMEM)), 1;
+    const long long count = static_cast<long long>(names.size());
+    PicturePrefetcher ahead(diag, opt.output, count, workers,
+                            [&](long long i, int w) { return loader.load(i, w); });
+    if (!encodeMpeg1File(diag, opt.output, s, count, [&](long long i) { return ahead.get(i); })) return 1;
     if (opt.verbosity > 0)
         std::printf("tgaencode: %s: %zu pictures %dx%d at %d/%d per second\n", opt.output.c_str(),
                     names.size(), s.width, s.height, s.frameRate.num, s.frameRate.den);

@@ -11,27 +11,9 @@
 
 namespace convkit {
 
-bool Diag::fail(const std::string& file, const std::string& reason) const {
-    std::fprintf(stderr, "%s: %s: %s\n", m_tool, file.c_str(), reason.c_str());
-    return false;
-}
-
-int Diag::guard(const std::function<int()>& run) const {
-    try {
-        return run();
-    } catch (...) {
-        fail("stopped", exceptionText(std::current_exception()));
-        return 1;
-    }
-}
-
 int Diag::av(const std::string& file, int err, const std::string& what) const {
     fail(file, what.empty() ? avErrorText(err) : what + ": " + avErrorText(err));
     return err;
-}
-
-void Diag::note(const std::string& file, const std::string& text) const {
-    std::fprintf(stderr, "%s: %s: %s\n", m_tool, file.c_str(), text.c_str());
 }
 
 void FormatOutputCloser::operator()(AVFormatContext* p) const {
@@ -364,20 +346,9 @@ bool Mp2Encoder::encodeFromFifo(bool flush, const PacketSink& sink) {
     return true;
 }
 
-int workerCount() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 4 : static_cast<int>(std::min(n, 32u));
-}
-
 }  // namespace convkit
 
 namespace convkit {
-
-size_t yuv420FrameSize(int width, int height) {
-    if (width <= 0 || height <= 0) return 0;
-    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-    return w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2);
-}
 
 bool FramePool::init(int width, int height, AVPixelFormat format, int align) {
     const int size = av_image_get_buffer_size(format, width, height, align);
@@ -407,6 +378,63 @@ FramePtr FramePool::get() {
 }  // namespace convkit
 
 namespace convkit {
+
+FramePtr FramePool::scaled(const Diag& diag, const std::string& name, SwsPtr& sws,
+                           const uint8_t* const src[4], const int srcStride[4], int srcWidth, int srcHeight,
+                           AVPixelFormat srcFormat) {
+    sws.reset(sws_getCachedContext(sws.release(), srcWidth, srcHeight, srcFormat, m_width, m_height, m_format,
+                                   SWS_BICUBIC, nullptr, nullptr, nullptr));
+    FramePtr f = get();
+    if (!sws || !f) return diag.fail(name, "cannot convert the picture"), nullptr;
+    const int ret = sws_scale(sws.get(), src, srcStride, 0, srcHeight, f->data, f->linesize);
+    if (ret < 0) return diag.av(name, ret, "cannot convert the picture"), nullptr;
+    return f;
+}
+
+PicturePrefetcher::PicturePrefetcher(const Diag& diag, const std::string& file, long long count, int workers,
+                                     Load load)
+    : m_diag(diag), m_file(file), m_count(count), m_workers(std::max(workers, 1)), m_load(std::move(load)) {}
+
+PicturePrefetcher::~PicturePrefetcher() {
+    waitNext();
+}
+
+void PicturePrefetcher::waitNext() {
+    if (m_next.valid()) m_next.get();
+}
+
+FramePtr PicturePrefetcher::get(long long index) {
+    auto it = m_ready.find(index);
+    if (it == m_ready.end()) {
+        Batch batch = m_next.valid() && m_nextFirst == index ? m_next.get() : (waitNext(), loadBatch(index));
+        if (!batch.ok) return nullptr;
+        m_ready = std::move(batch.frames);
+        it = m_ready.find(index);
+        if (it == m_ready.end()) return nullptr;
+        const long long next = index + static_cast<long long>(m_ready.size());
+        if (next < m_count) {
+            m_nextFirst = next;
+            m_next = std::async(std::launch::async, [this, next] { return loadBatch(next); });
+        }
+    }
+    FramePtr f(av_frame_clone(it->second.get()));
+    if (!f) m_diag.av(m_file, AVERROR(ENOMEM));
+    return f;
+}
+
+PicturePrefetcher::Batch PicturePrefetcher::loadBatch(long long first) {
+    const long long count = std::min<long long>(m_workers * 2LL, m_count - first);
+    Batch batch;
+    if (count <= 0) return batch;
+    std::vector<FramePtr> frames(static_cast<size_t>(count));
+    batch.ok = runParallel(count, m_workers, [&](long long k, int w) {
+        frames[static_cast<size_t>(k)] = m_load(first + k, w);
+        return frames[static_cast<size_t>(k)] != nullptr;
+    });
+    for (long long k = 0; k < count && batch.ok; ++k)
+        batch.frames[first + k] = std::move(frames[static_cast<size_t>(k)]);
+    return batch;
+}
 
 bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSettings s, long long pictures,
                      const PictureLoader& load) {

@@ -8,29 +8,15 @@ extern "C" {
 
 #include <cstdio>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "ckdiag.h"
 #include "shared/avptr.h"
 
 namespace convkit {
-
-// Reports "tool: file: reason" on stderr. Every tool makes one in main and hands it down.
-class Diag {
-public:
-    explicit Diag(const char* tool) : m_tool(tool) {}
-    const char* tool() const { return m_tool; }
-    // Always returns false, so that a failing check can be written as `return diag.fail(...)`.
-    bool fail(const std::string& file, const std::string& reason) const;
-    // Reports a library error code; returns it unchanged.
-    int av(const std::string& file, int err, const std::string& what = std::string()) const;
-    void note(const std::string& file, const std::string& text) const;
-    // Runs a tool's body; an exception that escapes it is reported and ends the tool with status 1.
-    int guard(const std::function<int()>& run) const;
-
-private:
-    const char* m_tool;
-};
 
 using avptr::avErrorText;
 
@@ -153,15 +139,9 @@ bool audioFormatOk(const Diag& diag, const std::string& file, const AVCodecConte
 // Bit rates Layer II allows, nearest to the requested one (kbit/s).
 int nearestMp2BitRate(int kbps);
 
-// Worker threads to use for decoding and file work.
-int workerCount();
-
 }  // namespace convkit
 
 namespace convkit {
-
-// Our raw frame files hold planar 4:2:0 pictures: Y of width x height, then U and V of half size rounded up.
-size_t yuv420FrameSize(int width, int height);
 
 struct BufferPoolFree {
     void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
@@ -179,6 +159,10 @@ public:
     // The one buffer behind a frame from get(): planes one after the other.
     static uint8_t* bytes(const AVFrame* frame) { return frame->buf[0]->data; }
     size_t frameBytes() const { return m_bytes; }
+    // Converts (and resizes) a picture into a frame of the pool through a scaler the caller keeps (one per
+    // thread); null after a reported failure.
+    FramePtr scaled(const Diag& diag, const std::string& name, SwsPtr& sws, const uint8_t* const src[4],
+                    const int srcStride[4], int srcWidth, int srcHeight, AVPixelFormat srcFormat);
 
 private:
     std::unique_ptr<AVBufferPool, BufferPoolFree> m_pool;
@@ -192,6 +176,39 @@ private:
 }  // namespace convkit
 
 namespace convkit {
+
+// Loads pictures ahead of an encoder: a batch at a time on worker threads, the next batch in the background
+// while the encoder works through the current one, so that reading and converting pictures overlaps the
+// encoding and memory stays at two batches whatever the movie's length. `load(index, worker)` runs on
+// several workers at once; whatever state it keeps, it keeps per worker (0 .. workers-1).
+class PicturePrefetcher {
+public:
+    using Load = std::function<FramePtr(long long index, int worker)>;
+    PicturePrefetcher(const Diag& diag, const std::string& file, long long count, int workers, Load load);
+    ~PicturePrefetcher();
+    PicturePrefetcher(const PicturePrefetcher&) = delete;
+    PicturePrefetcher& operator=(const PicturePrefetcher&) = delete;
+    // A new reference to picture `index`, asked for in non-decreasing order; null when loading it failed
+    // (load reported why) or memory ran out (reported against `file`).
+    FramePtr get(long long index);
+
+private:
+    struct Batch {
+        bool ok = false;
+        std::map<long long, FramePtr> frames;
+    };
+    Batch loadBatch(long long first);
+    void waitNext();
+
+    const Diag& m_diag;
+    const std::string m_file;
+    const long long m_count;
+    const int m_workers;
+    const Load m_load;
+    std::map<long long, FramePtr> m_ready;
+    std::future<Batch> m_next;
+    long long m_nextFirst = -1;
+};
 
 // Encodes numbered pictures into an MPEG-1 video elementary stream file. `s.frameRate` is the pictures'
 // rate; a rate MPEG-1 cannot carry is replaced by the nearest one it can, repeating or skipping pictures

@@ -233,20 +233,40 @@ bool writeVectors(int fd, std::vector<iovec>& iov) {
 
 }  // namespace
 
+namespace {
+
+bool readAll(int fd, uint8_t* into, size_t size, std::string& err) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, into + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return err = "cannot read", false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& data, std::string& err) {
     Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (f.fd < 0) return err = errnoText("cannot open"), false;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return err = "cannot read", false;
     data.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(f.fd, data.data() + got, data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return err = "cannot read", false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
+    return readAll(f.fd, data.data(), data.size(), err);
+}
+
+bool readExactly(const std::string& path, uint8_t* into, size_t size, std::string& err) {
+    Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (f.fd < 0) return err = errnoText("cannot open"), false;
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return err = "cannot read", false;
+    if (static_cast<unsigned long long>(st.st_size) != size)
+        return err = "holds " + std::to_string(st.st_size) + " bytes, not the " + std::to_string(size) +
+                     " expected",
+               false;
+    return readAll(f.fd, into, size, err);
 }
 
 std::string writeRows(const std::string& path, const void* head, size_t headSize, const uint8_t* first,
@@ -323,6 +343,12 @@ long long numberOr(const KeyValues& kv, const std::string& key, long long fallba
     auto it = kv.find(key);
     long long v = 0;
     return it != kv.end() && parseNumber(it->second, -(1LL << 40), 1LL << 40, v) ? v : fallback;
+}
+
+size_t yuv420FrameSize(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    return w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2);
 }
 
 bool readFrameInfo(const std::string& path, FrameInfo& info, std::string& err) {

@@ -57,6 +57,9 @@ bool parseNumber(const std::string& text, long long lo, long long hi, long long&
 // Reads a whole file into `data`, reusing its memory; false with the reason in `err`.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& data, std::string& err);
 
+// Reads a file that must hold exactly `size` bytes into `into`; false with the reason in `err`.
+bool readExactly(const std::string& path, uint8_t* into, size_t size, std::string& err);
+
 // Writes a file: `headSize` bytes of `head`, then `rows` rows of `rowBytes` bytes, row k at first + k *
 // stride (a negative stride turns a top-down picture bottom-up), each followed by `pad` zero bytes (pad < 4).
 // The rows go to the kernel straight from where they lie, a few system calls a file. Returns empty on
@@ -71,6 +74,9 @@ bool readKeyValues(const std::string& path, KeyValues& out, std::string& err);
 bool writeKeyValues(const std::string& path, const std::string& comment, const KeyValues& kv,
                     std::string& err);
 long long numberOr(const KeyValues& kv, const std::string& key, long long fallback);
+
+// Our raw frame files hold planar 4:2:0 pictures: Y of width x height, then U and V of half size rounded up.
+size_t yuv420FrameSize(int width, int height);
 
 // What the decoder leaves beside the frames it writes, for the tools that encode them again.
 constexpr const char* kFrameInfoFile = "frames.inf";

@@ -102,6 +102,21 @@ INSTANTIATE_TEST_SUITE_P(
                 {"W.txt"}},
         BadCase{"framescaleBadSize", tool("framescale") + " f%d 'W' 0 288 1150 224", {"W.txt"}},
         BadCase{"mpvencodeNoParameters", tool("mpvencode") + " W.txt output.m1v", {"output.m1v"}},
+        // The encoder reads the frames framescale checked; one that went or changed since must stop it.
+        BadCase{"mpvencodeFrameGoneAfterScale",
+                tool("mpvdecode") + " -b silent.mpg -f -o0 f%d >/dev/null && " + tool("framescale") +
+                    " f%d 'W' 32 24 500 128 && rm f17.V && " + tool("mpvencode") + " W.txt output.m1v",
+                {"output.m1v"}},
+        BadCase{"mpvencodeFrameCutAfterScale",
+                tool("mpvdecode") + " -b silent.mpg -f -o0 f%d >/dev/null && " + tool("framescale") +
+                    " f%d 'W' 80 64 500 128 && head -c 100 f4.Y > y && mv y f4.Y && " + tool("mpvencode") +
+                    " W.txt output.m1v",
+                {"output.m1v"}},
+        BadCase{"mpvencodeAbsurdFrameSize",
+                "printf 'planes=f%%d\\nsource_width=70000\\nsource_height=4\\nwidth=16\\nheight=16\\n"
+                "rate_num=25\\nrate_den=1\\nframes=3\\nvideo_kbps=500\\n' > W.txt; " +
+                    tool("mpvencode") + " W.txt output.m1v",
+                {"output.m1v"}},
         BadCase{"mpvencodeShortFrames",
                 "printf "
                 "'input=W.out\\nwidth=16\\nheight=16\\nrate_num=25\\nrate_den=1\\nframes=3\\nvideo_kbps="
