@@ -11,11 +11,12 @@ inline const QString kFilter = QStringLiteral("Bitmaps (*.bmp)|*.bmp|JPEG Images
 constexpr int kBitmapFilterEntry = 1;
 constexpr int kJpegQuality = 90;
 
-// A name whose last three characters are exactly "jpg" (lower case) is written as JPEG.
+// A name ending in ".jpg" or ".jpeg", in any case, is written as JPEG; any other as a bitmap.
 bool isJpegName(const QString& fileName);
-// The name Save As offers: the previous one without a final ".jpg", then without a final ".bmp".
+// The name Save As offers: the previous one without a final JPEG extension, then without a final ".bmp".
 QString offeredName(const QString& previous);
-// The chosen name with ".jpg" and ".bmp" swapped to match the filter entry; no extension is ever added.
+// The chosen name made to match the filter entry: a bitmap or JPEG extension of the other kind becomes
+// the entry's, and a name without either gains the entry's extension.
 QString nameForFilter(const QString& chosen, int filterIndex);
 
 }  // namespace framesave

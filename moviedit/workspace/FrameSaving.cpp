@@ -1,6 +1,7 @@
 // Saving the canvas: the "Save Current Frame" button into the frame store, Save As to a BMP or JPEG file,
 // the save routine behind the save question, and File > Open, which asks that question first.
 #include <QAction>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@ namespace {
 // opened.
 constexpr int kSaveFailed = 1;
 constexpr int kOpenFailed = 3;
+constexpr int kPromptReplaceFiles = 5;
 
 }  // namespace
 
@@ -77,7 +79,13 @@ void frmPaint::mnuFileSaveFrameAs_Click() {
         frameSaveDialog.filter = framesave::kFilter;
         frameSaveDialog.fileName = framesave::offeredName(frameSaveDialog.fileName);
         if (!m_services.dialogs.showSave(this, frameSaveDialog) || frameSaveDialog.fileName.isEmpty()) return;
-        frameFileName = framesave::nameForFilter(frameSaveDialog.fileName, frameSaveDialog.filterIndex);
+        const QString name = framesave::nameForFilter(frameSaveDialog.fileName, frameSaveDialog.filterIndex);
+        // The dialog asked about the name it returned; a changed extension names another file, which
+        // is replaced only when the user agrees.
+        if (name != frameSaveDialog.fileName && QFileInfo::exists(name) &&
+            msgBox(getPrompt(kPromptReplaceFiles), dlg::YesNo + dlg::Exclamation) != dlg::Yes)
+            return;
+        frameFileName = name;
     } catch (const std::exception&) {
         ShowErrorCode(kSaveFailed);
         return;

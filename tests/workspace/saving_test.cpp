@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImageReader>
@@ -71,31 +72,45 @@ TEST_F(SavingTest, SaveCurrentFrameWritesTheStoreFileAndRedrawsTheStrip) {
     EXPECT_EQ(f.dialogs.calls.size(), 0u);
 }
 
+// Whatever the user types, the file written holds what its extension says.
 TEST_F(SavingTest, SaveAsPicksTheFormatByNameAndFilter) {
+    ASSERT_TRUE(QDir(out.path()).mkdir("v1.2"));
     const struct {
         int filter;
         const char* typed;
         const char* written;
         bool jpeg;
     } cases[] = {
-        {2, "shot", "shot", false},         // no extension is added
+        {2, "shot", "shot.jpg", true},  // no extension: the filter's is added
+        {1, "plain", "plain.bmp", false},
         {2, "shot.bmp", "shot.jpg", true},  // the JPEG entry turns .bmp into .jpg
         {1, "shot.jpg", "shot.bmp", false},
-        {2, "shot.JPG", "shot.JPG", false},  // the JPEG test is case-sensitive
+        {2, "upper.JPG", "upper.JPG", true},  // extensions match in any case
+        {1, "upper.JPG", "upper.bmp", false},
+        {2, "long.jpeg", "long.jpeg", true},
+        {1, "long.Jpeg", "long.bmp", false},
+        {1, "caps.BMP", "caps.BMP", false},
+        {2, "caps.BMP", "caps.jpg", true},
         {1, "pic.jpg.bmp", "pic.jpg.bmp", false},
-        {1, "plain", "plain", false},
+        {2, "clip.v2", "clip.v2.jpg", true},  // another extension would not match the content
+        {1, "dot.", "dot.bmp", false},
+        {2, "v1.2/take", "v1.2/take.jpg", true},  // a dot in the folder is no extension
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         drawLine();
         w().SetEdit(false);
         const QString typed = out.filePath(c.typed);
         f.dialogs.fileAnswers = {{true, typed, c.filter}};
         w().mnuFileSaveFrameAs->trigger();
         const QString written = out.filePath(c.written);
-        EXPECT_EQ(w().frameFileName, written) << c.typed;
-        EXPECT_EQ(c.jpeg ? isJpeg(written) : isBmp(written), true) << c.typed;
-        EXPECT_FALSE(w().frameDirty) << c.typed;
-        EXPECT_FALSE(w().isEditted) << c.typed;  // a file outside the store does not mark the sequence
+        EXPECT_EQ(w().frameFileName, written);
+        EXPECT_EQ(c.jpeg ? isJpeg(written) : isBmp(written), true);
+        if (typed != written) {
+            EXPECT_FALSE(QFile::exists(typed));
+        }
+        EXPECT_FALSE(w().frameDirty);
+        EXPECT_FALSE(w().isEditted);  // a file outside the store does not mark the sequence
         QFile::remove(written);
     }
     const dlg::ScriptedDialogs::Call& call = f.dialogs.calls.back();
@@ -103,6 +118,38 @@ TEST_F(SavingTest, SaveAsPicksTheFormatByNameAndFilter) {
     EXPECT_EQ(call.title, "Save Current Frame As... (" + w().getInterfaceStr(30) + " 7)");
     EXPECT_EQ(call.filter, "Bitmaps (*.bmp)|*.bmp|JPEG Images (*.jpg)|*.jpg");
     EXPECT_EQ(call.flags, 0x806u);
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+// The dialog asked only about the name typed; another file the extension leads to is replaced only after
+// a Yes.
+TEST_F(SavingTest, SaveAsAsksBeforeReplacingTheFileItsExtensionLeadsTo) {
+    const QString existing = out.filePath("shot.jpg");
+    for (const int answer : {int(dlg::No), int(dlg::Yes)}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(testenv::writeFile(existing, "keep me"));
+        drawLine();
+        f.dialogs.calls.clear();
+        f.dialogs.fileAnswers = {{true, out.filePath("shot"), 2}};
+        f.dialogs.msgAnswers = {answer};
+        w().mnuFileSaveFrameAs->trigger();
+        ASSERT_EQ(f.dialogs.messages(), QStringList({w().getPrompt(5)}));
+        if (answer == dlg::No) {
+            EXPECT_EQ(testenv::readFile(existing), "keep me");
+            EXPECT_TRUE(w().frameDirty);
+        } else {
+            EXPECT_TRUE(isJpeg(existing));
+            EXPECT_FALSE(w().frameDirty);
+        }
+        EXPECT_FALSE(QFile::exists(out.filePath("shot")));
+    }
+    // The name the dialog returned as it is: the dialog has asked already.
+    drawLine();
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers = {{true, existing, 2}};
+    w().mnuFileSaveFrameAs->trigger();
+    EXPECT_TRUE(f.dialogs.messages().isEmpty());
+    EXPECT_FALSE(w().frameDirty);
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
@@ -304,16 +351,20 @@ TEST(JpegWriter, NarrowWidthsRoundTripAndAnEmptyBitmapReportsFailure) {
     EXPECT_FALSE(QFile::exists(dir.filePath("empty.jpg")));
 }
 
-TEST(FrameSaveNames, JpegByExactEndingOfferedNameAndTitles) {
-    EXPECT_TRUE(framesave::isJpegName("a.jpg"));
-    EXPECT_TRUE(framesave::isJpegName("ajpg"));
-    EXPECT_FALSE(framesave::isJpegName("a.JPG"));
-    EXPECT_FALSE(framesave::isJpegName("a.jpeg"));
+TEST(FrameSaveNames, JpegByExtensionInAnyCaseOfferedNameAndTitles) {
+    const struct {
+        const char* name;
+        bool jpeg;
+    } kinds[] = {{"a.jpg", true}, {"a.JPG", true},  {"a.jpeg", true},     {"a.JpEg", true},
+                 {"ajpg", false}, {"a.bmp", false}, {"a.jpg.bmp", false}, {"/x.jpg/a", false},
+                 {".jpg", false}, {"a.jpgx", false}};
+    for (const auto& k : kinds) EXPECT_EQ(framesave::isJpegName(k.name), k.jpeg) << k.name;
     EXPECT_EQ(framesave::offeredName("/x/a.jpg"), "/x/a");
     EXPECT_EQ(framesave::offeredName("/x/a.bmp"), "/x/a");
     EXPECT_EQ(framesave::offeredName("/x/a.bmp.jpg"), "/x/a");
     EXPECT_EQ(framesave::offeredName("/x/a.jpg.bmp"), "/x/a.jpg");
-    EXPECT_EQ(framesave::offeredName("/x/a.JPG"), "/x/a.JPG");
+    EXPECT_EQ(framesave::offeredName("/x/a.JPG"), "/x/a");
+    EXPECT_EQ(framesave::offeredName("/x/a.jpeg"), "/x/a");
     EXPECT_EQ(captions::withoutMnemonic("Save Current Frame &As..."), "Save Current Frame As...");
     EXPECT_EQ(captions::withoutMnemonic("R&&D &Plan"), "R&D Plan");
     EXPECT_EQ(captions::withoutMnemonic("end&"), "end");
