@@ -120,10 +120,11 @@ void frmPaint::lblColor_MouseDown(int index, int button, int, double, double) {
     }
 }
 
-// The colour dialog is not asked how it was closed: after Cancel it reports the colour it held before.
+// A cancelled colour dialog changes nothing: the colour it reports then is only the last one chosen in
+// it, for either box, or black before any.
 void frmPaint::lblForeColor_DblClick() {
     try {
-        m_services.dialogs.showColor(this, colorDialog);
+        if (!m_services.dialogs.showColor(this, colorDialog)) return;
         takeForeColor(*this, colorDialog.color);
     } catch (const std::exception&) {
     }
@@ -131,7 +132,7 @@ void frmPaint::lblForeColor_DblClick() {
 
 void frmPaint::lblFillColor_DblClick() {
     try {
-        m_services.dialogs.showColor(this, colorDialog);
+        if (!m_services.dialogs.showColor(this, colorDialog)) return;
         setLabelColor(lblFillColor, colorDialog.color);
     } catch (const std::exception&) {
     }

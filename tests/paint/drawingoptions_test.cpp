@@ -1,5 +1,5 @@
-// Drawing options: palette presses by button, the colour dialogs (a cancel applies the colour the
-// dialog reports), the pen-width picker's cells, the border styles, the font dialog and the open outline
+// Drawing options: palette presses by button, the colour dialogs (a cancel keeps the box's colour), the
+// pen-width picker's cells, the border styles, the font dialog and the open outline
 // redrawn with a new pen.
 #include <gtest/gtest.h>
 
@@ -44,21 +44,34 @@ TEST(Palette, LeftSetsTheForeColourAndXorPenRightTheFillMiddleNothing) {
     EXPECT_EQ(p.px(30, 10), 0xff0000u);
 }
 
-TEST(ColourDialogs, ACancelAppliesTheColourTheDialogHeld) {
+// A cancelled dialog keeps the box's colour, whatever colour the dialog held from before.
+TEST(ColourDialogs, OkTakesTheChosenColourAndCancelKeepsTheBoxs) {
     PaintFixture p;
+    // Cancelled before any colour was chosen: the dialog still holds its initial black.
+    p.f.dialogs.colorAnswers = {{false, QColor()}, {false, QColor()}};
+    QTest::mouseClick(p.w.lblColor[13], Qt::LeftButton);  // fore colour blue
+    p.w.mnuForeColor->trigger();
+    p.w.mnuFillColor->trigger();
+    EXPECT_EQ(p.w.foreColor(), QColor(0, 0, 255));
+    EXPECT_EQ(p.canvas().foreColor(), QColor(255, 255, 0));  // blue XOR the white canvas
+    EXPECT_EQ(p.w.fillColor(), QColor(Qt::white));
+
     p.f.dialogs.colorAnswers = {{true, QColor(255, 0, 0)}, {false, QColor()}};
     QTest::mouseDClick(p.w.lblFillColor, Qt::LeftButton, {}, QPoint(12, 12));
     EXPECT_EQ(p.w.fillColor(), QColor(255, 0, 0));
-    p.w.mnuForeColor->trigger();  // cancelled
-    EXPECT_EQ(p.w.foreColor(), QColor(255, 0, 0));
-    EXPECT_EQ(p.canvas().drawMode(), DrawMode::Xor);
-    EXPECT_EQ(p.canvas().foreColor(), QColor(0, 255, 255));
-    EXPECT_EQ(p.f.dialogs.unexpected, 0);
+    p.w.mnuForeColor->trigger();  // cancelled while the dialog holds red
+    EXPECT_EQ(p.w.foreColor(), QColor(0, 0, 255));
+    EXPECT_EQ(p.canvas().foreColor(), QColor(255, 255, 0));
 
-    p.f.dialogs.colorAnswers = {{true, QColor(0, 128, 0)}};
+    p.f.dialogs.colorAnswers = {{true, QColor(0, 128, 0)}, {true, QColor(128, 0, 128)}};
     p.w.mnuFillColor->trigger();
     EXPECT_EQ(p.w.fillColor(), QColor(0, 128, 0));
-    EXPECT_EQ(p.w.foreColor(), QColor(255, 0, 0));
+    QTest::mouseDClick(p.w.lblForeColor, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(p.w.foreColor(), QColor(128, 0, 128));
+    EXPECT_EQ(p.canvas().drawMode(), DrawMode::Xor);
+    EXPECT_EQ(p.canvas().foreColor(), QColor(127, 255, 127));
+    EXPECT_EQ(p.w.fillColor(), QColor(0, 128, 0));
+    EXPECT_EQ(p.f.dialogs.unexpected, 0);
 }
 
 TEST(PenWidthPicker, CellsByTwipsWithLowerBoundsInside) {
