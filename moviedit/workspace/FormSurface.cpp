@@ -29,3 +29,8 @@ void FormSurface::paintPicture(const QImage& picture, double xTwips, double yTwi
     const double k = twipsunit::TwipsPerPixel;
     surface().paintPicture(picture, QRectF(xTwips / k, yTwips / k, wTwips / k, hTwips / k));
 }
+
+void FormSurface::resizeEvent(QResizeEvent* event) {
+    PictureBox::resizeEvent(event);
+    emit resized();
+}

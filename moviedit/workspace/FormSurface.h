@@ -19,4 +19,9 @@ public:
 
 signals:
     void mouseUpTwips(int button, int shift, double xTwips, double yTwips);
+    // The client area changed size; what was drawn outside the new size is gone.
+    void resized();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };

@@ -33,6 +33,7 @@ void frmPaint::connectStripHandlers() {
         {cmdLastFrame, &frmPaint::cmdLastFrame_Click}};
     for (const auto& [button, handler] : buttons) connect(button, &QPushButton::clicked, this, handler);
     connect(surface, &FormSurface::mouseUpTwips, this, &frmPaint::SelectFrameAt);
+    connect(surface, &FormSurface::resized, this, &frmPaint::surfaceResized);
     connectPreviewHandlers();
 }
 
@@ -48,16 +49,22 @@ bool frmPaint::drawFrameStrip() {
                 return false;
             }
             const QImage& picture = picFrame->surface().picture();
-            const double w = strip::thumbWidth(picture.size());
-            const double left = strip::cellLeft(i, w);
-            surface->printText(qRound(left), strip::LabelTop, getInterfaceStr(30) + " " + QString::number(n));
-            surface->paintPicture(picture, left, strip::Top, w, strip::ThumbHeight);
+            const QRectF thumb = strip::thumbRect(picture.size(), i);
+            surface->printText(qRound(thumb.left()), strip::LabelTop,
+                               getInterfaceStr(30) + " " + QString::number(n));
+            surface->paintPicture(picture, thumb.left(), thumb.top(), thumb.width(), thumb.height());
         }
     }
     stripBusy = false;
     fraFrameSequence->setTitle(getInterfaceStr(28) + " - " + getInterfaceStr(31) + ": " +
                                QString::number(frameCount));
     return true;
+}
+
+void frmPaint::surfaceResized() {
+    layoutForSize();
+    // Only the strip: the canvas, its undo ring and the dirty flag stay as they are.
+    if (frameCount >= 1) drawFrameStrip();
 }
 
 void frmPaint::ResizeAndDisplayFrameSeq() {

@@ -1,6 +1,8 @@
 // The strip's navigation table and hit test.
 #include "moviedit/workspace/StripRules.h"
 
+#include <algorithm>
+
 namespace strip {
 
 std::optional<int> scrollTarget(Button button, int first, int frameCount) {
@@ -32,7 +34,14 @@ std::optional<int> scrollTarget(Button button, int first, int frameCount) {
 
 double thumbWidth(QSize picture) {
     if (picture.width() <= 0 || picture.height() <= 0) return 0.0;
-    return ThumbHeight * (double(picture.width()) / picture.height());
+    return std::min(ThumbHeight * (double(picture.width()) / picture.height()), MaxThumbWidth);
+}
+
+QRectF thumbRect(QSize picture, int cell) {
+    const double width = thumbWidth(picture);
+    if (width <= 0) return QRectF();
+    const double height = std::min(double(ThumbHeight), width * picture.height() / picture.width());
+    return QRectF(cellLeft(cell, width), Top + (ThumbHeight - height) / 2, width, height);
 }
 
 double cellLeft(int cell, double thumbWidth) {

@@ -2,6 +2,7 @@
 // All positions are twips on the main window's own surface.
 #pragma once
 
+#include <QRectF>
 #include <QSize>
 #include <optional>
 
@@ -13,6 +14,9 @@ constexpr int Top = 450;          // top edge of every thumbnail
 constexpr int ThumbHeight = 800;  // height of every thumbnail
 constexpr int Gap = 100;          // gap between two cells
 constexpr int LabelTop = Top - 200;
+constexpr int Width = 6975;  // the strip under its caption, up to the tool box
+// The widest cell that lets six cells and their gaps fit the strip.
+constexpr double MaxThumbWidth = double(Width - (CellCount - 1) * Gap) / CellCount;
 
 enum class Button { First, JumpBack, Back, Forward, JumpForward, Last };
 
@@ -20,8 +24,12 @@ enum class Button { First, JumpBack, Back, Forward, JumpForward, Last };
 // The result stays within 0 .. frameCount - CellCount.
 std::optional<int> scrollTarget(Button button, int first, int frameCount);
 
-// Width of a thumbnail of a picture of this size; 0 for an empty picture.
+// Width of a cell for pictures of this size: the picture at ThumbHeight, or MaxThumbWidth for a picture
+// wider than that (a 16:9 frame); 0 for an empty picture.
 double thumbWidth(QSize picture);
+// Where a picture is drawn in a cell: the whole cell, or, for a picture narrowed to MaxThumbWidth, that
+// width at the picture's own shape, centred in the cell's height.
+QRectF thumbRect(QSize picture, int cell);
 // Left edge of a cell.
 double cellLeft(int cell, double thumbWidth);
 // The cell strictly inside which the point lies (borders belong to no cell), or -1.

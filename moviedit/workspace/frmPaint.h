@@ -375,6 +375,8 @@ protected:
 private:
     void buildWindow();  // the window design: every control at its place
     void buildMenus();
+    void layoutForSize();   // the canvas area follows the window beyond its design size
+    void surfaceResized();  // layout, then the strip again: a smaller client area cut its drawing off
     void fitCaptions();
     void connectHandlers();
     // Each part of the editor wires its own controls.

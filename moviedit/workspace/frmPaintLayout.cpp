@@ -27,6 +27,12 @@ namespace {
 constexpr int kClientWidth = 13080;
 constexpr int kClientHeight = 8760;
 
+// Design places of the controls that move or grow with the window.
+constexpr int kEditorLeft = 5000, kEditorTop = 2280, kEditorWidth = 6975, kEditorHeight = 5415;
+constexpr int kCanvasLeft = 960, kCanvasTop = 360, kCanvasMargin = 120;  // canvas inside the editor frame
+constexpr int kToolboxLeft = 12120, kToolboxTop = 2280;
+constexpr int kPaletteLeft = 5000, kPaletteTop = 7800;
+
 void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
@@ -175,15 +181,16 @@ void frmPaint::buildWindow() {
     cmdLastFrame = make<QPushButton>(client, "cmdLastFrame", "End", 11040, 1560, 700, 495);
 
     // The canvas in its frame, with the text tool's box and its hidden measuring label.
-    fraFrameEdittor = frame(client, "fraFrameEdittor", "Frame Editor", 5000, 2280, 6975, 5415);
+    fraFrameEdittor = frame(client, "fraFrameEdittor", "Frame Editor", kEditorLeft, kEditorTop, kEditorWidth,
+                            kEditorHeight);
     // A loaded frame gives the canvas its own pixel size; the area scrolls when that is larger than the
     // frame, so every pixel can be reached while the canvas keeps its place at 960, 360.
     canvasScroll = new QScrollArea(fraFrameEdittor);
     canvasScroll->setObjectName("canvasScroll");
     canvasScroll->setFrameShape(QFrame::NoFrame);
     canvasScroll->setWidgetResizable(false);
-    place(canvasScroll, 960, 360, twips(fraFrameEdittor->width()) - 960 - 120,
-          twips(fraFrameEdittor->height()) - 360 - 120);
+    place(canvasScroll, kCanvasLeft, kCanvasTop, kEditorWidth - kCanvasLeft - kCanvasMargin,
+          kEditorHeight - kCanvasTop - kCanvasMargin);
     picPaint = new PictureBox;
     picPaint->setObjectName("picPaint");
     place(picPaint, 0, 0, 5000, 4000);
@@ -206,7 +213,7 @@ void frmPaint::buildWindow() {
     picFrame->setObjectName("picFrame");
 
     // Tool box: save button, the nine tools and the pen-width picker.
-    fraToolbox = frame(client, "fraToolbox", QString(), 12120, 2280, 840, 3975);
+    fraToolbox = frame(client, "fraToolbox", QString(), kToolboxLeft, kToolboxTop, 840, 3975);
     cmdSaveFrame = make<QPushButton>(fraToolbox, "cmdSaveFrame", QString(), 45, 120, 750, 375);
     cmdSaveFrame->setToolTip("Save Current Frame");
     cmdSaveFrame->setIcon(saveFrameIcon());
@@ -252,7 +259,7 @@ void frmPaint::buildWindow() {
     }
 
     // Palette: two rows of thirteen swatches and the fore and fill colour boxes.
-    fraPalette = frame(client, "fraPalette", QString(), 5000, 7800, 4500, 870);
+    fraPalette = frame(client, "fraPalette", QString(), kPaletteLeft, kPaletteTop, 4500, 870);
     static const int swatches[26][3] = {
         {0, 0, 0},     {255, 255, 255}, {128, 128, 128}, {192, 192, 192}, {128, 0, 0},   {255, 0, 0},
         {128, 128, 0}, {255, 255, 0},   {0, 128, 0},     {0, 255, 0},     {0, 128, 128}, {0, 255, 255},
@@ -273,6 +280,18 @@ void frmPaint::buildWindow() {
 
     buildMenus();
     resize(toPixels(kClientWidth), toPixels(kClientHeight) + menuBar()->sizeHint().height());
+}
+
+void frmPaint::layoutForSize() {
+    // The design is the smallest layout: a smaller window clips it. Room beyond the design goes to the
+    // canvas, with the tool box beside it and the palette below it moving along.
+    const QSize extra =
+        (surface->size() - QSize(toPixels(kClientWidth), toPixels(kClientHeight))).expandedTo(QSize(0, 0));
+    fraFrameEdittor->resize(toPixels(kEditorWidth) + extra.width(), toPixels(kEditorHeight) + extra.height());
+    canvasScroll->resize(fraFrameEdittor->width() - toPixels(kCanvasLeft + kCanvasMargin),
+                         fraFrameEdittor->height() - toPixels(kCanvasTop + kCanvasMargin));
+    fraToolbox->move(toPixels(kToolboxLeft) + extra.width(), toPixels(kToolboxTop));
+    fraPalette->move(toPixels(kPaletteLeft), toPixels(kPaletteTop) + extra.height());
 }
 
 void frmPaint::buildMenus() {

@@ -102,6 +102,36 @@ TEST(StripGeometry, CellsFollowThePictureRatio) {
     EXPECT_DOUBLE_EQ(strip::cellLeft(5, 1000.0), 5040.0 + 5 * 1100.0);
 }
 
+// Pictures wider than 4:3-ish are narrowed so that the sixth cell ends where the strip does.
+TEST(StripGeometry, WidePicturesAreScaledIntoCellsThatFitTheStrip) {
+    const double widest = (6975.0 - 5 * 100.0) / 6;
+    const struct {
+        const char* name;
+        QSize picture;
+        QRectF sixth;
+    } cases[] = {
+        {"4:3 keeps its cell", {640, 480}, {5040 + 5 * (100 + 800 * 4.0 / 3), 450, 800 * 4.0 / 3, 800}},
+        {"16:9 is narrowed and centred",
+         {720, 405},
+         {5040 + 5 * (100 + widest), 450 + (800 - widest * 405 / 720) / 2, widest, widest * 405 / 720}},
+        {"2.39:1",
+         {956, 400},
+         {5040 + 5 * (100 + widest), 450 + (800 - widest * 400 / 956) / 2, widest, widest * 400 / 956}},
+        {"portrait", {300, 500}, {5040 + 5 * (100 + 480), 450, 480, 800}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF sixth = strip::thumbRect(c.picture, 5);
+        EXPECT_NEAR(sixth.left(), c.sixth.left(), 1e-6);
+        EXPECT_NEAR(sixth.top(), c.sixth.top(), 1e-6);
+        EXPECT_NEAR(sixth.width(), c.sixth.width(), 1e-6);
+        EXPECT_NEAR(sixth.height(), c.sixth.height(), 1e-6);
+        EXPECT_LE(sixth.right(), 5040 + 6975 + 1e-6);
+        EXPECT_DOUBLE_EQ(strip::thumbWidth(c.picture), sixth.width());
+    }
+    EXPECT_TRUE(strip::thumbRect(QSize(), 0).isEmpty());
+}
+
 // Borders belong to no cell: every comparison is strict.
 TEST(StripGeometry, HitTestOnBordersAndInside) {
     const double w = 1000.0;  // cells at 5040, 6140, 7240, ... each 1000 wide
