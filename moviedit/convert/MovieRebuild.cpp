@@ -167,6 +167,13 @@ void Rebuild::run() {
         m_w.isEditted = true;
     }
     m_w.workBaseName = m_W;
+    // The settings are checked before the long operation is offered and before anything is deleted.
+    const QString width = m_w.cmbOutputWidth->currentText(), height = m_w.cmbOutputHeight->currentText();
+    const QString videoRate = m_w.cmbVideoRate->currentText(), audioRate = m_w.cmbAudioRate->currentText();
+    if (width.isEmpty() || height.isEmpty() || videoRate.isEmpty() || audioRate.isEmpty()) {
+        m_w.msgBox(m_w.getErrorMsg(3), dlg::OKOnly + dlg::Exclamation, m_w.appTitle);
+        return;
+    }
 
     m_w.setEnabled(false);
     if (m_w.msgBox(m_w.getPrompt(4), dlg::YesNo, m_w.appTitle) != dlg::Yes) return enableWindow();
@@ -189,11 +196,6 @@ void Rebuild::run() {
     if (!paths::fileExists(source)) return endWithError(6, dlg::Critical);
     copyReplacing(paths::resolve(source),
                   work + "/" + m_w.sourceCopyName + QString::fromLatin1(kMovieExtension));
-
-    const QString width = m_w.cmbOutputWidth->currentText(), height = m_w.cmbOutputHeight->currentText();
-    const QString videoRate = m_w.cmbVideoRate->currentText(), audioRate = m_w.cmbAudioRate->currentText();
-    if (width.isEmpty() || height.isEmpty() || videoRate.isEmpty() || audioRate.isEmpty())
-        return endWithError(3, dlg::Exclamation);
 
     m_S = m_w.GetShortPath(m_app.appDir());
     m_shortWork = m_w.GetShortPath(work);

@@ -315,30 +315,37 @@ TEST_F(Rebuild, ExistingTargetIsReplacedOnYesAndUntouchedOnNo) {
     expectMovie(false, false);
 }
 
-TEST_F(Rebuild, MissingSourceAndEmptySettingsAreRefused) {
-    const struct {
-        const char* label;
-        bool missingSource;
-        int message;
-        int icon;
-    } cases[] = {{"missing source", true, 6, dlg::Critical},
-                 {"empty video rate", false, 3, dlg::Exclamation}};
+TEST_F(Rebuild, MissingSourceIsRefused) {
     start({0.5, false});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
+    f.window->txtSourceFile->setText(m_source + ".gone");
+    convert();
+    EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(6));
+    ASSERT_GE(f.dialogs.calls.size(), 2u);
+    EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Critical);
+    EXPECT_FALSE(QFile::exists(target()));
+    expectWindowBack();
+}
+
+// An empty setting is reported before the long operation is offered, so nothing is asked in vain and
+// an existing movie under the target name is not deleted for a conversion that cannot run.
+TEST_F(Rebuild, EmptySettingIsReportedBeforeAnythingIsAskedOrDeleted) {
+    start({0.5, false});
+    ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
+    QComboBox* const boxes[] = {f.window->cmbOutputWidth, f.window->cmbOutputHeight, f.window->cmbVideoRate,
+                                f.window->cmbAudioRate};
+    for (QComboBox* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        setSettings(96, 72, 300, 64);
+        box->setEditText("");
         f.dialogs = {};
-        if (c.missingSource) {
-            f.window->txtSourceFile->setText(m_source + ".gone");
-        } else {
-            f.window->txtSourceFile->setText(m_source);
-            f.window->cmbVideoRate->setEditText("");
-        }
-        convert();
-        EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(c.message));
-        ASSERT_GE(f.dialogs.calls.size(), 2u);
-        EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + c.icon);
-        EXPECT_FALSE(QFile::exists(target()));
-        expectWindowBack();
+        convert(2);
+        ASSERT_EQ(f.dialogs.calls.size(), 1u);
+        EXPECT_EQ(f.dialogs.messages().value(0), f.window->getErrorMsg(3));
+        EXPECT_EQ(f.dialogs.calls[0].style, dlg::OKOnly + dlg::Exclamation);
+        EXPECT_EQ(testenv::readFile(target()), "old movie");
+        EXPECT_TRUE(paths::matchingFiles(f.app.path("tmp"), "*.m1v").isEmpty()) << "no tool ran";
+        EXPECT_TRUE(f.window->isEnabled());
+        EXPECT_EQ(f.window->stepCounter, 0);
     }
 }
 
