@@ -26,6 +26,8 @@ constexpr int kErrorNoSource = 1;
 constexpr int kErrorNoTarget = 2;
 constexpr int kErrorCannotDelete = 10;
 constexpr int kErrorExtraction = 11;
+constexpr int kErrorFileInTheWay = 29;
+constexpr int kErrorWorkFolderNotWritable = 30;
 constexpr int kMainTitle = 23;
 
 constexpr int kMaxFrames = 32767;  // the frame count is a 16-bit number
@@ -146,6 +148,7 @@ Outcome extract(frmPaint& w, const Source& src) {
     w.setWindowTitle(w.getInterfaceStr(kMainTitle));
     w.isGettingFrames = false;
     w.currentFrame = 0;
+    w.setFrameEditorCaption();
     w.firstThumbIndex = 0;
     w.ResizeAndDisplayFrameSeq();
     w.stepCounter = 0;
@@ -174,6 +177,13 @@ void frmPaint::cmdExtractFrames_Click() {
             isGettingFrames = false;
             return;
         }
+        const QString workDir = m_services.paths.workDir();
+        if (!QDir().mkpath(workDir) || !paths::canWriteIn(workDir)) {
+            msgBox(getErrorMsg(kErrorWorkFolderNotWritable) + "\n\n" + QDir::toNativeSeparators(workDir),
+                   dlg::OKOnly + dlg::Critical);
+            isGettingFrames = false;
+            return;
+        }
         if (msgBox(getPrompt(kPromptLongOperation), dlg::YesNo) != dlg::Yes) {
             isGettingFrames = false;
             return;
@@ -185,14 +195,20 @@ void frmPaint::cmdExtractFrames_Click() {
         const std::optional<QString> folder = sourcepath::folderOf(source);
         const std::optional<QString> baseName = sourcepath::baseNameOf(source);
         const std::optional<QString> extension = sourcepath::extensionOf(source);
-        // The AVI conversion writes <base>.mpg beside the source: an existing movie of that name is the
-        // user's and must not be overwritten.
-        const bool blocked = folder && baseName && extension && *extension == QLatin1String(kAviExtension) &&
-                             QFileInfo::exists(paths::resolve(*folder + "/" + *baseName + kMpegExtension));
-        if (!folder || !baseName || !extension || blocked) {
+        if (!folder || !baseName || !extension) {
             setEnabled(true);
             isGettingFrames = false;
             msgBox(getErrorMsg(kErrorExtraction), dlg::OKOnly + dlg::Critical);
+            return;
+        }
+        // The AVI conversion writes <base>.mpg beside the source: an existing movie of that name is the
+        // user's and must not be overwritten, so the user is told which file to move.
+        const QString inTheWay = paths::resolve(*folder + "/" + *baseName + kMpegExtension);
+        if (*extension == QLatin1String(kAviExtension) && QFileInfo::exists(inTheWay)) {
+            setEnabled(true);
+            isGettingFrames = false;
+            msgBox(getErrorMsg(kErrorFileInTheWay) + "\n\n" + QDir::toNativeSeparators(inTheWay),
+                   dlg::OKOnly + dlg::Critical);
             return;
         }
         workBaseName = *baseName;

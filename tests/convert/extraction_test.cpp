@@ -2,12 +2,14 @@
 // frame counts, sizes and pictures against ffmpeg's own decode, hostile names, Cancel in every run,
 // damaged input, and the questions and refusals before any work starts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "../workspace/window_fixture.h"
 #include "moviedit/convert/frmConverting.h"
 #include "moviedit/workspace/LightTab.h"
+#include "moviedit/workspace/StripRules.h"
 #include "platform/picturebox.h"
 
 namespace {
@@ -291,7 +294,8 @@ TEST_F(Extraction, ClosingTheWindowDuringARunEndsTheToolFirst) {
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         frmPaint& w = e.w();
-        if (group > 0 || !w.processRecord.running || !w.processRecord.commandLine.contains("mpvdecode")) return;
+        if (group > 0 || !w.processRecord.running || !w.processRecord.commandLine.contains("mpvdecode"))
+            return;
         group = w.processRecord.process.pid();
         closed = w.close();
     });
@@ -356,11 +360,12 @@ TEST_F(Extraction, RefusalsBeforeTheWorkChangeNothing) {
         {src.filePath("ok.mpg"), "/tmp", "", 0, {w.getErrorMsg(2)}, dlg::Exclamation},
         {src.filePath("ok.mpg"), "/tmp", "out", dlg::No, {w.getPrompt(4)}, dlg::NoIcon},
         {src.filePath("clip"), "/tmp", "out", dlg::Yes, {w.getPrompt(4), w.getErrorMsg(11)}, dlg::Critical},
+        // The user's movie beside the AVI would be overwritten by its conversion: the message names it.
         {src.filePath("mine.avi"),
          "/tmp",
          "out",
          dlg::Yes,
-         {w.getPrompt(4), w.getErrorMsg(11)},
+         {w.getPrompt(4), w.getErrorMsg(29) + "\n\n" + QDir::toNativeSeparators(src.filePath("mine.mpg"))},
          dlg::Critical},
         // Old frames: No to the discard question keeps them.
         {src.filePath("ok.mpg"), "/tmp", "out", dlg::Yes, {w.getPrompt(4), w.getPrompt(1)}, dlg::NoIcon},
@@ -395,6 +400,10 @@ TEST_F(Extraction, ASecondExtractionDiscardsTheEarlierFramesOnYes) {
     e.extract(src.filePath("a.mpg"));
     ASSERT_TRUE(e.w().framesReady);
     e.w().isEditted = true;
+    // The user works on frame 3 of the first movie.
+    const QPointF third = strip::thumbRect(QImage(e.w().frameFile(0)).size(), 3).center();
+    e.w().SelectFrameAt(1, 0, third.x(), third.y());
+    ASSERT_EQ(e.w().currentFrame, 3);
     e.dialogs.calls.clear();
     e.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};
     e.w().txtSourceFile->setText(src.filePath("b.mpg"));
@@ -403,4 +412,53 @@ TEST_F(Extraction, ASecondExtractionDiscardsTheEarlierFramesOnYes) {
     EXPECT_EQ(e.w().frameCount, probeFrameCount(src.filePath("b.mpg")));
     EXPECT_EQ(QImage(e.w().frameFile(0)).size(), QSize(176, 143));
     EXPECT_TRUE(e.w().isEditted);
+    // The canvas shows frame 0 of the new movie, and its caption says so.
+    EXPECT_EQ(e.w().currentFrame, 0);
+    EXPECT_EQ(e.w().fraFrameEdittor->title(),
+              e.w().getInterfaceStr(29) + " - " + e.w().getInterfaceStr(30) + " 0");
+}
+
+// A work folder where no file can be made is named before anything is asked, and nothing is touched.
+TEST_F(Extraction, AWorkFolderThatCannotBeWrittenIsNamed) {
+    QTemporaryDir src;
+    ASSERT_TRUE(QFile::copy(movies().path("sys.mpg"), src.filePath("a.mpg")));
+    enum class Breakage { FileInItsPlace, LinkToAGoneFolder, NoWriteRights };
+    const struct {
+        const char* name;
+        Breakage breakage;
+    } cases[] = {{"a file in its place", Breakage::FileInItsPlace},
+                 {"a link to a folder that is gone", Breakage::LinkToAGoneFolder},
+                 {"no right to write", Breakage::NoWriteRights}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Rights do not bind root.
+        if (c.breakage == Breakage::NoWriteRights && geteuid() == 0) continue;
+        Editor e;
+        const QString work = e.work();
+        switch (c.breakage) {
+            case Breakage::FileInItsPlace:
+                ASSERT_TRUE(QDir(work).removeRecursively());
+                ASSERT_TRUE(testenv::writeFile(work, "not a folder"));
+                break;
+            case Breakage::LinkToAGoneFolder:
+                ASSERT_TRUE(QDir(work).removeRecursively());
+                ASSERT_TRUE(QFile::link(src.filePath("gone"), work));
+                break;
+            case Breakage::NoWriteRights:
+                ASSERT_TRUE(QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+                break;
+        }
+        e.extract(src.filePath("a.mpg"));
+        EXPECT_EQ(e.dialogs.messages(),
+                  QStringList(e.w().getErrorMsg(30) + "\n\n" + QDir::toNativeSeparators(work)));
+        EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + dlg::Critical);
+        EXPECT_FALSE(e.w().isGettingFrames);
+        EXPECT_TRUE(e.w().isEnabled());
+        EXPECT_FALSE(e.w().framesReady);
+        EXPECT_EQ(digest(src.filePath("a.mpg")), digest(movies().path("sys.mpg")));
+        if (c.breakage == Breakage::FileInItsPlace) {
+            EXPECT_EQ(testenv::readFile(work), "not a folder");
+        }
+        QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }

@@ -47,7 +47,7 @@ TEST(EnglishFile, TablesHaveTheMinimumSizesAndNoEmptyItem) {
         const QStringList& table;
         int minimum;
     } tables[] = {{"prompts", t.prompts, 6},
-                  {"errorMessages", t.errorMessages, 29},
+                  {"errorMessages", t.errorMessages, 31},
                   {"interfaceStrings", t.interfaceStrings, 86},
                   {"titles", t.titles, 4}};
     for (const auto& c : tables) {
