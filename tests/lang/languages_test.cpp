@@ -147,7 +147,7 @@ const struct TableCase {
     int highestRead;  // the highest item index either program asks for
 } kTables[] = {
     {"movie editor prompts", 3, 0, 5},
-    {"movie editor error messages", 3, 1, 28},
+    {"movie editor error messages", 3, 1, 30},
     {"movie editor interface strings", 3, 2, 85},
     {"titles", 2, 2, 3},
     {"audio editor MessageTableA", 1, 1, 40},
