@@ -24,6 +24,22 @@ QStringList qtFilters(const QString& filter) {
     return result;
 }
 
+QString withFilterExtension(const QString& fileName, const QString& filter, int filterIndex) {
+    const QStringList parts = filter.split('|');
+    const int at = 2 * (filterIndex - 1) + 1;
+    if (fileName.isEmpty() || filterIndex < 1 || at >= parts.size()) return fileName;
+    QString first;
+    for (const QString& raw : parts[at].split(';')) {
+        const QString pattern = raw.trimmed();
+        if (!pattern.startsWith("*.")) return fileName;  // no fixed extension to hold to
+        const QString ext = pattern.mid(1);
+        if (ext.contains('*') || ext.contains('?')) return fileName;
+        if (fileName.endsWith(ext, Qt::CaseInsensitive) && fileName.size() > ext.size()) return fileName;
+        if (first.isEmpty()) first = ext;
+    }
+    return first.isEmpty() ? fileName : fileName + first;
+}
+
 // ---- Qt dialogs ----
 
 int QtDialogs::msgBox(QWidget* parent, const QString& text, int style, const QString& title) {
@@ -99,21 +115,35 @@ static void fillFileResult(CommonDialogState& state, const QString& chosen, cons
     if (idx >= 0) state.filterIndex = idx + 1;
 }
 
+// The nearest folder that exists at or above a path: a missing initial folder would otherwise be offered as
+// a file name in a folder above it.
+static QString existingFolder(const QString& path) {
+    QString folder = QFileInfo(path).absoluteFilePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString up = QFileInfo(folder).path();
+        if (up == folder) return QString();
+        folder = up;
+    }
+    return folder;
+}
+
 static QString startPath(const CommonDialogState& state) {
+    const QString dir = state.initDir.isEmpty() ? QString() : existingFolder(state.initDir);
     if (!state.fileName.isEmpty()) {
         const QFileInfo fi(state.fileName);
         if (fi.isAbsolute()) return state.fileName;
-        if (!state.initDir.isEmpty()) return state.initDir + "/" + state.fileName;
+        if (!dir.isEmpty()) return dir + "/" + state.fileName;
         return state.fileName;
     }
-    return state.initDir;
+    return dir;
 }
 
 bool QtDialogs::showOpen(QWidget* parent, CommonDialogState& state) {
     const QStringList filters = qtFilters(state.filter);
     QFileDialog d(parent, state.dialogTitle, startPath(state));
     d.setAcceptMode(QFileDialog::AcceptOpen);
-    d.setFileMode(QFileDialog::ExistingFile);
+    // An open dialog whose flags let the file be new (a target to write) takes any name.
+    d.setFileMode((state.flags & kFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     d.setNameFilters(filters);
     if (state.filterIndex >= 1 && state.filterIndex <= filters.size())
         d.selectNameFilter(filters[state.filterIndex - 1]);

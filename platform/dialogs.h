@@ -47,6 +47,11 @@ struct CommonDialogState {
     QFont font;
 };
 
+// The chosen name with the extension of the selected filter appended when it ends in none of that filter's
+// extensions ("take.mp3" under "Wav File(*.wav)|*.wav" becomes "take.mp3.wav"), so that a file's name always
+// says what the program writes into it. A filter that allows any extension leaves the name as it is.
+QString withFilterExtension(const QString& fileName, const QString& filter, int filterIndex);
+
 // Converts a "name|pattern|name|pattern" filter into Qt's "name;;name" form (patterns taken from each name
 // when it lists them, else appended).
 QStringList qtFilters(const QString& filter);

@@ -1,6 +1,8 @@
 // Fixed file names of the audio editor.
 #include "audioedit/editor/EditorFiles.h"
 
+#include <QFileInfo>
+
 #include "platform/paths.h"
 
 namespace soundloft {
@@ -13,6 +15,12 @@ EditorFiles EditorFiles::onDriveC() {
     f.ListFolder = paths::fromWindowsPath("C:\\temp");
     f.ConcatWave = paths::fromWindowsPath("C:\\temp\\concat.wav");
     return f;
+}
+
+QStringList reservedSegmentNames(const EditorFiles& files) {
+    const QFileInfo concat(files.ConcatWave);
+    if (QFileInfo(files.ListFolder).absoluteFilePath() != concat.absolutePath()) return {};
+    return {concat.completeBaseName()};
 }
 
 }  // namespace soundloft

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace soundloft {
 
@@ -16,5 +17,8 @@ struct EditorFiles {
     // Maps the names onto the drive-C folder of this user.
     static EditorFiles onDriveC();
 };
+
+// Item names whose list file would be one of the program's own files in the list folder.
+QStringList reservedSegmentNames(const EditorFiles& files);
 
 }  // namespace soundloft

@@ -3,9 +3,11 @@
 
 namespace soundloft {
 
-NameCheck checkSegmentName(const QString& answer, const QStringList& names) {
+NameCheck checkSegmentName(const QString& answer, const QStringList& names, const QStringList& reserved) {
     if (answer.contains(' ')) return NameCheck::HasBlank;
     if (answer.isEmpty()) return NameCheck::Empty;
+    // File names match without regard to case, so "CONCAT" is the same file as "concat".
+    if (reserved.contains(answer, Qt::CaseInsensitive)) return NameCheck::Reserved;
     if (names.contains(answer, Qt::CaseInsensitive)) return NameCheck::Duplicate;
     return NameCheck::Accept;
 }

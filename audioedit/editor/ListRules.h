@@ -6,9 +6,10 @@
 
 namespace soundloft {
 
-// What the name question's answer leads to, checked in this order.
-enum class NameCheck { Accept, HasBlank, Empty, Duplicate };
-NameCheck checkSegmentName(const QString& answer, const QStringList& names);
+// What the name question's answer leads to, checked in this order. Reserved: the list file would be one of
+// the program's own working files in the list folder, which a join overwrites and deletes.
+enum class NameCheck { Accept, HasBlank, Empty, Reserved, Duplicate };
+NameCheck checkSegmentName(const QString& answer, const QStringList& names, const QStringList& reserved = {});
 
 // Moves the item at index one place up or down; returns its new index (unchanged when it cannot move).
 int moveItemUp(QStringList* names, int index);

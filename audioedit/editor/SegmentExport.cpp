@@ -6,6 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "audioedit/editor/frmWriteWave.h"
 
@@ -35,16 +38,23 @@ void frmWriteWave::CmdSetNew_Click() {
         return;
     }
     sound->command(PlayerId::MMaudio, "Stop");
-    const int64_t length = sound->length(PlayerId::MMaudio);
-    const CutRange first = firstCut(MarkIn);
-    const CutRange second = secondCut(MarkIn, MarkOut, length);
     sound->command(PlayerId::MMControl1, "Close");
     setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3}, false);
-    sound->openWave(m_files.WorkingWave, kVoiceAlias);
-    sound->sendString(QString("delete voice1 from %1 to %2").arg(first.from).arg(first.to));
-    sound->sendString(QString("delete voice1 from %1 to %2").arg(second.from).arg(second.to));
-    sound->saveWave(kVoiceAlias, m_files.SegmentWave);
+    // The cuts work on the working file's own element, so its own length is the end they reach.
+    int e = sound->openWave(m_files.WorkingWave, kVoiceAlias);
+    const int64_t length = e == 0 ? sound->aliasLength(kVoiceAlias) : 0;
+    const CutRange tail = tailCut(MarkOut, length);
+    const CutRange head = headCut(MarkIn);
+    if (e == 0) e = sound->sendString(QString("delete voice1 from %1 to %2").arg(tail.from).arg(tail.to));
+    if (e == 0) e = sound->sendString(QString("delete voice1 from %1 to %2").arg(head.from).arg(head.to));
+    if (e == 0) e = sound->saveWave(kVoiceAlias, m_files.SegmentWave);
     sound->sendString("close voice1");
+    if (e != 0) {
+        // A segment that is not exactly the marked stretch is no segment: none is offered.
+        removeSegmentFile();
+        reportFailure("The segment was not cut.", m_files.WorkingWave + ": " + sound->errorText(e));
+        return;
+    }
     sound->setFileName(PlayerId::MMControl1, m_files.SegmentWave);
     sound->command(PlayerId::MMControl1, "Open");
     setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3, CmdaddList}, true);
@@ -74,23 +84,39 @@ void frmWriteWave::Command3_Click() {
         sound->sendString("close voice1");
         return;
     }
+    cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
     showWait();
-    sound->saveWave(kVoiceAlias, m_files.SaveStaging);
-    copySegmentAs(cmd.fileName);
+    const int e = sound->saveWave(kVoiceAlias, m_files.SaveStaging);
+    const QString failure = e != 0 ? m_files.SegmentWave + ": " + sound->errorText(e)
+                                   : replaceFile(m_files.SaveStaging, cmd.fileName);
     hideWait();
-    msgBox(m_texts.P(3), dlg::OKOnly, kShortTitle);
+    if (failure.isEmpty()) {
+        msgBox(m_texts.P(3), dlg::OKOnly, kShortTitle);
+    } else {
+        reportFailure(kNotSaved, failure);
+    }
     sound->sendString("close voice1");
     QFile::remove(m_files.SaveStaging);
 }
 
-// Replaces the chosen file with the staging copy; the chosen file stays as it was when there is no copy.
-void frmWriteWave::copySegmentAs(const QString& target) {
-    if (!QFile::exists(m_files.SaveStaging)) return;
+// Puts a copy of source in the place of target through a staging file beside it, so that the target stays
+// as it was until the copy is whole. Empty when done, else why not.
+QString frmWriteWave::replaceFile(const QString& source, const QString& target) {
     const QString part = target + ".part";
     QFile::remove(part);
-    if (!QFile::copy(m_files.SaveStaging, part)) return;
-    QFile::remove(target);
-    if (!QFile::rename(part, target)) QFile::remove(part);
+    QFile in(source);
+    if (!in.exists()) return source + ": the file is missing";
+    if (!in.copy(part)) return target + ": " + in.errorString();
+    const QString failure = moveOver(part, target);
+    if (!failure.isEmpty()) QFile::remove(part);
+    return failure;
+}
+
+// Renames a finished file over its target in one step, so that no moment exists without either.
+QString frmWriteWave::moveOver(const QString& finished, const QString& target) {
+    if (std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0)
+        return QString();
+    return target + ": " + QString::fromLocal8Bit(std::strerror(errno));
 }
 
 void frmWriteWave::CmdSaveas_Click() {
@@ -99,11 +125,22 @@ void frmWriteWave::CmdSaveas_Click() {
     cmd.filterIndex = 1;
     cmd.fileName.clear();
     if (!m_services.dialogs.showSave(this, cmd)) return;
+    cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
     showWait();
     sound->setBitrate(Mp3Bitrate);
     sound->setSampleRate(kEncodeSampleRate);
-    // A refused start brings no finish, so the wait window goes at once.
-    if (!sound->encode(m_files.SegmentWave, cmd.fileName)) hideWait();
+    startEncode(m_files.SegmentWave, cmd.fileName);
+}
+
+// A refused start brings no finish, so the wait window goes at once and the refusal is told.
+void frmWriteWave::startEncode(const QString& wave, const QString& mp3) {
+    if (sound->encode(wave, mp3)) return;
+    hideWait();
+    reportFailure(kNotSaved, mp3 + ": another file is still being encoded");
+}
+
+void frmWriteWave::reportFailure(const QString& what, const QString& reason) {
+    msgBox(what + "\n\n" + reason, dlg::OKOnly + dlg::Exclamation, "Error");
 }
 
 void frmWriteWave::MMControl1_StatusUpdate() {
@@ -111,9 +148,14 @@ void frmWriteWave::MMControl1_StatusUpdate() {
                     timeText(sound->length(PlayerId::MMControl1)));
 }
 
-void frmWriteWave::Mp3Enc1_EncodeFinished() {
+void frmWriteWave::Mp3Enc1_EncodeFinished(bool ok, const QString& failure) {
     if (QFile::exists(m_files.ConcatWave)) QFile::remove(m_files.ConcatWave);
     hideWait();
+    if (!ok) {
+        // Nothing was written, so the list stays: its segments are all there is of the sound.
+        reportFailure(kNotSaved, failure);
+        return;
+    }
     msgBox(m_texts.P(3), dlg::OKOnly, kShortTitle);
     if (List1->count() < 2) return;
     if (msgBox(m_texts.P(4), dlg::YesNo, "Deleting") != dlg::Yes) return;

@@ -2,6 +2,7 @@
 // from the selected item, and joining the list into one WAV or MP3 file.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
@@ -34,8 +35,9 @@ void frmWriteWave::CmdaddList_Click() {
     for (;;) {
         answer.clear();
         if (!m_services.dialogs.inputBox(this, m_texts.P(1), kShortTitle, " ", &answer)) answer.clear();
-        switch (checkSegmentName(answer, listNames())) {
+        switch (checkSegmentName(answer, listNames(), reservedSegmentNames(m_files))) {
             case NameCheck::HasBlank:
+            case NameCheck::Reserved:
                 msgBox(m_texts.B(1), dlg::OKOnly);
                 return;
             case NameCheck::Empty:
@@ -83,10 +85,12 @@ void frmWriteWave::Command5_Click() {
     if (row < List1->count() && List1->item(row)->text() == name) delete List1->takeItem(row);
 }
 
-void frmWriteWave::deleteListFiles(bool onlyExisting) {
+void frmWriteWave::deleteListFiles(bool onlyExisting, const QString& keep) {
+    const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).absoluteFilePath();
     for (int i = List1->count() - 1; i >= 0; --i) {
         const QString path = listFilePath(m_files.ListFolder, List1->item(i)->text());
-        if (!onlyExisting || QFile::exists(path)) removeFile(path);
+        const bool isKept = !kept.isEmpty() && !path.isEmpty() && QFileInfo(path).absoluteFilePath() == kept;
+        if ((!onlyExisting || QFile::exists(path)) && !isKept) removeFile(path);
         QApplication::processEvents();
         if (i < List1->count()) delete List1->takeItem(i);
     }
@@ -144,22 +148,26 @@ void frmWriteWave::CmdStopList_Click() {
 }
 
 // Joins every list file in list order into target, through a staging file beside it, so that a target that
-// is itself a list file is not read while it is being written.
-bool frmWriteWave::joinList(const QString& target) {
+// is itself a list file is not read while it is being written, and the target stays as it was unless every
+// item went in. Empty when done, else which item failed and why; nothing is written then.
+QString frmWriteWave::joinList(const QString& target) {
     const QStringList names = listNames();
-    if (names.isEmpty()) return false;
+    if (names.isEmpty()) return "the list is empty";
+    QStringList sources;
+    for (const QString& name : names) {
+        const QString source = listFilePath(m_files.ListFolder, name);
+        if (source.isEmpty() || !QFile::exists(source)) return name + ": the segment's file is missing";
+        sources << source;
+    }
     const QString part = target + ".part";
     QFile::remove(part);
-    const QString first = listFilePath(m_files.ListFolder, names.first());
-    if (first.isEmpty() || !QFile::copy(first, part)) return false;
-    for (int i = 1; i < names.size(); ++i) {
-        const QString source = listFilePath(m_files.ListFolder, names[i]);
-        if (!source.isEmpty() && QFile::exists(source)) joinWaveFiles(part, source);
+    QString failure = QFile::copy(sources.first(), part) ? QString() : names.first() + ": cannot be copied";
+    for (int i = 1; i < sources.size() && failure.isEmpty(); ++i) {
+        if (!joinWaveFiles(part, sources[i])) failure = names[i] + ": cannot be added";
     }
-    QFile::remove(target);
-    if (QFile::rename(part, target)) return true;
+    if (failure.isEmpty()) failure = moveOver(part, target);
     QFile::remove(part);
-    return false;
+    return failure;
 }
 
 void frmWriteWave::Command2_Click() {
@@ -170,14 +178,14 @@ void frmWriteWave::Command2_Click() {
     cmd.filter = kWaveFilter;
     cmd.filterIndex = 1;
     if (!m_services.dialogs.showOpen(this, cmd)) return;
-    const QString part = cmd.fileName + ".part";
-    // Staged under a name no list file has, then moved into place once the list files are gone.
-    const bool joined = joinList(part);
-    deleteListFiles(true);
-    if (joined) {
-        QFile::remove(cmd.fileName);
-        if (!QFile::rename(part, cmd.fileName)) QFile::remove(part);
+    cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
+    const QString target = cmd.fileName;
+    if (const QString failure = joinList(target); !failure.isEmpty()) {
+        reportFailure(kNotSaved, failure);
+        return;
     }
+    // The joined file may itself lie where a list file was: it is the result now, and stays.
+    deleteListFiles(true, target);
     msgBox(m_texts.P(3), dlg::OKOnly, kShortTitle);
 }
 
@@ -187,11 +195,16 @@ void frmWriteWave::CmdCreate_Click() {
     cmd.fileName.clear();
     cmd.initDir = m_services.paths.appDir();
     if (!m_services.dialogs.showSave(this, cmd)) return;
+    cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
     sound->command(PlayerId::MMCPlayList, "Close");
     showWait();
     QFile::remove(m_files.ConcatWave);
-    joinList(m_files.ConcatWave);
-    if (!sound->encode(m_files.ConcatWave, cmd.fileName)) hideWait();
+    if (const QString failure = joinList(m_files.ConcatWave); !failure.isEmpty()) {
+        hideWait();
+        reportFailure(kNotSaved, failure);
+        return;
+    }
+    startEncode(m_files.ConcatWave, cmd.fileName);
 }
 
 void frmWriteWave::Timer1_Timer() {

@@ -40,7 +40,9 @@ SoundServices::SoundServices(QObject* parent)
       m_impl(std::make_unique<Impl>()),
       m_interpreter(new mci::CommandInterpreter(this)),
       m_encoder(new Mp3Enc(this)) {
-    connect(m_encoder, &Mp3Enc::EncodeFinished, this, [this] { emit encodeFinished(); });
+    connect(m_encoder, &Mp3Enc::EncodeFinished, this, [this](Mp3Enc::Status status, const QString& message) {
+        emit encodeFinished(status == Mp3Enc::Status::Ok, message);
+    });
     const std::array<const char*, 3> aliases = {"mmaudio", "mmcontrol1", "mmcplaylist"};
     for (size_t i = 0; i < aliases.size(); ++i) {
         Player& p = m_impl->players[i];
@@ -74,32 +76,38 @@ void SoundServices::setFileName(PlayerId player, const QString& fileName) {
     m_impl->at(player).fileName = fileName;
 }
 
-void SoundServices::command(PlayerId player, const QString& command) {
+QString SoundServices::fileName(PlayerId player) const {
+    return m_impl->at(player).fileName;
+}
+
+int SoundServices::command(PlayerId player, const QString& command) {
     Player& p = m_impl->at(player);
     const QString verb = command.toLower();
     if (verb == "open") {
         if (m_interpreter->isOpen(p.alias)) m_interpreter->sendString("close " + p.alias);
-        if (openWave(p.fileName, p.alias) == 0) {
-            m_interpreter->sendString("set " + p.alias + " time format ms");
-            p.status->start();
-        }
-    } else if (verb == "close") {
-        m_interpreter->sendString("close " + p.alias);
+        const int e = openWave(p.fileName, p.alias);
+        if (e != 0) return e;
+        p.status->start();
+        return m_interpreter->sendString("set " + p.alias + " time format ms");
+    }
+    if (verb == "close") {
         p.status->stop();
-    } else if (verb == "play") {
+        return m_interpreter->sendString("close " + p.alias);
+    }
+    if (verb == "play") {
         QString text = "play " + p.alias;
         if (p.from) text += " from " + QString::number(*p.from);
         p.from.reset();
-        m_interpreter->sendString(text + " notify");
-    } else if (verb == "pause") {
+        return m_interpreter->sendString(text + " notify");
+    }
+    if (verb == "pause") {
         QString mode;
         m_interpreter->sendString("status " + p.alias + " mode", &mode);
-        m_interpreter->sendString((mode == "paused" ? "resume " : "pause ") + p.alias);
-    } else if (verb == "stop") {
-        m_interpreter->sendString("stop " + p.alias);
-    } else if (verb == "prev") {
-        m_interpreter->sendString("seek " + p.alias + " to start");
+        return m_interpreter->sendString((mode == "paused" ? "resume " : "pause ") + p.alias);
     }
+    if (verb == "stop") return m_interpreter->sendString("stop " + p.alias);
+    if (verb == "prev") return m_interpreter->sendString("seek " + p.alias + " to start");
+    return mci::UnrecognizedCommand;
 }
 
 void SoundServices::setFrom(PlayerId player, int64_t ms) {
@@ -117,6 +125,14 @@ int64_t statusNumber(mci::CommandInterpreter* interpreter, const QString& alias,
 }
 
 }  // namespace
+
+int64_t SoundServices::aliasLength(const QString& alias) const {
+    return statusNumber(m_interpreter, alias, "length");
+}
+
+QString SoundServices::errorText(int code) {
+    return mci::errorString(code);
+}
 
 int64_t SoundServices::position(PlayerId player) const {
     return statusNumber(m_interpreter, m_impl->at(player).alias, "position");

@@ -29,7 +29,9 @@ public:
 
     // Player control properties and commands ("Open", "Close", "Play", "Pause", "Stop", "Prev").
     void setFileName(PlayerId player, const QString& fileName);
-    void command(PlayerId player, const QString& command);
+    QString fileName(PlayerId player) const;
+    // The result code of the command (0 = done); the players' callers may ignore it, as the control does.
+    int command(PlayerId player, const QString& command);
     void setFrom(PlayerId player, int64_t ms);
     int64_t position(PlayerId player) const;
     int64_t length(PlayerId player) const;
@@ -45,6 +47,10 @@ public:
     int saveWave(const QString& alias, const QString& path);
     // One command string; the result code (0 = done).
     int sendString(const QString& command);
+    // The length of an element opened under an alias, in its time format; 0 when it cannot be asked.
+    int64_t aliasLength(const QString& alias) const;
+    // A readable sentence for a result code of the above.
+    static QString errorText(int code);
 
     // The MP3 encoder; encode returns at once and encodeFinished follows on this thread.
     void setBitrate(int kbps);
@@ -61,7 +67,8 @@ public:
 signals:
     void statusUpdate(soundloft::PlayerId player);
     void done(soundloft::PlayerId player);
-    void encodeFinished();
+    // ok false: nothing was written, and failure says which file and why.
+    void encodeFinished(bool ok, const QString& failure);
 
 private:
     struct Impl;

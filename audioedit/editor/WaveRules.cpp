@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 namespace soundloft {
@@ -41,10 +42,22 @@ bool appendFrom(QFile& dst, QFile& src, qint64 offset) {
     return true;
 }
 
+// Any typed number is accepted, so each product of the go-to sum is held within a quarter of the 64-bit
+// range before it is converted; the sum of three cannot overflow then, and a huge time is simply past the
+// end.
+constexpr double kGoToLimitMs = static_cast<double>(INT64_MAX / 4);
+
 }  // namespace
+
+bool waveLayoutFits(int channels, int sampleRate, bool eightBit) {
+    if (channels < 1 || channels > INT16_MAX || sampleRate < 1) return false;
+    const int64_t blockAlign = int64_t{channels} * (eightBit ? 1 : 2);
+    return blockAlign <= INT16_MAX && blockAlign * sampleRate <= INT32_MAX;
+}
 
 WaveHeader makeWaveHeader(int channels, int sampleRate, bool eightBit) {
     WaveHeader h;
+    if (!waveLayoutFits(channels, sampleRate, eightBit)) return h;
     h.channels = static_cast<int16_t>(channels);
     h.sampleRate = sampleRate;
     h.bitsPerSample = eightBit ? 8 : 16;
@@ -153,17 +166,18 @@ double leadingNumber(const QString& text) {
 
 int64_t goToTarget(const QString& hours, const QString& minutes, const QString& seconds) {
     const auto part = [](const QString& text, double unitMs) {
-        return static_cast<int64_t>(std::nearbyint(leadingNumber(text) * unitMs));
+        const double ms = std::nearbyint(leadingNumber(text) * unitMs);
+        return static_cast<int64_t>(std::clamp(ms, -kGoToLimitMs, kGoToLimitMs));
     };
     return part(hours, 1000.0 * 60 * 60) + part(minutes, 1000.0 * 60) + part(seconds, 1000.0);
 }
 
-CutRange firstCut(int64_t markIn) {
-    return {0, markIn};
+CutRange tailCut(int64_t markOut, int64_t length) {
+    return {std::min(markOut, length), length};
 }
 
-CutRange secondCut(int64_t markIn, int64_t markOut, int64_t length) {
-    return {markOut - markIn, length - markIn};
+CutRange headCut(int64_t markIn) {
+    return {0, markIn};
 }
 
 }  // namespace soundloft

@@ -26,7 +26,11 @@ struct WaveHeader {
     int32_t dataSize = 0;
 };
 
-// A header for decoded PCM with both sizes 0, as written before the decode starts.
+// True when a PCM layout fits the header's fields: 1 to 32767 channels and a byte rate that a signed 32-bit
+// field holds (a hostile file may claim any rate).
+bool waveLayoutFits(int channels, int sampleRate, bool eightBit);
+// A header for decoded PCM with both sizes 0, as written before the decode starts. A layout that does not
+// fit gives a header with channels, rates and block align 0, which nothing plays.
 WaveHeader makeWaveHeader(int channels, int sampleRate, bool eightBit);
 // Both size fields for a given number of PCM bytes.
 void setDataSize(WaveHeader* header, int32_t dataBytes);
@@ -52,13 +56,16 @@ double leadingNumber(const QString& text);
 // The go-to target in milliseconds of the three typed boxes; each product is rounded before the sum.
 int64_t goToTarget(const QString& hours, const QString& minutes, const QString& seconds);
 
-// The two cuts that leave [markIn, markOut) of a working file of the given length: the first removes
-// everything before the in-point, which shifts the rest by markIn, the second everything after the out-point.
+// The two cuts that leave [markIn, markOut) of a working element of the given length, in the order they are
+// sent: everything after the out-point goes first, while positions still count from the file's start, then
+// everything before the in-point. Both marks are then taken at the very sample they name in the source; a
+// cut after a shift would round the out-point a second time, and one that stops at the player's rounded
+// length can leave the file's last milliseconds behind. An out-point beyond the element counts as its end.
 struct CutRange {
     int64_t from;
     int64_t to;
 };
-CutRange firstCut(int64_t markIn);
-CutRange secondCut(int64_t markIn, int64_t markOut, int64_t length);
+CutRange tailCut(int64_t markOut, int64_t length);
+CutRange headCut(int64_t markIn);
 
 }  // namespace soundloft

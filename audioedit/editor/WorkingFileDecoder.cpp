@@ -8,6 +8,8 @@
 #include <QSlider>
 
 #include "audioedit/editor/frmWriteWave.h"
+#include "platform/mci/mcierror.h"
+#include "platform/mci/wavefile.h"
 
 namespace soundloft {
 
@@ -37,6 +39,17 @@ void frmWriteWave::Error_(const QString& text) {
            dlg::OKOnly + dlg::Exclamation, "Error");
 }
 
+// Why the player cannot take a WAV file as it is; empty when it plays it. *convertible: the file holds
+// sound in a form the decoding library can turn into the working format (24-bit, float, compressed).
+QString frmWriteWave::checkWaveFile(const QString& path, bool* convertible) {
+    mci::WaveFormat format;
+    QByteArray data;
+    const int e = mci::loadWaveFile(paths::resolve(path), &format, &data);
+    *convertible = e == mci::InvalidFile;
+    if (e != 0) return mci::errorString(e);
+    return data.isEmpty() ? QStringLiteral("The file holds no sound.") : QString();
+}
+
 void frmWriteWave::cmdwav_Click() {
     if (Converting) return;  // the Open menu is off during a decode; a queued click is dropped
     sound->command(PlayerId::MMaudio, "Close");
@@ -46,11 +59,25 @@ void frmWriteWave::cmdwav_Click() {
     cmd.filterIndex = 1;
     if (!m_services.dialogs.showOpen(this, cmd)) return;
     const QString chosen = cmd.fileName;
+    bool convertible = false;
+    if (const QString why = checkWaveFile(chosen, &convertible); !why.isEmpty()) {
+        // Samples the player cannot take (24-bit, float, compressed) are converted through the decoding
+        // library; a file with no sound at all is refused and the previous file stays as it was.
+        const AudioLibStream stream = convertible ? sound->audio.openStream(chosen) : 0;
+        if (stream == 0 || !decodableLayout(stream)) {
+            if (stream != 0) sound->audio.freeStream(stream);
+            reopenPlayers();
+            reportFailure("Can't play the file", chosen + ": " + why);
+            return;
+        }
+        openDecoded(chosen, stream, true);
+        return;
+    }
     showWait();
     QFile::remove(m_files.WorkingWave);
-    QFile::remove(m_files.SegmentWave);
+    removeSegmentFile();
     if (!QFile::copy(chosen, m_files.WorkingWave)) {
-        // The player still plays the chosen file; only the cuts need the copy, and they find it missing.
+        // The player still plays the chosen file; only the cuts need the copy, and they report it missing.
         qWarning("soundloft: %s: cannot copy to the working file", qUtf8Printable(chosen));
     }
     sound->setFileName(PlayerId::MMaudio, chosen);
@@ -66,18 +93,36 @@ void frmWriteWave::btnLoadFile_Click() {
     sound->command(PlayerId::MMaudio, "Close");
     sound->command(PlayerId::MMControl1, "Close");
     QFile::remove(m_files.WorkingWave);
-    QFile::remove(m_files.SegmentWave);
+    removeSegmentFile();
     CloseWaveFile();
     cmd.flags = kOpenFlags;
     cmd.filter = kCompressedFilters[std::clamp<int>(OpenFilter, 0, 2)];
     cmd.filterIndex = 1;
     if (!m_services.dialogs.showOpen(this, cmd)) return;
     const QString chosen = cmd.fileName;
-    BassChannel = sound->audio.openStream(chosen);
-    if (BassChannel == 0) {
+    const AudioLibStream stream = sound->audio.openStream(chosen);
+    if (stream == 0) {
         Error_("Can't play the file");
         return;
     }
+    if (!decodableLayout(stream)) {
+        sound->audio.freeStream(stream);
+        reportFailure("Can't play the file", chosen + ": the sound's layout is out of range");
+        return;
+    }
+    openDecoded(chosen, stream, false);
+}
+
+bool frmWriteWave::decodableLayout(AudioLibStream stream) {
+    AudioLibInfo info{};
+    return sound->audio.streamInfo(stream, &info) && waveLayoutFits(info.channels, info.rate, info.bits == 8);
+}
+
+void frmWriteWave::openDecoded(const QString& chosen, AudioLibStream stream, bool allTransport) {
+    QFile::remove(m_files.WorkingWave);
+    removeSegmentFile();
+    CloseWaveFile();
+    BassChannel = stream;
     showWait();
     btnConvert_Click();
     if (m_ending) return;
@@ -85,8 +130,21 @@ void frmWriteWave::btnLoadFile_Click() {
     sound->command(PlayerId::MMaudio, "Open");
     displaySetUp();
     setEnabled({cmdPlay, CmdStep, Slider1}, true);
+    if (allTransport) setEnabled({CmdBack, CmdPause, cmdStop, CmdSetin, CmdOut, CmdSetNew}, true);
     setWindowTitle(kCaptionStart + chosen);
     hideWait();
+}
+
+// Opens the players again on the files they had, after an open that was refused.
+void frmWriteWave::reopenPlayers() {
+    if (QFile::exists(sound->fileName(PlayerId::MMaudio))) sound->command(PlayerId::MMaudio, "Open");
+    if (CmdPlayTemp->isEnabled()) sound->command(PlayerId::MMControl1, "Open");
+}
+
+// Every open deletes the segment, so nothing that works on it stays enabled.
+void frmWriteWave::removeSegmentFile() {
+    QFile::remove(m_files.SegmentWave);
+    setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3, CmdaddList}, false);
 }
 
 void frmWriteWave::btnConvert_Click() {
@@ -120,7 +178,10 @@ void frmWriteWave::btnConvert_Click() {
     Converting = false;
     CloseWaveFile();
     DecodedBytes = 0;
-    sound->audio.rewind(BassChannel);
+    // The working file holds everything now: the decoder and its hold on the user's file go at once, so
+    // that opens do not pile up open files until the program ends.
+    sound->audio.freeStream(BassChannel);
+    BassChannel = 0;
 }
 
 void frmWriteWave::CloseWaveFile() {

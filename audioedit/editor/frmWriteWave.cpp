@@ -139,7 +139,8 @@ void frmWriteWave::connectPlayers() {
     connect(sound, &SoundServices::done, this, [this](PlayerId player) {
         if (player == PlayerId::MMCPlayList) PlayNextListItem();
     });
-    connect(sound, &SoundServices::encodeFinished, this, [this] { Mp3Enc1_EncodeFinished(); });
+    connect(sound, &SoundServices::encodeFinished, this,
+            [this](bool ok, const QString& failure) { Mp3Enc1_EncodeFinished(ok, failure); });
 }
 
 // ---- start-up ----

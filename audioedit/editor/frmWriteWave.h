@@ -45,6 +45,8 @@ inline const QString kProgramTitle = QStringLiteral("Orvane MP3 Editor");
 inline const QString kShortTitle = QStringLiteral("Orvane");
 // The alias under which a handler opens a WAV file to cut or save it, and closes it again.
 inline const QString kVoiceAlias = QStringLiteral("voice1");
+// First line of the message of a save or join that wrote nothing.
+inline const QString kNotSaved = QStringLiteral("The file was not saved.");
 
 class frmWriteWave : public QMainWindow {
     Q_OBJECT
@@ -98,7 +100,7 @@ public:
     void Command3_Click();
     void CmdSaveas_Click();
     void MMControl1_StatusUpdate();
-    void Mp3Enc1_EncodeFinished();
+    void Mp3Enc1_EncodeFinished(bool ok, const QString& failure);
 
     // ---- list ----
     void CmdaddList_Click();
@@ -243,15 +245,24 @@ private:
     void installRollover();
     void endProgram();
     void releaseAudioLibrary();
-    void deleteListFiles(bool onlyExisting);
+    // keep: a file that stays although it lies where a list file is (a join's result).
+    void deleteListFiles(bool onlyExisting, const QString& keep = QString());
     void displaySetUp();
     void setEnabled(std::initializer_list<QWidget*> widgets, bool enabled);
     void playFrom(int64_t from);
     void enableAfterPlay();
     void showWait();
     void hideWait();
-    void copySegmentAs(const QString& target);
-    bool joinList(const QString& target);
+    static QString checkWaveFile(const QString& path, bool* convertible);
+    bool decodableLayout(AudioLibStream stream);
+    void openDecoded(const QString& chosen, AudioLibStream stream, bool allTransport);
+    void reopenPlayers();
+    void removeSegmentFile();
+    static QString replaceFile(const QString& source, const QString& target);
+    static QString moveOver(const QString& finished, const QString& target);
+    void startEncode(const QString& wave, const QString& mp3);
+    void reportFailure(const QString& what, const QString& reason);
+    QString joinList(const QString& target);
     void moveSelectedItem(bool up);
     int msgBox(const QString& text, int style, const QString& title = QString());
 

@@ -19,14 +19,6 @@ using soundloft::WaveHeader;
 
 namespace {
 
-QByteArray pcmOf(const QString& path, WaveHeader* header = nullptr) {
-    const QByteArray bytes = testenv::readFile(path);
-    WaveHeader h;
-    if (!soundloft::parseWaveHeader(bytes, &h)) return {};
-    if (header) *header = h;
-    return bytes.mid(soundloft::kWaveHeaderSize);
-}
-
 // Byte offset of a millisecond position in 16-bit stereo 44100 Hz data.
 int offsetOf(int ms) {
     return static_cast<int>(static_cast<int64_t>(ms) * 44100 / 1000) * 4;

@@ -10,6 +10,15 @@
 #include "platform/paths.h"
 #include "testenv.h"
 
+// The PCM data of a WAV file with the editor's 44-byte header, and the header; empty for any other file.
+inline QByteArray pcmOf(const QString& path, soundloft::WaveHeader* header = nullptr) {
+    const QByteArray bytes = testenv::readFile(path);
+    soundloft::WaveHeader h;
+    if (!soundloft::parseWaveHeader(bytes, &h)) return {};
+    if (header) *header = h;
+    return bytes.mid(soundloft::kWaveHeaderSize);
+}
+
 class EditorFixture {
 public:
     EditorFixture() : registry(regDir.filePath("registry.ini")) {}

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "audioedit/editor/EditorFiles.h"
 #include "audioedit/editor/LanguageRules.h"
 #include "audioedit/editor/ListRules.h"
 #include "audioedit/editor/WaveRules.h"
@@ -106,12 +107,62 @@ TEST(GoToTest, TypedTimes) {
 }
 
 TEST(CutTest, InTwoOutFiveOnTenSeconds) {
-    const CutRange first = firstCut(2000);
-    const CutRange second = secondCut(2000, 5000, 10000);
-    EXPECT_EQ(first.from, 0);
-    EXPECT_EQ(first.to, 2000);
-    EXPECT_EQ(second.from, 3000);
-    EXPECT_EQ(second.to, 8000);
+    // Both cuts name positions of the unshifted file: the tail goes first, then the head.
+    const CutRange tail = tailCut(5000, 10000);
+    const CutRange head = headCut(2000);
+    EXPECT_EQ(tail.from, 5000);
+    EXPECT_EQ(tail.to, 10000);
+    EXPECT_EQ(head.from, 0);
+    EXPECT_EQ(head.to, 2000);
+}
+
+TEST(CutTest, OutPointAtOrBeyondTheEndCutsNothingAfterIt) {
+    for (const int64_t out : {10000, 10001, 99999}) {
+        const CutRange tail = tailCut(out, 10000);
+        EXPECT_EQ(tail.from, 10000) << out;
+        EXPECT_EQ(tail.to, 10000) << out;
+    }
+}
+
+TEST(GoToTest, HugeTypedTimesStayPastTheEndWithoutOverflow) {
+    struct Case {
+        const char *h, *m, *s;
+    };
+    // 13 digits of hours are 3.6e19 ms, beyond a 64-bit count; minutes and seconds add more on top.
+    const Case past[] = {{"9999999999999", "00", "00"},
+                         {"9999999999999", "9999999999999", "9999999999999"},
+                         {"00", "99999999999999999999", "00"}};
+    for (const Case& c : past) EXPECT_GE(goToTarget(c.h, c.m, c.s), int64_t{1} << 61) << c.h << " " << c.m;
+    EXPECT_LT(goToTarget("-9999999999999", "00", "00"), 0);
+}
+
+TEST(WaveHeaderTest, LayoutsThatDoNotFitTheHeaderAreRefused) {
+    struct Case {
+        const char* name;
+        int channels;
+        int rate;
+        bool eightBit;
+        bool fits;
+    };
+    const Case cases[] = {{"cd", 2, 44100, false, true},
+                          {"telephone8bit", 1, 8000, true, true},
+                          {"largestStereo16", 2, INT32_MAX / 4, false, true},
+                          {"claimedMaxRate", 2, INT32_MAX, false, false},
+                          {"maxRateMono8", 1, INT32_MAX, true, true},
+                          {"maxRateMono16", 1, INT32_MAX, false, false},
+                          {"noChannels", 0, 44100, false, false},
+                          {"negativeRate", 2, -44100, false, false},
+                          {"tooManyChannels", 40000, 8000, false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(waveLayoutFits(c.channels, c.rate, c.eightBit), c.fits) << c.name;
+        const WaveHeader h = makeWaveHeader(c.channels, c.rate, c.eightBit);
+        if (c.fits) {
+            EXPECT_EQ(int64_t{h.bytesPerSecond}, int64_t{h.blockAlign} * c.rate) << c.name;
+        } else {
+            EXPECT_EQ(h.bytesPerSecond, 0) << c.name;
+            EXPECT_EQ(h.blockAlign, 0) << c.name;
+        }
+    }
 }
 
 TEST(ListRulesTest, NameChecksInOrder) {
@@ -121,6 +172,18 @@ TEST(ListRulesTest, NameChecksInOrder) {
     EXPECT_EQ(checkSegmentName("", names), NameCheck::Empty);
     EXPECT_EQ(checkSegmentName("take1", names), NameCheck::Duplicate);
     EXPECT_EQ(checkSegmentName("outro", names), NameCheck::Accept);
+}
+
+TEST(ListRulesTest, NamesOfTheProgramsOwnListFolderFilesAreRefused) {
+    const EditorFiles files = EditorFiles::onDriveC();
+    const QStringList reserved = reservedSegmentNames(files);
+    EXPECT_EQ(reserved, QStringList({"concat"}));
+    for (const char* name : {"concat", "CONCAT", "Concat"})
+        EXPECT_EQ(checkSegmentName(name, {}, reserved), NameCheck::Reserved) << name;
+    for (const char* name : {"concat2", "concat.wav", "myconcat"})
+        EXPECT_EQ(checkSegmentName(name, {}, reserved), NameCheck::Accept) << name;
+    // The list file of an accepted name is never the join's staging file.
+    EXPECT_NE(listFilePath(files.ListFolder, "concat.wav"), files.ConcatWave);
 }
 
 TEST(ListRulesTest, MovesAndButtonStates) {
