@@ -1,5 +1,6 @@
-// vexel: the byte mapping, the built program in temporary folders, and failures reached through the core
-// run with an injected output file or delete.
+// vexel: the byte mapping, the built program in temporary folders (also under a file-size limit and without
+// root's rights to read anything), and failures reached through the core run with an injected staging file
+// or delete.
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
