@@ -1,8 +1,13 @@
 // The work folder's lock and the start that honours it.
 #include "moviedit/workspace/WorkFolderLock.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
+#include <cerrno>
 
 #include "moviedit/workspace/frmPaint.h"
 
@@ -14,21 +19,36 @@ constexpr int kAlreadyRunningError = 28;
 
 WorkFolderLock::WorkFolderLock(const QString& workDir) : m_folder(workDir) {}
 
-WorkFolderLock::~WorkFolderLock() = default;
+WorkFolderLock::~WorkFolderLock() {
+    unlock();
+}
 
 bool WorkFolderLock::tryLock() {
+    unlock();
     QDir().mkpath(m_folder);
-    m_lock = std::make_unique<QLockFile>(m_folder + "/" + kFileName);
-    // Held for the whole run, so age never makes it stale; a lock whose copy is gone is taken over.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) return true;
-    const bool heldByOther = m_lock->error() == QLockFile::LockFailedError;
-    m_lock.reset();
-    return !heldByOther;
+    const QByteArray path = QFile::encodeName(m_folder + "/" + kFileName);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return true;  // nowhere to hold a lock, so nobody else holds one either
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool heldByOther = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !heldByOther;
+    }
+    m_fd = fd;
+    // The file is never removed: a copy that opened it just before would then hold a lock on a file
+    // nobody else sees. Its text only names the holder, so a failed write changes nothing.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + "\n";
+    if (::ftruncate(fd, 0) == 0) {
+        const ssize_t written = ::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
+        (void)written;
+    }
+    return true;
 }
 
 void WorkFolderLock::unlock() {
-    m_lock.reset();  // a QLockFile unlocks as it dies
+    if (m_fd < 0) return;
+    ::close(m_fd);  // closing the only descriptor drops the lock
+    m_fd = -1;
 }
 
 std::unique_ptr<frmPaint> openMainWindow(const Services& services, WorkFolderLock& lock) {

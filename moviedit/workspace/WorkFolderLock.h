@@ -1,6 +1,7 @@
 // One running copy of the editor per work folder: a second copy over the same folder would delete or
-// overwrite the frames the first one shows. The first copy holds a lock file in the folder; a lock left
-// behind by a copy that crashed is taken over.
+// overwrite the frames the first one shows. The first copy holds a lock on a file in the folder. The
+// system drops the lock when its process ends in any way, so a copy that crashed never locks the user out;
+// the file itself stays and only says which process held it last.
 #pragma once
 
 #include <QString>
@@ -8,7 +9,6 @@
 
 #include "platform/services.h"
 
-class QLockFile;
 class frmPaint;
 
 class WorkFolderLock {
@@ -28,7 +28,7 @@ public:
 
 private:
     QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
 };
 
 // The program's start: takes the work folder, and only then builds the main window. When another copy

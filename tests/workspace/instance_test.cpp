@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSysInfo>
 #include <QtTest/QTest>
 
 #include "moviedit/workspace/WorkFolderLock.h"
@@ -21,12 +22,13 @@ public:
     }
     ~RunningCopy() { crash(); }
 
-    // True once the process holds its work folder.
+    // True once the process holds its work folder: the lock file then names it.
     bool waitUntilHolding() {
         if (!m_process.waitForStarted()) return false;
-        const bool settled =
-            QTest::qWaitFor([this] { return QFile::exists(m_lockFile) || !running(); }, 60000);
-        return settled && running() && QFile::exists(m_lockFile);
+        const QByteArray pid = QByteArray::number(m_process.processId());
+        const auto holding = [&] { return testenv::readFile(m_lockFile).trimmed() == pid; };
+        const bool settled = QTest::qWaitFor([&] { return holding() || !running(); }, 60000);
+        return settled && running() && holding();
     }
     bool running() const { return m_process.state() == QProcess::Running; }
     // Ends the process the way a crash would: nothing of its own clean-up runs.
@@ -105,4 +107,24 @@ TEST(OneCopyPerWorkFolder, ClosedCopyFreesTheFolder) {
     WorkFolderLock lock(servicesOf(f).paths.workDir());
     EXPECT_NE(openMainWindow(servicesOf(f), lock), nullptr);
     EXPECT_TRUE(f.dialogs.calls.empty());
+}
+
+// Whatever a copy that ended left in the lock file (it may have died while writing it, or on another
+// host name), the lock itself went with its process.
+TEST(OneCopyPerWorkFolder, LeftoverLockFileOfAnyContentDoesNotLockTheUserOut) {
+    const struct {
+        const char* name;
+        QByteArray content;
+    } leftovers[] = {{"empty", ""},
+                     {"another host", "4242\ncinemill\nsome-other-host\n"},
+                     {"this host's pid 1", "1\ncinemill\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+                     {"garbage", QByteArray("\xff\x00\x01 not a lock", 15)}};
+    for (const auto& l : leftovers) {
+        SCOPED_TRACE(l.name);
+        WindowFixture f;
+        ASSERT_TRUE(testenv::writeFile(f.app.path("tmp/") + WorkFolderLock::kFileName, l.content));
+        WorkFolderLock lock(servicesOf(f).paths.workDir());
+        EXPECT_NE(openMainWindow(servicesOf(f), lock), nullptr);
+        EXPECT_TRUE(f.dialogs.calls.empty());
+    }
 }
