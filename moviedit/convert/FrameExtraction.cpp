@@ -104,7 +104,8 @@ Outcome extract(frmPaint& w, const Source& src) {
             return Outcome::Declined;
         }
         if (!w.KillFile()) {
-            w.msgBox(w.getErrorMsg(kErrorCannotDelete), dlg::OKOnly + dlg::Critical);
+            w.msgBox(w.getErrorMsg(kErrorCannotDelete) + "\n\n" + QDir::toNativeSeparators(workDir),
+                     dlg::OKOnly + dlg::Critical);
             return Outcome::Failed;
         }
     }

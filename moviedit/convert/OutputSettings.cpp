@@ -123,7 +123,8 @@ void frmPaint::cmdSaveDefaults_Click() {
     // A file that exists but cannot be read is left alone, so its presets are not lost.
     const bool read = !QFileInfo::exists(path) || videoini::readLines(path, &lines);
     if (!read || !videoini::writeLines(path, videoini::replaceRecord0(lines, outputRecord())))
-        msgBox(getErrorMsg(kSettingsNotSavedError), dlg::OKOnly + dlg::Exclamation, appTitle);
+        msgBox(getErrorMsg(kSettingsNotSavedError) + "\n\n" + QDir::toNativeSeparators(path),
+               dlg::OKOnly + dlg::Exclamation, appTitle);
 }
 
 void frmPaint::cmdSetting_Click() {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -267,4 +268,18 @@ TEST(OutputSettingsFile, SetAsDefaultWritesRecordZeroAndKeepsThePresets) {
     EXPECT_EQ(testenv::readFile(f.app.path("video.ini")),
               crlf({"64", "100", "240", "180", "0", "/films/new", "0", "1"}));
     EXPECT_EQ(f.dialogs.calls.size(), 0u);
+}
+
+TEST(OutputSettingsFile, SetAsDefaultThatCannotWriteNamesTheFile) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    const QString ini = f.app.path("video.ini");
+    QFile::remove(ini);
+    ASSERT_TRUE(
+        QDir().mkpath(ini));  // a folder where the file should be: neither readable nor writable as one
+    type(w.cmbAudioRate, "64");
+    w.cmdSaveDefaults_Click();
+    ASSERT_EQ(f.dialogs.calls.size(), 1u);
+    EXPECT_TRUE(f.dialogs.calls.back().text.startsWith(w.getErrorMsg(16)));
+    EXPECT_TRUE(f.dialogs.calls.back().text.endsWith(QDir::toNativeSeparators(ini)));
 }
