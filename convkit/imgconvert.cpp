@@ -65,10 +65,21 @@ int run(const Diag& diag, const Options& opt) {
             }
             if (toLower(outName) == toLower(name))
                 return diag.fail(prefix + name, "input and output are the same file");
+            // Most pictures need only a new header: their pixels are copied file to file.
+            std::string err;
+            if (convertPlainPicture(prefix + name, prefix + outName, opt.direction == Direction::TgaToBmp,
+                                    err)) {
+                if (!err.empty()) {
+                    std::remove((prefix + outName).c_str());
+                    return diag.fail(prefix + outName, err);
+                }
+                ++converted;
+                return true;
+            }
             PictureReader& reader = workers[static_cast<size_t>(w)].reader;
             Image& img = workers[static_cast<size_t>(w)].img;
-            std::string err = opt.direction == Direction::TgaToBmp ? reader.readTga(prefix + name, img)
-                                                                   : reader.readBmp(prefix + name, img);
+            err = opt.direction == Direction::TgaToBmp ? reader.readTga(prefix + name, img)
+                                                       : reader.readBmp(prefix + name, img);
             if (!err.empty()) return diag.fail(prefix + name, err);
             err = opt.direction == Direction::TgaToBmp ? writeBmp(prefix + outName, img)
                                                        : writeTga(prefix + outName, img);

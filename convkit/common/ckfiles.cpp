@@ -191,22 +191,6 @@ bool parseNumber(const std::string& text, long long lo, long long hi, long long&
 
 namespace {
 
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    // Closes now, so that a failed close (a full disk on some file systems) is seen.
-    bool close() {
-        const int f = fd;
-        fd = -1;
-        return ::close(f) == 0;
-    }
-};
-
 std::string errnoText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
@@ -233,6 +217,16 @@ bool writeVectors(int fd, std::vector<iovec>& iov) {
 
 }  // namespace
 
+FileDescriptor::~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+}
+
+bool FileDescriptor::close() {
+    const int f = fd;
+    fd = -1;
+    return ::close(f) == 0;
+}
+
 namespace {
 
 bool readAll(int fd, uint8_t* into, size_t size, std::string& err) {
@@ -249,7 +243,7 @@ bool readAll(int fd, uint8_t* into, size_t size, std::string& err) {
 }  // namespace
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& data, std::string& err) {
-    Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (f.fd < 0) return err = errnoText("cannot open"), false;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return err = "cannot read", false;
@@ -258,7 +252,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& data, std::str
 }
 
 bool readExactly(const std::string& path, uint8_t* into, size_t size, std::string& err) {
-    Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (f.fd < 0) return err = errnoText("cannot open"), false;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return err = "cannot read", false;
@@ -288,7 +282,7 @@ std::string writeRows(const std::string& path, const void* head, size_t headSize
     }
     // A file being replaced is written over in place and then cut to length: its pages and blocks are
     // reused, where truncating first would free them only to allocate them again.
-    Fd f(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    FileDescriptor f(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     if (f.fd < 0) return errnoText("cannot create");
     off_t length = 0;
     for (const iovec& v : iov) length += static_cast<off_t>(v.iov_len);

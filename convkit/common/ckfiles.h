@@ -54,6 +54,17 @@ bool splitCommandLine(int argc, char** argv, const std::vector<std::string>& fla
 // Whole-number argument; false when the text is not a number within [lo, hi].
 bool parseNumber(const std::string& text, long long lo, long long hi, long long& out);
 
+// An open file descriptor, closed when it goes.
+struct FileDescriptor {
+    int fd = -1;
+    explicit FileDescriptor(int f) : fd(f) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    // Closes now, so that a failed close (a full disk on some file systems) is seen.
+    bool close();
+};
+
 // Reads a whole file into `data`, reusing its memory; false with the reason in `err`.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& data, std::string& err);
 

@@ -1,6 +1,11 @@
 // 24-bit TGA and BMP reading and writing.
 #include "ckimage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "ckfiles.h"
@@ -163,23 +168,34 @@ std::string PictureReader::parseBmp(Image& img) const {
     return {};
 }
 
-std::string writeBmp(const std::string& path, const Image& img) {
-    const size_t rowBytes = static_cast<size_t>(img.width) * 3;
-    const size_t stride = (rowBytes + 3) & ~static_cast<size_t>(3);
-    const size_t imageSize = stride * img.height;
-    uint8_t head[54] = {0};
+namespace {
+
+// The header of a 24-bit bottom-up BMP picture whose rows are padded to 4 bytes.
+void bmpHeader(uint8_t (&head)[54], int width, int height) {
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    const size_t imageSize = stride * height;
+    std::memset(head, 0, sizeof head);
     head[0] = 'B';
     head[1] = 'M';
     put32(&head[2], static_cast<uint32_t>(54 + imageSize));
     put32(&head[10], 54);
     put32(&head[14], 40);
-    put32(&head[18], img.width);
-    put32(&head[22], img.height);
+    put32(&head[18], static_cast<uint32_t>(width));
+    put32(&head[22], static_cast<uint32_t>(height));
     put16(&head[26], 1);
     put16(&head[28], 24);
     put32(&head[34], static_cast<uint32_t>(imageSize));
     put32(&head[38], 2835);  // 72 dpi
     put32(&head[42], 2835);
+}
+
+}  // namespace
+
+std::string writeBmp(const std::string& path, const Image& img) {
+    const size_t rowBytes = static_cast<size_t>(img.width) * 3;
+    const size_t stride = (rowBytes + 3) & ~static_cast<size_t>(3);
+    uint8_t head[54];
+    bmpHeader(head, img.width, img.height);
     return writeRows(path, head, sizeof head, img.bgr.data(), static_cast<ptrdiff_t>(rowBytes), rowBytes,
                      img.height, stride - rowBytes);
 }
@@ -194,6 +210,79 @@ std::string readBmp(const std::string& path, Image& img) {
 
 std::string readImage(const std::string& path, Image& img) {
     return PictureReader().readImage(path, img);
+}
+
+namespace {
+
+// Where a picture's pixels lie when they need no conversion to go into the other format.
+struct PlainPixels {
+    int width = 0;
+    int height = 0;
+    size_t offset = 0;
+};
+
+// The same acceptance rules as the readers, for the one layout both formats share.
+bool plainTga(const uint8_t* d, size_t fileSize, PlainPixels& p) {
+    const unsigned idLen = d[0], mapType = d[1], type = d[2], bpp = d[16], desc = d[17];
+    p.width = static_cast<int>(le16(&d[12]));
+    p.height = static_cast<int>(le16(&d[14]));
+    p.offset = 18 + idLen;
+    const size_t bytes = static_cast<size_t>(p.width) * p.height * 3;
+    return mapType == 0 && type == 2 && bpp == 24 && (desc & 0x30) == 0 && sizeOk(p.width, p.height) &&
+           p.width * 3 % 4 == 0 && fileSize >= p.offset && fileSize - p.offset >= bytes;
+}
+
+bool plainBmp(const uint8_t* d, size_t fileSize, PlainPixels& p) {
+    if (d[0] != 'B' || d[1] != 'M') return false;
+    const int32_t w = static_cast<int32_t>(le32(&d[18])), h = static_cast<int32_t>(le32(&d[22]));
+    p.width = w;
+    p.height = h;
+    p.offset = le32(&d[10]);
+    const size_t bytes = static_cast<size_t>(w) * 3 * static_cast<size_t>(h > 0 ? h : 0);
+    return le32(&d[14]) >= 40 && le16(&d[28]) == 24 && le32(&d[30]) == 0 && h > 0 && sizeOk(w, h) &&
+           w * 3 % 4 == 0 && p.offset >= 54 && fileSize >= p.offset && fileSize - p.offset >= bytes;
+}
+
+}  // namespace
+
+bool convertPlainPicture(const std::string& from, const std::string& to, bool toBmp, std::string& err) {
+    err.clear();
+    FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    uint8_t head[54];
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const size_t fileSize = static_cast<size_t>(st.st_size);
+    const size_t headSize = toBmp ? 18 : 54;
+    if (fileSize < headSize || ::pread(in.fd, head, headSize, 0) != static_cast<ssize_t>(headSize))
+        return false;
+    PlainPixels p;
+    if (!(toBmp ? plainTga(head, fileSize, p) : plainBmp(head, fileSize, p))) return false;
+    uint8_t bmp[54], tga[18];
+    bmpHeader(bmp, p.width, p.height);
+    tgaHeader(tga, p.width, p.height);
+    const uint8_t* newHead = toBmp ? bmp : tga;
+    const size_t newHeadSize = toBmp ? sizeof bmp : sizeof tga;
+    const size_t bytes = static_cast<size_t>(p.width) * p.height * 3;
+
+    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (out.fd < 0) return err = std::string("cannot create: ") + std::strerror(errno), true;
+    loff_t inAt = static_cast<loff_t>(p.offset), outAt = static_cast<loff_t>(newHeadSize);
+    size_t left = bytes;
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(in.fd, &inAt, out.fd, &outAt, left, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && left == bytes &&
+            (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
+            return false;  // this kernel or file system copies no pixels for us; nothing of the file counts
+        if (n <= 0) return err = std::string("write error: ") + std::strerror(n < 0 ? errno : EIO), true;
+        left -= static_cast<size_t>(n);
+    }
+    // As writeRows: a replaced file is cut to the new length rather than emptied first.
+    if (::pwrite(out.fd, newHead, newHeadSize, 0) != static_cast<ssize_t>(newHeadSize) ||
+        ::ftruncate(out.fd, static_cast<off_t>(newHeadSize + bytes)) != 0)
+        return err = std::string("write error: ") + std::strerror(errno), true;
+    if (!out.close()) return err = std::string("write error: ") + std::strerror(errno), true;
+    return true;
 }
 
 }  // namespace convkit

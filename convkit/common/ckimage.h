@@ -56,4 +56,11 @@ std::string writeBmp(const std::string& path, const Image& img);  // 24-bit, bot
 // An uncompressed 24-bit bottom-up TGA from blue-green-red rows held top-down, `stride` bytes apart.
 std::string writeTga(const std::string& path, int width, int height, const uint8_t* top, ptrdiff_t stride);
 
+// Turns a TGA picture into a BMP picture (toBmp) or back without handling its pixels, where both formats
+// lay them out alike: 24 bits, bottom-up, rows a multiple of 4 bytes long. The new header is written and
+// the kernel copies the pixels from file to file. Returns false, having written nothing, when the picture
+// is of another kind or the kernel cannot copy between the two files: the caller then reads and writes it.
+// Returns true when it handled the picture, with `err` empty on success, else the reason.
+bool convertPlainPicture(const std::string& from, const std::string& to, bool toBmp, std::string& err);
+
 }  // namespace convkit

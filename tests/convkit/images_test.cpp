@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -230,6 +231,67 @@ TEST(ConvkitImgconvert, TgaToBmpAndBackKeepsEveryPixel) {
         Image img;
         ASSERT_EQ(readTga(path(ws, QString("f%1.tga").arg(n)), img), "");
         EXPECT_EQ(img.bgr, pattern(widths[n], 3).bgr) << n;
+    }
+}
+
+// Pictures laid out alike in both formats are converted by copying their pixels file to file; the others
+// go through the reader. Either way the result is the picture the reader sees, and a damaged one is refused.
+TEST(ConvkitImgconvert, EveryLayoutConvertsToThePictureTheReaderSees) {
+    Workspace ws;
+    auto bytesOf = [&](const Image& img, bool tga) {
+        const std::string file = path(ws, tga ? "scratch.tga" : "scratch.bmp");
+        EXPECT_EQ(tga ? writeTga(file, img) : writeBmp(file, img), "");
+        return testenv::readFile(QString::fromStdString(file));
+    };
+    auto flipped = [](Image img) {
+        for (int y = 0; y < img.height / 2; ++y)
+            std::swap_ranges(img.row(y), img.row(y) + img.width * 3, img.row(img.height - 1 - y));
+        return img;
+    };
+    const Image four = seeded(4, 3, 3), five = seeded(5, 3, 4), eight = seeded(8, 5, 5);
+    QByteArray idTga = bytesOf(four, true);
+    idTga[0] = 7;
+    idTga.insert(18, "IDFIELD");
+    QByteArray topDownTga = bytesOf(flipped(eight), true);
+    topDownTga[17] = char(0x20);
+    QByteArray gapBmp = bytesOf(four, false);
+    gapBmp[10] = 60;
+    gapBmp.insert(54, QByteArray(6, 'x'));
+    QByteArray topDownBmp = bytesOf(flipped(eight), false);
+    topDownBmp.replace(22, 4, QByteArray("\xfb\xff\xff\xff", 4));  // height -5
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const Image* expected;  // null: refused
+    } cases[] = {{"tplain.tga", bytesOf(four, true), &four},
+                 {"tid.tga", idTga, &four},
+                 {"ttopdown.tga", topDownTga, &eight},
+                 {"tpadded.tga", bytesOf(five, true), &five},
+                 {"tshort.tga", bytesOf(four, true).chopped(1), nullptr},
+                 {"bplain.bmp", bytesOf(four, false), &four},
+                 {"bgap.bmp", gapBmp, &four},
+                 {"btopdown.bmp", topDownBmp, &eight},
+                 {"bpadded.bmp", bytesOf(five, false), &five},
+                 {"bshort.bmp", bytesOf(eight, false).chopped(3), nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const bool fromTga = name.endsWith(".tga");
+        const QString out = name.section('.', 0, 0) + (fromTga ? ".bmp" : ".tga");
+        ASSERT_TRUE(testenv::writeFile(ws.at(name), c.bytes));
+        const RunResult r = shell(imgconvert() + (fromTga ? " -Q -w " : " -Q -a ") + quoted(name), ws.work());
+        if (!c.expected) {
+            EXPECT_NE(r.code, 0);
+            EXPECT_TRUE(r.output.contains(c.name)) << r.output.toStdString();
+            EXPECT_FALSE(ws.exists(out));
+            continue;
+        }
+        ASSERT_EQ(r.code, 0) << r.output.toStdString();
+        const int w = c.expected->width, h = c.expected->height;
+        EXPECT_EQ(QFileInfo(ws.at(out)).size(), fromTga ? 54 + (w * 3 + 3) / 4 * 4 * h : 18 + w * h * 3);
+        Image back;
+        ASSERT_EQ(fromTga ? readBmp(path(ws, out), back) : readTga(path(ws, out), back), "");
+        EXPECT_EQ(back.bgr, c.expected->bgr);
     }
 }
 
