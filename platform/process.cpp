@@ -74,7 +74,8 @@ bool Process::splitCommandLine(const QString& commandLine, QString* program, QSt
     return true;
 }
 
-bool Process::start(const QString& program, const QStringList& args, const QString& folder, QString* error) {
+bool Process::start(const QString& program, const QStringList& args, const QString& folder, QString* error,
+                    const QString& errorFile) {
     auto fail = [error](const QString& why) {
         if (error) *error = why;
         return false;
@@ -88,13 +89,17 @@ bool Process::start(const QString& program, const QStringList& args, const QStri
     for (QByteArray& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     const QByteArray dir = QFile::encodeName(folder.isEmpty() ? QDir::currentPath() : folder);
+    const QByteArray errorPath = QFile::encodeName(errorFile);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     if (posix_spawn_file_actions_init(&actions) != 0) return fail(QStringLiteral("out of memory"));
     const bool ready =
         initAttributes(&attr) && posix_spawn_file_actions_addchdir_np(&actions, dir.constData()) == 0 &&
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0;
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        (errorPath.isEmpty() ||
+         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.constData(),
+                                          O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0);
     pid_t pid = -1;
     const int rc = ready ? posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ) : ENOMEM;
     posix_spawn_file_actions_destroy(&actions);
@@ -103,6 +108,7 @@ bool Process::start(const QString& program, const QStringList& args, const QStri
 
     m_pid = pid;
     m_exitCode = -1;
+    m_exitSignal = 0;
     if (m_pidfd >= 0) ::close(m_pidfd);
     m_pidfd = openPidfd(pid);
     return true;
@@ -110,6 +116,7 @@ bool Process::start(const QString& program, const QStringList& args, const QStri
 
 void Process::reaped(int status) {
     m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_exitSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     m_pid = -1;
     if (m_pidfd >= 0) ::close(m_pidfd);
     m_pidfd = -1;
@@ -153,6 +160,7 @@ bool Process::terminate() {
     }
     reaped(status);
     m_exitCode = -1;
+    m_exitSignal = 0;
     // Grandchildren get the signal too; give the kernel a moment to end them before we report.
     const auto until = Clock::now() + std::chrono::seconds(2);
     while (groupAlive(group) && Clock::now() < until)

@@ -52,13 +52,6 @@ int countFrames(const QString& workDir) {
     return n;
 }
 
-// Runs one tool in the record's folder; false when it was cancelled.
-bool runTool(frmPaint& w, const QString& toolCommand) {
-    w.processRecord.commandLine = shellCommandLine(toolCommand);
-    ShellAndWait(w.processRecord);
-    return !w.processRecord.killed;
-}
-
 // Asks before a tool overwrites files of an earlier run; true when the user chose to delete them.
 bool replaceExisting(frmPaint& w) {
     return w.msgBox(w.getPrompt(kPromptReplaceFiles), dlg::YesNoCancel) == dlg::Yes;
@@ -80,15 +73,16 @@ bool makeWorkCopy(frmPaint& w, const Source& src, const QString& appShort) {
     w.StepProgress();
     if (src.extension == QLatin1String(kAviExtension)) {
         w.showProgressWindow();
-        const bool conversionRan = runTool(w, toolcmd::aviConv(appShort, paths::resolve(sourceMovie)));
+        const bool conversionRan = w.runTool(toolcmd::aviConv(appShort, paths::resolve(sourceMovie)));
         const QString converted = paths::resolve(src.folder + "/" + src.baseName + kMpegExtension);
         // A cancelled conversion leaves its unfinished output beside the source: it is ours to remove.
         QFile::remove(converted + ".part");
         if (!conversionRan) return false;
         // Never leave the converted movie behind in the user's folder.
         if (QFileInfo::exists(converted) && !QFile::rename(converted, target)) QFile::remove(converted);
-    } else {
-        QFile::copy(paths::resolve(sourceMovie), target);
+    } else if (!QFile::copy(paths::resolve(sourceMovie), target)) {
+        QFile::remove(target);  // never a partial copy in place of the movie
+        return false;
     }
     return true;
 }
@@ -120,7 +114,7 @@ Outcome extract(frmPaint& w, const Source& src) {
     if (!paths::matchingFiles(workDir, "*.tga").isEmpty() && replaceExisting(w) &&
         !deleteMatching(workDir, "*.tga"))
         return Outcome::Failed;
-    if (!runTool(w, toolcmd::mpvDecode(appShort, w.workBaseName))) return Outcome::Failed;
+    if (!w.runTool(toolcmd::mpvDecode(appShort, w.workBaseName))) return Outcome::Failed;
 
     w.frameCount = 0;
     w.StepProgress();
@@ -130,7 +124,7 @@ Outcome extract(frmPaint& w, const Source& src) {
         if (!deleteMatching(workDir, "*.bmp")) return Outcome::Failed;
         overwrite = true;
     }
-    if (!runTool(w, toolcmd::imgConvert(appShort, overwrite))) return Outcome::Failed;
+    if (!w.runTool(toolcmd::imgConvert(appShort, overwrite))) return Outcome::Failed;
 
     const int frames = countFrames(workDir);
     if (frames > kMaxFrames) return Outcome::Failed;
@@ -163,6 +157,7 @@ Outcome extract(frmPaint& w, const Source& src) {
 void frmPaint::cmdExtractFrames_Click() {
     bool started = false;  // from here on a failure discards the work files
     try {
+        toolFailure.clear();
         isGettingFrames = true;
         processRecord.workingFolder = m_services.paths.workDir();
         cmbAudioRate_LostFocus();
@@ -238,6 +233,6 @@ void frmPaint::ErrorHandle() {
     activateWindow();
     setWindowTitle(getInterfaceStr(kMainTitle));
     isGettingFrames = false;
-    msgBox(getErrorMsg(kErrorExtraction), dlg::OKOnly + dlg::Critical);
+    msgBox(errorWithToolFailure(kErrorExtraction), dlg::OKOnly + dlg::Critical);
     stepCounter = 0;
 }

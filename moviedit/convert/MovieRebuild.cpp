@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <cstdio>
 #include <exception>
 
 #include "moviedit/convert/ShellAndWait.h"
@@ -21,6 +22,10 @@ constexpr char kOutputCaption[] = "Output";
 constexpr char kMovieExtension[] = ".mpg";
 constexpr int kOutputPlayerWidthTwips = 3375;
 constexpr int kOutputPlayerHeightTwips = 3015;
+// Error messages by index.
+constexpr int kVideoFailed = 4;
+constexpr int kEncoderFailed = 5;
+constexpr int kMovieFailed = 6;
 
 // Work files of an earlier conversion, cleared before a new one starts.
 const char* const kStaleWorkFiles[] = {"*.y",   "*.u",   "*.v",   "*.m1v", "*.mp2",
@@ -44,13 +49,24 @@ void deleteMatching(const QString& folder, const char* const (&patterns)[N]) {
 }
 
 // Copies a file over an existing one of the same name (ignoring case). False when the copy is not there.
+// The copy is made beside the target first and then renamed over it, so that a failed copy (a full disk)
+// leaves the old file as it was.
 bool copyReplacing(const QString& from, const QString& to) {
     const QString target = paths::resolve(to);
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(target).canonicalFilePath() &&
         QFileInfo::exists(target))
         return true;
-    if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
-    return QFile::copy(from, target);
+    const QString part = target + ".part";
+    QFile::remove(part);
+    if (!QFile::copy(from, part)) {
+        QFile::remove(part);
+        return false;
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
 }
 
 bool moveReplacing(const QString& from, const QString& to) {
@@ -119,12 +135,15 @@ public:
     void run();
 
 private:
-    // Runs one tool command in the folder; false when the user cancelled it.
+    // Runs one tool command in the folder; false when it failed or the user cancelled it.
     bool tool(const QString& command, const QString& folder) {
         m_w.processRecord.workingFolder = folder;
-        m_w.processRecord.commandLine = shellCommandLine(command);
-        ShellAndWait(m_w.processRecord);
-        return !m_w.processRecord.killed;
+        return m_w.runTool(command);
+    }
+    // After a failed tool: its error (with the step and the tool's reason) unless it was cancelled.
+    void endAfterTool(int message) {
+        if (m_w.processRecord.killed) return m_w.CancelConvert();
+        endWithError(message, dlg::Critical);
     }
     void step() {
         m_w.StepProgress();
@@ -132,7 +151,7 @@ private:
     }
     bool workFileExists(const QString& name) const { return paths::fileExists(m_shortWork + "/" + name); }
     void endWithError(int message, int icon) {
-        m_w.msgBox(m_w.getErrorMsg(message), dlg::OKOnly + icon, m_w.appTitle);
+        m_w.msgBox(m_w.errorWithToolFailure(message), dlg::OKOnly + icon, m_w.appTitle);
         m_w.CancelConvert();
     }
     void enableWindow() {
@@ -155,6 +174,7 @@ private:
 
 void Rebuild::run() {
     if (m_w.frameCount <= 0) return;
+    m_w.toolFailure.clear();
     m_w.processRecord.workingFolder = m_app.workDir();
     if (m_w.txtOutput->text().isEmpty() || m_w.txtOutputName->text().isEmpty()) {
         m_w.msgBox(m_w.getErrorMsg(2), dlg::OKOnly + dlg::Critical, m_w.appTitle);
@@ -193,43 +213,49 @@ void Rebuild::run() {
 
     const QString work = m_app.workDir();
     deleteMatching(work, kStaleWorkFiles);
-    if (!paths::fileExists(source)) return endWithError(6, dlg::Critical);
-    copyReplacing(paths::resolve(source),
-                  work + "/" + m_w.sourceCopyName + QString::fromLatin1(kMovieExtension));
+    if (!paths::fileExists(source)) return endWithError(kMovieFailed, dlg::Critical);
+    if (!copyReplacing(paths::resolve(source),
+                       work + "/" + m_w.sourceCopyName + QString::fromLatin1(kMovieExtension)))
+        return endWithError(kMovieFailed, dlg::Critical);
 
     m_S = m_w.GetShortPath(m_app.appDir());
     m_shortWork = m_w.GetShortPath(work);
     const RebuildCommands c(m_S, m_shortWork, m_W);
 
     // The video at source size: from the frames when they were edited, else straight from the source.
+    // A failed tool ends the conversion with the message of its part: the video steps with error 4 (error
+    // 5 for the encoder), the sound and the multiplexer with error 6.
     step();
     if (m_w.isEditted) {
-        if (!tool(c.c1(), work)) return m_w.CancelConvert();
+        if (!tool(c.c1(), work)) return endAfterTool(kVideoFailed);
         m_w.showProgressWindow();
-        if (!tool(c.c2(), work)) return m_w.CancelConvert();
+        if (!tool(c.c2(), work)) return endAfterTool(kVideoFailed);
     } else {
-        if (!tool(c.c3(), work)) return m_w.CancelConvert();
+        if (!tool(c.c3(), work)) return endAfterTool(kVideoFailed);
     }
     if (!workFileExists(m_W + ".m1v")) return m_w.CancelConvert();
 
     step();
-    if (!tool(c.c4(), work)) return m_w.CancelConvert();
+    if (!tool(c.c4(), work)) return endAfterTool(kVideoFailed);
     if (!workFileExists("f0.Y") || !workFileExists("f0.U") || !workFileExists("f0.V"))
         return m_w.CancelConvert();
 
     step();
-    if (!tool(c.c5(width, height, videoRate, audioRate), work)) return m_w.CancelConvert();
+    if (!tool(c.c5(width, height, videoRate, audioRate), work)) return endAfterTool(kVideoFailed);
 
     step();
     const QString parameterFile = m_w.GetShortPath(work + "/" + m_W + ".txt");
     if (!tool(c.c6(parameterFile.mid(m_w.FindLastChar(parameterFile, "/"))), work))
-        return m_w.CancelConvert();
-    if (!workFileExists("output.m1v")) return endWithError(5, dlg::Exclamation);
+        return endAfterTool(kEncoderFailed);
+    if (!workFileExists("output.m1v")) return endWithError(kEncoderFailed, dlg::Exclamation);
 
     step();
-    if (!tool(c.c7(), work)) return m_w.CancelConvert();
+    // A source without sound makes the sound split fail: the audio test below decides, not its status.
+    tool(c.c7(), work);
+    if (m_w.processRecord.killed) return m_w.CancelConvert();
+    m_w.toolFailure.clear();
 
-    if (!buildSoundAndMultiplex(c, audioRate)) return m_w.CancelConvert();
+    if (!buildSoundAndMultiplex(c, audioRate)) return endAfterTool(kMovieFailed);
     deliver();
 }
 
@@ -261,9 +287,9 @@ void Rebuild::deliver() {
     const QString name = m_w.txtOutputName->text();
     // The work folder's own movies (output, vfsrc) must never be taken for the result of another name.
     if (paths::fileExists(work + "/" + name + QString::fromLatin1(kMovieExtension)))
-        return endWithError(6, dlg::Critical);
+        return endWithError(kMovieFailed, dlg::Critical);
     if (!copyReplacing(work + "/output.mpg", target()) || !paths::fileExists(target()))
-        return endWithError(6, dlg::Critical);
+        return endWithError(kMovieFailed, dlg::Critical);
 
     m_w.closeProgressWindow();
     enableWindow();

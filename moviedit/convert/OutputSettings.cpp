@@ -17,6 +17,7 @@ namespace {
 constexpr int kNotPositiveError = 0;  // error message: "Please enter a positive number."
 constexpr int kSettingsNotSavedError = 16;
 constexpr int kToolWaitSliceMs = 100;
+constexpr char kToolRunLogName[] = "orvane/cinemill-tools.log";
 
 // Puts a list into a box without touching the text typed in it.
 void fillList(QComboBox* box, const QStringList& items) {
@@ -138,6 +139,9 @@ void frmPaint::InitConvertSettings() {
     processRecord.waitSliceMs = kToolWaitSliceMs;
     processRecord.logEnabled = false;
     processRecord.workingFolder = m_services.paths.workDir();
+    // Where a user finds what each tool said; the README names it.
+    processRecord.runLogFile =
+        paths::userFolder(paths::UserFolder::Data, QString::fromLatin1(kToolRunLogName));
 
     const QString path = settingsFile();
     QStringList lines;

@@ -3,14 +3,23 @@
 #include "moviedit/convert/ShellAndWait.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 
 namespace {
 
 constexpr int kDefaultSliceMs = 1000;
 constexpr int kDefaultLogMaxBytes = 20480;
+// The last lines of a tool's error output are its reason; a chatty tool is read from its end only.
+constexpr int kErrorLinesKept = 4;
+constexpr qint64 kErrorTailBytes = 16384;
+constexpr int kErrorLineMaxChars = 400;
+// The run log keeps one older generation beside it once it has grown past this.
+constexpr qint64 kRunLogMaxBytes = 1 << 20;
 
 // Appends one line to the log; failures are of no concern to the run.
 void appendLog(const QString& path, const QString& line) {
@@ -26,7 +35,87 @@ QString longTimeFormat() {
     return format.trimmed();
 }
 
+QString lastLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    if (file.size() > kErrorTailBytes) file.seek(file.size() - kErrorTailBytes);
+    // "[mpeg @ 0x55d0...] ..." lines are the media libraries' notes; the tool's own words come without.
+    static const QRegularExpression libraryNote(QStringLiteral("^\\[[^\\]]* @ 0x[0-9a-f]+\\]"));
+    QStringList own, notes;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QString text = line.trimmed().left(kErrorLineMaxChars);
+        if (!text.isEmpty()) (libraryNote.match(text).hasMatch() ? notes : own) << text;
+    }
+    const QStringList& lines = own.isEmpty() ? notes : own;
+    return lines.mid(std::max(0, static_cast<int>(lines.size()) - kErrorLinesKept)).join('\n');
+}
+
+void appendRunLog(const ShellProcessRecord& record) {
+    const QFileInfo log(record.runLogFile);
+    QDir().mkpath(log.absolutePath());
+    if (log.size() > kRunLogMaxBytes) {
+        QFile::remove(record.runLogFile + ".1");
+        QFile::rename(record.runLogFile, record.runLogFile + ".1");
+    }
+    QFile file(record.runLogFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) file.write(runReport(record).toUtf8());
+}
+
 }  // namespace
+
+bool toolSucceeded(const ShellProcessRecord& record) {
+    return !record.killed && record.exitCode == 0;
+}
+
+QString toolFailureReason(const ShellProcessRecord& record) {
+    if (record.killed) return QStringLiteral("cancelled");
+    if (!record.startError.isEmpty()) return QStringLiteral("could not be started: ") + record.startError;
+    if (!record.errorOutput.isEmpty()) return record.errorOutput;
+    if (record.exitSignal > 0) return QStringLiteral("ended by signal %1").arg(record.exitSignal);
+    return QStringLiteral("ended with exit status %1").arg(record.exitCode);
+}
+
+QString toolNameOf(const QString& toolCommand) {
+    // The first word as the shell reads it: single quotes and backslashes taken off.
+    QString word;
+    const QString text = toolCommand.trimmed();
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '\'')
+                quoted = false;
+            else
+                word += c;
+        } else if (c == '\'') {
+            quoted = true;
+        } else if (c == '\\' && i + 1 < text.size()) {
+            word += text[++i];
+        } else if (c == ' ') {
+            break;
+        } else {
+            word += c;
+        }
+    }
+    return QFileInfo(word).fileName();
+}
+
+QString runReport(const ShellProcessRecord& record) {
+    QString status;
+    if (record.killed)
+        status = QStringLiteral("cancelled");
+    else if (!record.startError.isEmpty())
+        status = QStringLiteral("not started: ") + record.startError;
+    else if (record.exitSignal > 0)
+        status = QStringLiteral("signal %1").arg(record.exitSignal);
+    else
+        status = QStringLiteral("exit %1").arg(record.exitCode);
+    QString text = record.startTime.toString(Qt::ISODate) + " [" + status + "] in " + record.workingFolder +
+                   ": " + record.commandLine + "\n";
+    for (const QString& line : record.errorOutput.split('\n', Qt::SkipEmptyParts))
+        text += "    " + line + "\n";
+    return text;
+}
 
 QString shellCommandLine(const QString& toolCommand) {
     return QString::fromLatin1(kShellInterpreter) + QString::fromLatin1(kShellCommandSwitch) + toolCommand;
@@ -71,12 +160,21 @@ bool ShellAndWait(ShellProcessRecord& record) {
     record.killTime = QDateTime();
     const int slice = record.waitSliceMs > 0 ? record.waitSliceMs : kDefaultSliceMs;
     record.running = true;
+    record.exitCode = -1;
+    record.exitSignal = 0;
+    record.errorOutput.clear();
+    record.startError.clear();
 
     bool result = false;
     QString program;
     QStringList args;
-    if (proc::Process::splitCommandLine(record.commandLine, &program, &args) &&
-        record.process.start(program, args, record.workingFolder)) {
+    QTemporaryFile errors(QDir::tempPath() + "/cinemill-tool-XXXXXX.err");
+    const bool capture = errors.open();
+    if (capture) errors.close();  // the tool writes it; read back once it has ended
+    if (!proc::Process::splitCommandLine(record.commandLine, &program, &args)) {
+        record.startError = QStringLiteral("empty command");
+    } else if (record.process.start(program, args, record.workingFolder, &record.startError,
+                                    capture ? errors.fileName() : QString())) {
         for (;;) {
             const proc::Process::Wait w = record.process.wait(slice);
             if (w != proc::Process::Wait::TimedOut) break;
@@ -85,6 +183,11 @@ bool ShellAndWait(ShellProcessRecord& record) {
         }
         // Ending by itself reaps the process here; a Cancel already reaped it.
         result = !record.killed && !record.process.running();
+        if (result) {
+            record.exitCode = record.process.exitCode();
+            record.exitSignal = record.process.exitSignal();
+        }
+        if (capture) record.errorOutput = lastLines(errors.fileName());
     }
 
     record.running = false;
@@ -94,6 +197,7 @@ bool ShellAndWait(ShellProcessRecord& record) {
         TrimShellLog(record);
         appendLog(record.logFile, runLogLine(record));
     }
+    if (!record.runLogFile.isEmpty()) appendRunLog(record);
     return result;
 }
 

@@ -6,8 +6,13 @@
 
 namespace captions {
 
+// "label (n/total)": the step as an error message names it.
+inline QString stepName(const QString& label, int step, int total) {
+    return label + QStringLiteral(" (%1/%2)").arg(step).arg(total);
+}
+
 inline QString stepText(const QString& label, int step, int total) {
-    return label + QStringLiteral(" (%1/%2)...").arg(step).arg(total);
+    return stepName(label, step, total) + QStringLiteral("...");
 }
 
 // extracting: frame extraction (else conversion); labels are the extraction and conversion step labels.

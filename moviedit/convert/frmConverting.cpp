@@ -154,6 +154,22 @@ bool frmPaint::KillProcess() {
     return TerminateShellProcess(processRecord);
 }
 
+bool frmPaint::runTool(const QString& toolCommand) {
+    processRecord.commandLine = shellCommandLine(toolCommand);
+    ShellAndWait(processRecord);
+    if (toolSucceeded(processRecord)) return true;
+    if (processRecord.killed) return false;
+    const bool extracting = IsGettingFrames();
+    const QString step = captions::stepName(getInterfaceStr(extracting ? kExtractLabel : kConvertLabel),
+                                            stepCounter, extracting ? extractStepTotal : convertStepTotal);
+    toolFailure = step + ", " + toolNameOf(toolCommand) + ":\n" + toolFailureReason(processRecord);
+    return false;
+}
+
+QString frmPaint::errorWithToolFailure(int index) {
+    return toolFailure.isEmpty() ? getErrorMsg(index) : getErrorMsg(index) + "\n\n" + toolFailure;
+}
+
 frmConverting& frmPaint::loadProgressForm() {
     if (!m_progressForm) {
         m_progressForm.reset(new frmConverting(*this));

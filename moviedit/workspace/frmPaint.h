@@ -144,6 +144,14 @@ public:
     ShellProcessRecord processRecord;
     // Kills the tool that runs on processRecord; true when there was one to kill.
     bool KillProcess();
+    // Runs one tool command on processRecord; true when it ended by itself with exit status 0. Any other
+    // end but a Cancel leaves the step and the tool's reason in toolFailure.
+    bool runTool(const QString& toolCommand);
+    // "step, tool:" and the tool's reason for the last failed run of a long operation; the operation's
+    // error box shows it below its message. Empty when nothing failed or the user cancelled.
+    QString toolFailure;
+    // An error message with toolFailure below it, when there is one.
+    QString errorWithToolFailure(int index);
 
     // -- progress window (convert/frmConverting.cpp)
     void StepProgress();  // next step: both captions; loads the progress window

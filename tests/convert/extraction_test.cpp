@@ -318,10 +318,20 @@ TEST_F(Extraction, DamagedOrForeignInputEndsInErrorElevenWithTheSourceUntouched)
     const QByteArray avi = testenv::readFile(movies().path("clip.avi"));
     QByteArray noise(40000, 0);
     for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) ^ (i >> 3));
-    const std::pair<const char*, QByteArray> cases[] = {
-        {"empty.mpg", QByteArray()},          {"text.mpg", "not a movie at all\n"}, {"noise.mpg", noise},
-        {"cut.mpg", mpeg.left(firstPicture)}, {"cut.avi", avi.left(3000)},          {"noise.avi", noise}};
-    for (const auto& [name, bytes] : cases) {
+    // The message names the step and the tool that failed, and gives the tool's own reason.
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString failedStep;
+    };
+    const Case cases[] = {
+        {"empty.mpg", QByteArray(), "Extracting frames (2/3), mpvdecode:\nmpvdecode: "},
+        {"text.mpg", "not a movie at all\n", "Extracting frames (2/3), mpvdecode:\nmpvdecode: "},
+        {"noise.mpg", noise, "Extracting frames (2/3), mpvdecode:\nmpvdecode: "},
+        {"cut.mpg", mpeg.left(firstPicture), "Extracting frames (2/3), mpvdecode:\nmpvdecode: "},
+        {"cut.avi", avi.left(3000), "Extracting frames (1/3), aviconv:\naviconv: "},
+        {"noise.avi", noise, "Extracting frames (1/3), aviconv:\naviconv: "}};
+    for (const auto& [name, bytes, failedStep] : cases) {
         SCOPED_TRACE(name);
         QTemporaryDir src;
         const QString source = src.filePath(name);
@@ -329,10 +339,48 @@ TEST_F(Extraction, DamagedOrForeignInputEndsInErrorElevenWithTheSourceUntouched)
         Editor e;
         e.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
         e.extract(source);
-        EXPECT_EQ(e.dialogs.messages(), QStringList({e.w().getPrompt(4), e.w().getErrorMsg(11)}));
+        const QStringList messages = e.dialogs.messages();
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[0], e.w().getPrompt(4));
+        EXPECT_TRUE(messages[1].startsWith(e.w().getErrorMsg(11) + "\n\n" + failedStep))
+            << messages[1].toStdString();
         EXPECT_EQ(testenv::readFile(source), bytes);
         EXPECT_EQ(QDir(src.path()).entryList(QDir::Files), QStringList{name});
         EXPECT_TRUE(e.leftovers().isEmpty());
+        EXPECT_EQ(e.w().frameCount, 0);
+        EXPECT_TRUE(e.w().isEnabled());
+    }
+}
+
+// A 12 KB movie of three pictures at one every 100000 seconds: named .avi or .mpg, the tool that meets it
+// refuses the rate, and the message says so instead of the disk filling with copies of three pictures.
+TEST_F(Extraction, AbsurdPictureRateIsRefusedWithTheToolsReason) {
+    QTemporaryDir made;
+    ASSERT_EQ(testenv::runProgram(
+                  "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=1/100000",
+                             "-frames:v", "3", "-c:v", "mjpeg", made.filePath("slow.avi")}),
+              0);
+    const QByteArray bytes = testenv::readFile(made.filePath("slow.avi"));
+    const struct {
+        const char* name;
+        QString failedStep;
+    } cases[] = {{"slow.avi", "Extracting frames (1/3), aviconv:\naviconv: "},
+                 {"slow.mpg", "Extracting frames (2/3), mpvdecode:\nmpvdecode: "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir src;
+        const QString source = src.filePath(c.name);
+        ASSERT_TRUE(testenv::writeFile(source, bytes));
+        Editor e;
+        e.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+        e.extract(source);
+        const QString message = e.dialogs.messages().value(1);
+        EXPECT_TRUE(message.startsWith(e.w().getErrorMsg(11) + "\n\n" + c.failedStep))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith("picture rate 1/100000 per second is outside 1/10 to 1000"))
+            << message.toStdString();
+        EXPECT_TRUE(e.leftovers().isEmpty()) << e.leftovers().join(' ').toStdString();
+        EXPECT_EQ(QDir(src.path()).entryList(QDir::Files), QStringList{c.name});
         EXPECT_EQ(e.w().frameCount, 0);
         EXPECT_TRUE(e.w().isEnabled());
     }

@@ -455,6 +455,84 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"C10silent", "convkit/sysmux", "output.m1v", false, false, 8, "tmp"}),
     [](const auto& info) { return std::string(info.param.run); });
 
+// ---- a tool that fails ----
+
+struct FailCase {
+    CancelCase run;
+    int error;  // the message the conversion ends with
+};
+
+void PrintTo(const FailCase& c, std::ostream* os) {
+    *os << c.run.run;
+}
+
+class RebuildToolFailure : public Rebuild, public ::testing::WithParamInterface<FailCase> {};
+
+// The tool is replaced by a script that, at this run, says why it fails on its error output and exits with
+// status 3, leaving its usual output in place where it had one: only the status tells.
+TEST_P(RebuildToolFailure, NamesTheStepAndTheToolsReasonAndCleansUp) {
+    const CancelCase& c = GetParam().run;
+    frmPaint& w = start({0.5, c.sound});
+    w.isEditted = c.edited;
+    const QString tool = f.app.path(c.tool);
+    const QString name = QFileInfo(tool).fileName();
+    ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
+    ASSERT_TRUE(testenv::writeFile(tool, QString("#!/bin/sh\n%2 \"$@\" || exit\ncase \"$*\" in *%1*)\n"
+                                                 "  echo '[mpeg @ 0x5a5a] library chatter' >&2\n"
+                                                 "  echo \"%3: $1: broken on purpose\" >&2; exit 3;;\nesac\n")
+                                             .arg(c.match, q(tool + ".real"), name)
+                                             .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    convert();
+
+    const QStringList messages = f.dialogs.messages();
+    ASSERT_EQ(messages.size(), 2) << messages.join("\n").toStdString();
+    const QString step = QString("Converting movie (%1/8), %2:\n%2: ").arg(c.step).arg(name);
+    EXPECT_TRUE(messages[1].startsWith(w.getErrorMsg(GetParam().error) + "\n\n" + step))
+        << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].endsWith(": broken on purpose")) << messages[1].toStdString();
+    EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Critical);
+    EXPECT_FALSE(QFile::exists(target()));
+    expectCleanedUp();
+    // The run log the user can read keeps the command, its status and what the tool said.
+    const QString log = QString::fromUtf8(
+        testenv::readFile(paths::userFolder(paths::UserFolder::Data, "orvane/cinemill-tools.log")));
+    EXPECT_TRUE(log.contains("[exit 3] in " + f.app.path(c.folder) + ": /bin/sh -c " + q(tool)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("    " + name + ": ")) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRun, RebuildToolFailure,
+    ::testing::Values(FailCase{{"C1", "tmp/imgconvert", "-a", true, true, 1, "tmp"}, 4},
+                      FailCase{{"C2", "convkit/tgaencode", "ipb.ctl", true, true, 1, "tmp"}, 4},
+                      FailCase{{"C3", "convkit/streamsplit", "0xe0", false, true, 1, "tmp"}, 4},
+                      FailCase{{"C4", "convkit/mpvdecode", "-o0", false, false, 2, "tmp"}, 4},
+                      FailCase{{"C5", "convkit/framescale", "f%d", false, true, 3, "tmp"}, 4},
+                      FailCase{{"C6", "convkit/mpvencode", "output.m1v", false, true, 4, "tmp"}, 5},
+                      FailCase{{"C8", "convkit/mp2decode", "-A", false, true, 6, "convkit"}, 6},
+                      FailCase{{"C9", "convkit/mp2encode", "temp.dec", false, true, 7, "convkit"}, 6},
+                      FailCase{{"C10", "convkit/sysmux", "output.mp2", false, true, 8, "tmp"}, 6},
+                      FailCase{{"C10silent", "convkit/sysmux", "output.m1v", false, false, 8, "tmp"}, 6}),
+    [](const auto& info) { return std::string(info.param.run.run); });
+
+// A source copy that cannot be made ends the conversion with error 6 before any tool runs: here a folder
+// stands where the copy goes, and neither a half copy nor the tools get to it.
+TEST_F(Rebuild, SourceCopyThatFailsEndsWithError6) {
+    start({0.5, false});
+    ASSERT_TRUE(QFile::remove(f.workFile("vfsrc.mpg")));
+    ASSERT_TRUE(QDir().mkpath(f.workFile("vfsrc.mpg/kept")));
+    convert();
+    EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(6));
+    ASSERT_GE(f.dialogs.calls.size(), 2u);
+    EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Critical);
+    EXPECT_FALSE(f.window->processRecord.startTime.isValid()) << "no tool ran";
+    EXPECT_TRUE(QFileInfo(f.workFile("vfsrc.mpg/kept")).isDir());
+    EXPECT_FALSE(QFile::exists(f.workFile("vfsrc.mpg.part")));
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_TRUE(f.window->isEnabled());
+}
+
 // ---- the exact command lines ----
 
 TEST_F(Rebuild, RunsTheTenCommandLinesInTheirFolders) {

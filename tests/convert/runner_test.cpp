@@ -83,6 +83,90 @@ TEST(ShellAndWait, FailsToStartWithoutAProgramOrFolder) {
     }
 }
 
+// What a run leaves for its caller: the exit status, the last lines of the tool's error output (its own
+// words before the media libraries' notes), and a reason made of them or of what the runner saw.
+TEST(ShellAndWait, KeepsTheExitStatusAndTheLastLinesOfTheErrorOutput) {
+    struct Case {
+        const char* label;
+        QString command;
+        int exitCode, exitSignal;
+        QString errorOutput, reason;
+    };
+    const Case cases[] = {
+        {"success", "echo 'said on standard output'", 0, 0, "", "ended with exit status 0"},
+        {"ownWords", "echo 'tool: f.mpg: first' >&2; echo 'tool: f.mpg: second' >&2; exit 3", 3, 0,
+         "tool: f.mpg: first\ntool: f.mpg: second", "tool: f.mpg: first\ntool: f.mpg: second"},
+        {"onlyTheLastFour", "for i in 1 2 3 4 5 6 7; do echo \"line $i\" >&2; done; exit 1", 1, 0,
+         "line 4\nline 5\nline 6\nline 7", "line 4\nline 5\nline 6\nline 7"},
+        {"libraryNotesPassedOver",
+         "echo '[mpeg @ 0x55d0a1] buffer underflow' >&2; echo 'tool: x: real reason' >&2; "
+         "echo '[mp3float @ 0x7f00] Header missing' >&2; exit 1",
+         1, 0, "tool: x: real reason", "tool: x: real reason"},
+        {"onlyLibraryNotes", "echo '[avi @ 0x1] broken index' >&2; exit 1", 1, 0, "[avi @ 0x1] broken index",
+         "[avi @ 0x1] broken index"},
+        {"silentFailure", "exit 4", 4, 0, "", "ended with exit status 4"},
+        {"crash", "kill -SEGV $$", -1, 11, "", "ended by signal 11"},
+        {"endlessChatter", "yes 'tool: x: again and again' | head -c 3000000 >&2; exit 2", 2, 0,
+         "tool: x: again and again\ntool: x: again and again\ntool: x: again and again\ntool: x: again and "
+         "again",
+         "tool: x: again and again\ntool: x: again and again\ntool: x: again and again\ntool: x: again and "
+         "again"},
+    };
+    QTemporaryDir dir;
+    ShellProcessRecord r;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        prepare(r, dir.path(), c.command);
+        ShellAndWait(r);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.exitSignal, c.exitSignal);
+        EXPECT_EQ(r.errorOutput, c.errorOutput);
+        EXPECT_EQ(toolSucceeded(r), c.exitCode == 0);
+        if (c.exitCode != 0) {
+            EXPECT_EQ(toolFailureReason(r), c.reason);
+        }
+    }
+
+    ShellProcessRecord missing;
+    missing.commandLine = dir.filePath("no-such-interpreter") + " -c true";
+    ShellAndWait(missing);
+    EXPECT_FALSE(toolSucceeded(missing));
+    EXPECT_TRUE(toolFailureReason(missing).startsWith("could not be started: "))
+        << toolFailureReason(missing).toStdString();
+}
+
+TEST(ShellAndWait, ToolNamesComeFromTheCommandsFirstWord) {
+    EXPECT_EQ(toolNameOf("'/opt/app dir/convkit/mpvdecode' -b 'vfsrc.mpg' -f -o2 f%d"), "mpvdecode");
+    EXPECT_EQ(toolNameOf("'/a/it'\\''s/tmp/imgconvert'  -a 'f*.bmp' -o"), "imgconvert");
+    EXPECT_EQ(toolNameOf("/usr/bin/true"), "true");
+}
+
+// Every run goes to the run log with its status and what the tool said; a log past its size becomes the
+// one older generation kept beside it.
+TEST(ShellAndWait, RunLogKeepsEachRunAndOneOlderGeneration) {
+    QTemporaryDir dir;
+    ShellProcessRecord r;
+    r.runLogFile = dir.filePath("tools.log");
+    prepare(r, dir.path(), "echo 'tool: a.mpg: bad header' >&2; exit 1");
+    ShellAndWait(r);
+    prepare(r, dir.path(), "true");
+    ShellAndWait(r);
+    const QStringList lines = QString::fromUtf8(testenv::readFile(r.runLogFile)).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].endsWith("[exit 1] in " + dir.path() +
+                                  ": /bin/sh -c echo 'tool: a.mpg: bad header' "
+                                  ">&2; exit 1"))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "    tool: a.mpg: bad header");
+    EXPECT_TRUE(lines[2].endsWith("[exit 0] in " + dir.path() + ": /bin/sh -c true"))
+        << lines[2].toStdString();
+
+    ASSERT_TRUE(testenv::writeFile(r.runLogFile, QByteArray((1 << 20) + 1, 'x')));
+    ShellAndWait(r);
+    EXPECT_EQ(QFileInfo(r.runLogFile + ".1").size(), (1 << 20) + 1);
+    EXPECT_TRUE(testenv::readFile(r.runLogFile).endsWith(": /bin/sh -c true\n"));
+}
+
 TEST(ShellAndWait, CancelKillsTheWholeGroupAndTheNextRunStartsClean) {
     QTemporaryDir dir;
     // The interpreter starts two children of its own; both must end with it.
@@ -104,6 +188,8 @@ TEST(ShellAndWait, CancelKillsTheWholeGroupAndTheNextRunStartsClean) {
     ASSERT_GT(group, 0);
     EXPECT_FALSE(proc::groupAlive(group));
     EXPECT_FALSE(QFile::exists(dir.filePath("late.txt")));
+    EXPECT_FALSE(toolSucceeded(r));
+    EXPECT_EQ(toolFailureReason(r), "cancelled");
 
     // Nothing runs now: no kill, and the mark stays as it was.
     EXPECT_FALSE(TerminateShellProcess(r));
@@ -112,6 +198,7 @@ TEST(ShellAndWait, CancelKillsTheWholeGroupAndTheNextRunStartsClean) {
     EXPECT_TRUE(ShellAndWait(r));
     EXPECT_FALSE(r.killed);
     EXPECT_FALSE(r.killTime.isValid());
+    EXPECT_TRUE(toolSucceeded(r));
 }
 
 TEST(ShellAndWait, ALoggedRunAndAForcedTerminationLineUp) {
