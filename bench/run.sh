@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks against a build folder: every conversion job against ffmpeg on a 30 s and a 10 s movie
 # (wall and CPU ratios, peak memory, page faults, work folder size, load average), then the strip and undo
-# ring. BENCH_RUNS sets the interleaved runs per job (default 5). Usage: bench/run.sh <build folder>
+# ring, then the silence between soundloft's list items on a null-sink sound server. BENCH_RUNS sets the
+# interleaved runs per job (default 5). Usage: bench/run.sh <build folder>
 set -euo pipefail
 here=$(dirname "$0")
 . "$here/lib.sh"
@@ -12,3 +13,4 @@ for seconds in 30 10; do
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$1/bench/gui/strip_bench"
+"$here/../scripts/with-sound-server.sh" "$1/bench/gui/listgap_bench" "$1/app"

@@ -114,9 +114,7 @@ void drawSymbol(QPainter& p, Picture picture) {
     }
 }
 
-}  // namespace
-
-QIcon buttonPicture(Picture picture, bool rollover) {
+QPixmap drawPicture(Picture picture, bool rollover) {
     QPixmap pm(kSize, kSize);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -129,9 +127,30 @@ QIcon buttonPicture(Picture picture, bool rollover) {
     p.setBrush(ink);
     drawSymbol(p, picture);
     p.end();
+    return pm;
+}
+
+// The disabled look: the normal picture in grey, washed towards a light grey so that its contrast drops
+// to about a third and a disabled button never looks like one that can be pressed.
+QPixmap greyed(const QPixmap& normal) {
+    QImage img = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int grey = 150 + qGray(line[x]) / 3;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+        }
+    }
+    return QPixmap::fromImage(img);
+}
+
+}  // namespace
+
+QIcon buttonPicture(Picture picture, bool rollover) {
     QIcon icon;
-    icon.addPixmap(pm, QIcon::Normal);
-    icon.addPixmap(pm, QIcon::Disabled);
+    icon.addPixmap(drawPicture(picture, rollover), QIcon::Normal);
+    // The rollover list greys to the normal picture: a disabled button does not light up under the mouse.
+    icon.addPixmap(greyed(drawPicture(picture, false)), QIcon::Disabled);
     return icon;
 }
 

@@ -120,20 +120,29 @@ void frmWriteWave::CmdPlayList_Click() {
 }
 
 void frmWriteWave::PlayNextListItem() {
-    if (ListPlayIndex >= List1->count()) {
-        sound->command(PlayerId::MMCPlayList, "Stop");
-        sound->command(PlayerId::MMCPlayList, "Close");
-        CmdStopList_Click();
+    // An item that cannot be played brings no Done: it is skipped with a message, and a player that
+    // cannot play at all ends the list playback, so that the list never waits for ever.
+    while (ListPlayIndex < List1->count()) {
+        const QString name = List1->item(ListPlayIndex)->text();
+        sound->setFileName(PlayerId::MMCPlayList, listFilePath(m_files.ListFolder, name));
+        sound->command(PlayerId::MMCPlayList, "stop");
+        sound->command(PlayerId::MMCPlayList, "close");
+        List1->setCurrentRow(ListPlayIndex);
+        ++ListPlayIndex;
+        if (const int e = sound->command(PlayerId::MMCPlayList, "Open"); e != 0) {
+            reportFailure("This list item cannot be played; it is skipped.",
+                          name + ": " + sound->errorText(e));
+            continue;
+        }
+        if (const int e = sound->command(PlayerId::MMCPlayList, "play"); e != 0) {
+            reportFailure("The list cannot be played.", name + ": " + sound->errorText(e));
+            break;
+        }
         return;
     }
-    sound->setFileName(PlayerId::MMCPlayList,
-                       listFilePath(m_files.ListFolder, List1->item(ListPlayIndex)->text()));
-    sound->command(PlayerId::MMCPlayList, "stop");
-    sound->command(PlayerId::MMCPlayList, "close");
-    sound->command(PlayerId::MMCPlayList, "Open");
-    sound->command(PlayerId::MMCPlayList, "play");
-    List1->setCurrentRow(ListPlayIndex);
-    ++ListPlayIndex;
+    sound->command(PlayerId::MMCPlayList, "Stop");
+    sound->command(PlayerId::MMCPlayList, "Close");
+    CmdStopList_Click();
 }
 
 void frmWriteWave::CmdStopList_Click() {

@@ -105,7 +105,8 @@ void toSamples(const QByteArray& raw, int bits, std::vector<short>& out) {
     if (bits == 8) {
         out.resize(raw.size());
         for (int i = 0; i < raw.size(); ++i)
-            out[i] = static_cast<short>((static_cast<uchar>(raw[i]) - 128) << 8);
+            out[i] = static_cast<short>((static_cast<uchar>(raw[i]) - 128) *
+                                        256);  // a negative shift is undefined
     } else {
         out.resize(raw.size() / 2);
         for (size_t i = 0; i < out.size(); ++i) out[i] = qFromLittleEndian<qint16>(raw.constData() + 2 * i);

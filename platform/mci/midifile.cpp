@@ -57,7 +57,8 @@ bool readTrack(const QByteArray& b, qsizetype at, qsizetype end, MidiTiming* t) 
             if (type == 0x51 && len == 3) {
                 const int64_t us = (int64_t(uint8_t(b[at])) << 16) | (int64_t(uint8_t(b[at + 1])) << 8) |
                                    int64_t(uint8_t(b[at + 2]));
-                t->tempos.push_back({tick, us});
+                if (us == 0) t->zeroTempoAt.push_back(at);
+                t->tempos.push_back({tick, us == 0 ? kDefaultUsPerQuarter : us});
             }
             at += len;
             t->lastTick = std::max(t->lastTick, tick);
@@ -139,6 +140,17 @@ bool parseMidiTiming(const QByteArray& b, MidiTiming* t) {
     std::stable_sort(t->tempos.begin(), t->tempos.end(),
                      [](const MidiTiming::Tempo& a, const MidiTiming::Tempo& c) { return a.tick < c.tick; });
     return true;
+}
+
+QByteArray withDefaultForZeroTempo(const QByteArray& bytes, const MidiTiming& timing) {
+    QByteArray out = bytes;
+    for (const qsizetype at : timing.zeroTempoAt) {
+        if (at < 0 || at + 3 > out.size()) continue;
+        out[at] = char((kDefaultUsPerQuarter >> 16) & 0xFF);
+        out[at + 1] = char((kDefaultUsPerQuarter >> 8) & 0xFF);
+        out[at + 2] = char(kDefaultUsPerQuarter & 0xFF);
+    }
+    return out;
 }
 
 }  // namespace mci

@@ -51,6 +51,7 @@ int SequencerDevice::openFile(const QString& path, const QString& soundFont) {
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return FileNotFound;
     m_song = f.readAll();
     if (!parseMidiTiming(m_song, &m_timing)) return InvalidFile;
+    m_song = withDefaultForZeroTempo(m_song, m_timing);
 
     auto fluid = std::make_unique<FluidState>();
     fluid->settings = new_fluid_settings();

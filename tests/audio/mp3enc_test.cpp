@@ -152,6 +152,30 @@ TEST_F(Mp3EncTest, EncodesAtTheChosenRatesWithTheSourcesLength) {
     }
 }
 
+TEST_F(Mp3EncTest, DecodersGetTheSourcesExactLengthFromTheTag) {
+    // Lengths off the millisecond grid; a decoder that honours the tag frame drops the encoder's delay and
+    // padding, so what it gives back is as long as the source, not a frame or two longer.
+    const struct {
+        const char* name;
+        int channels, bits;
+        double seconds;
+    } cases[] = {{"stereo16", 2, 16, 3.059}, {"mono8", 1, 8, 0.4137}, {"stereoShort", 2, 16, 0.0519}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString wav = file(QString(c.name) + ".wav");
+        const QString mp3 = file(QString(c.name) + ".mp3");
+        ASSERT_TRUE(testenv::writeFile(wav, toneWav(44100, c.channels, c.bits, c.seconds)));
+        Mp3Enc enc;
+        ASSERT_EQ(encodeAndWait(enc, wav, mp3).status, Mp3Enc::Status::Ok);
+        QByteArray decoded;
+        ASSERT_EQ(testenv::runProgram("ffmpeg", {"-v", "error", "-i", mp3, "-f", "s16le", "-ac", "1", "-"},
+                                      QString(), &decoded),
+                  0);
+        const qint64 frames = std::lround(c.seconds * 44100);
+        EXPECT_NEAR(decoded.size() / 2, frames, 2) << "decoded frames, source has " << frames;
+    }
+}
+
 TEST_F(Mp3EncTest, UnfinishedHeaderStillEncodesEverySample) {
     // A working file whose sizes were never written: the samples up to the end of the file count.
     QByteArray wav = toneWav(44100, 1, 16, 1.5);

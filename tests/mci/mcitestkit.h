@@ -66,9 +66,14 @@ inline QByteArray waveData(const QByteArray& file) {
     return mci::parseWave(file, &f, &data) == 0 ? data : QByteArray("unreadable");
 }
 
-// A format-0 MIDI file: piano notes of the given length in quarter notes at 120 beats per minute.
-inline QByteArray midiSong(const QList<int>& notes, int quartersEach = 1) {
+// A format-0 MIDI file: piano notes of the given length in quarter notes at 120 beats per minute, or with
+// a tempo event of the given microseconds per quarter note at the start.
+inline QByteArray midiSong(const QList<int>& notes, int quartersEach = 1, int usPerQuarter = -1) {
     QByteArray ev;
+    if (usPerQuarter >= 0) {
+        ev.append(QByteArray("\x00\xFF\x51\x03", 4));
+        ev.append(char(usPerQuarter >> 16)).append(char(usPerQuarter >> 8)).append(char(usPerQuarter));
+    }
     ev.append(QByteArray("\x00\xC0\x00", 3));  // acoustic grand piano
     const int ticks = 96 * quartersEach;
     for (int n : notes) {

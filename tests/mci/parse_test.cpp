@@ -237,4 +237,38 @@ TEST(MidiTiming, LengthFollowsTheTempoMap) {
     EXPECT_FALSE(mci::parseMidiTiming(truncated, &t));
 }
 
+TEST(MidiTiming, TempoZeroCountsAsTheDefaultTempo) {
+    struct Case {
+        const char* name;
+        QByteArray events;
+        int64_t lengthMs;
+        int64_t endTick;
+    };
+    const Case cases[] = {
+        // Tempo 0 from the start, then one quarter: as at 120 bpm.
+        {"atStart", QByteArray("\x00\xFF\x51\x03\x00\x00\x00\x00\x90\x3C\x64\x60\x80\x3C\x00", 15), 500, 96},
+        // One quarter at 60 bpm, then tempo 0 for the second quarter.
+        {"afterSixtyBpm",
+         QByteArray(
+             "\x00\xFF\x51\x03\x0F\x42\x40\x00\x90\x3C\x64\x60\xFF\x51\x03\x00\x00\x00\x60\x80\x3C\x00", 22),
+         1500, 192},
+    };
+    for (const Case& c : cases) {
+        const QByteArray song = smf(96, c.events);
+        mci::MidiTiming t;
+        ASSERT_TRUE(mci::parseMidiTiming(song, &t)) << c.name;
+        EXPECT_EQ(t.lengthMs(), c.lengthMs) << c.name;
+        EXPECT_EQ(t.msToTicks(double(c.lengthMs)), c.endTick) << c.name;
+        ASSERT_EQ(t.zeroTempoAt.size(), 1u) << c.name;
+        // What the synthesizer gets keeps the same time: the tempo reads as 500000 us a quarter.
+        const QByteArray fixed = mci::withDefaultForZeroTempo(song, t);
+        EXPECT_EQ(fixed.size(), song.size()) << c.name;
+        EXPECT_EQ(fixed.mid(t.zeroTempoAt[0], 3), QByteArray("\x07\xA1\x20", 3)) << c.name;
+        mci::MidiTiming again;
+        ASSERT_TRUE(mci::parseMidiTiming(fixed, &again)) << c.name;
+        EXPECT_TRUE(again.zeroTempoAt.empty()) << c.name;
+        EXPECT_EQ(again.lengthMs(), c.lengthMs) << c.name;
+    }
+}
+
 }  // namespace

@@ -86,4 +86,28 @@ TEST_F(SequencerCommands, SongIsHeardThroughTheCapture) {
     ASSERT_EQ(send("close all"), 0);
 }
 
+TEST_F(SequencerCommands, SongWithTempoZeroPlaysAtTheDefaultTempo) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
+    ASSERT_TRUE(testenv::writeFile(paths::driveC() + "/zero.mid", mcitest::midiSong({60, 64, 67}, 1, 0)));
+    ASSERT_EQ(send("open C:\\zero.mid type sequencer alias midi"), 0);
+    EXPECT_EQ(status("status midi length"), "1500");
+    ASSERT_EQ(send("open new type waveaudio alias capture"), 0);
+    ASSERT_EQ(
+        send("set capture alignment 4 bitspersample 16 samplespersec 44100 channels 2 bytespersec 176400"),
+        0);
+    QSignalSpy notes(&m_mci, &mci::CommandInterpreter::notified);
+    ASSERT_EQ(send("record capture"), 0);
+    ASSERT_EQ(send("play midi notify"), 0);
+    ASSERT_TRUE(mcitest::waitFor([&] { return notes.count() > 0; }, 6000));
+    EXPECT_EQ(notes.at(0).at(1).toInt(), mci::NotifySuccessful);
+    EXPECT_EQ(status("status midi position"), "1500");
+    ASSERT_EQ(send("stop capture"), 0);
+    const QString file = paths::driveC() + "/zero.wav";
+    ASSERT_EQ(send("save capture \"" + file + "\""), 0);
+    const QByteArray rec = mcitest::waveData(testenv::readFile(file));
+    // The last note, G above middle C, is played for its whole quarter, not skipped at once.
+    EXPECT_GT(mcitest::toneLevel(rec, 392.0), 4 * mcitest::toneLevel(rec, 1111));
+    ASSERT_EQ(send("close all"), 0);
+}
+
 }  // namespace

@@ -313,3 +313,27 @@ TEST_F(SegmentTest, ListPlaybackPlaysFromTheSelectedItemAndRestoresTheButtons) {
     EXPECT_TRUE(w->cmdPlay->isEnabled());
     EXPECT_EQ(done.count(), 2);
 }
+
+TEST_F(SegmentTest, ListPlaybackSkipsItemsThatCannotBePlayed) {
+    for (const char* name : {"A", "B", "C", "D"}) {
+        cut(0, 300);
+        f.dialogs.inputAnswers = {{true, name}};
+        w->CmdaddList_Click();
+    }
+    QFile::remove(soundloft::listFilePath(w->files().ListFolder, "B"));
+    ASSERT_TRUE(testenv::writeFile(soundloft::listFilePath(w->files().ListFolder, "C"), "not a sound"));
+    f.dialogs.calls.clear();
+    w->List1->setCurrentRow(0);
+    QSignalSpy done(w->sound, &soundloft::SoundServices::done);
+    w->CmdPlayList_Click();
+    ASSERT_TRUE(done.wait(30000));  // A
+    EXPECT_EQ(w->List1->currentRow(), 3);
+    const QStringList messages = f.dialogs.messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("This list item cannot be played; it is skipped.\n\nB: "));
+    EXPECT_TRUE(messages[1].startsWith("This list item cannot be played; it is skipped.\n\nC: "));
+    ASSERT_TRUE(done.wait(30000));  // D, the last: the list playback ends
+    EXPECT_FALSE(w->CmdPlayList->isHidden());
+    EXPECT_TRUE(w->cmdPlay->isEnabled());
+    EXPECT_EQ(w->listNames(), QStringList({"A", "B", "C", "D"}));
+}

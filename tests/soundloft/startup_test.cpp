@@ -184,6 +184,36 @@ TEST(RolloverTest, OnlyTheLastButtonTouchedShowsItsRolloverPicture) {
     EXPECT_FALSE(showsRollover(w.CmdStep));
 }
 
+TEST(RolloverTest, DisabledPictureButtonsLookGreyedAlsoUnderTheMouse) {
+    EditorFixture f;
+    frmWriteWave& w = f.open();
+    w.show();
+    // Pixels of the normal plate's colour in the button as it is drawn on the screen.
+    const auto plateColoured = [](QPushButton* b) {
+        const QImage shot = b->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) n += QColor(shot.pixel(x, y)) == QColor(70, 80, 120);
+        return n;
+    };
+    ASSERT_TRUE(w.CdmEnd->isEnabled());
+    EXPECT_GT(plateColoured(w.CdmEnd), 50);
+    for (QPushButton* b : {w.cmdPlay, w.CmdSaveas, w.Command3, w.CmdSetNew}) {
+        ASSERT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_EQ(plateColoured(b), 0) << b->objectName().toStdString();
+        moveOver(b);
+        const QImage disabled = b->icon().pixmap(32, QIcon::Disabled).toImage();
+        for (int y = 0; y < disabled.height(); ++y) {
+            for (int x = 0; x < disabled.width(); ++x) {
+                const QRgb px = disabled.pixel(x, y);
+                if (qAlpha(px) == 0) continue;
+                ASSERT_TRUE(qRed(px) == qGreen(px) && qGreen(px) == qBlue(px))
+                    << b->objectName().toStdString() << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(ListTimerTest, ButtonStatesFollowTheList) {
     EditorFixture f;
     frmWriteWave& w = f.open();
