@@ -163,9 +163,30 @@ QString frmWriteWave::joinList(const QString& target) {
     const QStringList names = listNames();
     if (names.isEmpty()) return "the list is empty";
     QStringList sources;
+    soundloft::WaveHeader first;  // the member of that name is the working file's header
     for (const QString& name : names) {
         const QString source = listFilePath(m_files.ListFolder, name);
         if (source.isEmpty() || !QFile::exists(source)) return name + ": the segment's file is missing";
+        // The joined file keeps the first item's format; samples of another rate or layout appended under it
+        // would play at the wrong speed or as noise.
+        QFile file(source);
+        soundloft::WaveHeader header;
+        if (!file.open(QIODevice::ReadOnly) || !parseWaveHeader(file.read(kWaveHeaderSize), &header))
+            return name + ": the segment's file is no sound of the list";
+        if (sources.isEmpty()) {
+            first = header;
+        } else if (header.channels != first.channels || header.sampleRate != first.sampleRate ||
+                   header.bitsPerSample != first.bitsPerSample) {
+            return name + QString(
+                              ": %1 Hz, %2 channels, %3 bits differ from the first segment's %4 Hz, %5 "
+                              "channels, %6 bits")
+                              .arg(header.sampleRate)
+                              .arg(header.channels)
+                              .arg(header.bitsPerSample)
+                              .arg(first.sampleRate)
+                              .arg(first.channels)
+                              .arg(first.bitsPerSample);
+        }
         sources << source;
     }
     const QString part = target + ".part";

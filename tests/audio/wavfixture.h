@@ -17,7 +17,7 @@ inline QByteArray header(int rate, int channels, int bits, quint32 dataBytes) {
     qToLittleEndian<quint16>(1, p + 20);
     qToLittleEndian<quint16>(channels, p + 22);
     qToLittleEndian<quint32>(rate, p + 24);
-    qToLittleEndian<quint32>(rate * blockAlign, p + 28);
+    qToLittleEndian<quint32>(quint32(rate) * quint32(blockAlign), p + 28);  // a crafted rate may not fit an int
     qToLittleEndian<quint16>(blockAlign, p + 32);
     qToLittleEndian<quint16>(bits, p + 34);
     memcpy(p + 36, "data", 4);

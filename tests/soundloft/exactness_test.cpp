@@ -165,7 +165,14 @@ TEST_F(ListTest, JoinWithAMissingOrDamagedItemWritesNothingAndKeepsEveryItem) {
              QFile::remove(t.listFile("B"));
              QDir().mkpath(t.listFile("B"));
          },
-         "B: cannot be added"},
+         "B: the segment's file is no sound of the list"},
+        // The list's segments are 22050 Hz mono 16-bit; one from a file of another layout cannot follow them.
+        {"otherLayout",
+         [](ListTest& t) {
+             ASSERT_TRUE(
+                 testenv::writeFile(t.listFile("B"), wavfixture::header(48000, 2, 16, 8) + QByteArray(8, 1)));
+         },
+         "B: 48000 Hz, 2 channels, 16 bits differ from the first segment's 22050 Hz, 1 channels, 16 bits"},
     };
     for (const Case& c : cases) {
         for (const bool toMp3 : {false, true}) {
@@ -308,6 +315,8 @@ TEST(OpenWavTest, FilesThePlayerCannotTakeAreConvertedOrRefused) {
         {"emptyPcm", {}, wavfixture::header(44100, 2, 16, 0), 0},
         {"textFile", {}, "this is a shopping list, not a sound\n", 0},
         {"headerOnlyHalf", {}, wavfixture::header(44100, 2, 16, 0).left(20), 0},
+        // A crafted header whose byte rate cannot be held in the working file's 32-bit field.
+        {"claimsMaxRate", {}, wavfixture::header(2147483647, 2, 16, 4000) + QByteArray(4000, '\x11'), 0},
     };
     for (const Case& c : cases) {
         const QString path = f.media.filePath(QString(c.name) + ".wav");
