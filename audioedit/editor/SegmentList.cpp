@@ -191,7 +191,8 @@ QString frmWriteWave::joinList(const QString& target) {
     }
     const QString part = target + ".part";
     QFile::remove(part);
-    QString failure = QFile::copy(sources.first(), part) ? QString() : names.first() + ": cannot be copied";
+    QFile firstFile(sources.first());
+    QString failure = firstFile.copy(part) ? QString() : target + ": " + firstFile.errorString();
     for (int i = 1; i < sources.size() && failure.isEmpty(); ++i) {
         if (!joinWaveFiles(part, sources[i])) failure = names[i] + ": cannot be added";
     }

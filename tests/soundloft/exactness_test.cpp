@@ -227,6 +227,20 @@ TEST_F(ListTest, JoinToANewWavHoldsEveryItemInOrder) {
     EXPECT_FALSE(QFile::exists(typed + ".wav.part"));
 }
 
+TEST_F(ListTest, JoinIntoAFolderThatDoesNotExistNamesTheTargetAndKeepsTheList) {
+    addSegment("A", 0, 400);
+    addSegment("B", 400, 800);
+    const QString target = f.media.filePath("gone/joined.wav");
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers.push_back({true, target, 0});
+    w->Command2_Click();
+    ASSERT_EQ(f.dialogs.messages().size(), 1);
+    EXPECT_TRUE(f.dialogs.messages()[0].startsWith("The file was not saved.\n\n" + target + ": "));
+    EXPECT_EQ(w->listNames(), QStringList({"A", "B"}));
+    EXPECT_TRUE(QFile::exists(listFile("A")));
+    EXPECT_TRUE(QFile::exists(listFile("B")));
+}
+
 TEST_F(ListTest, JoinTargetsAlwaysCarryTheirFormatsExtension) {
     addSegment("A", 0, 400);
     addSegment("B", 400, 800);
