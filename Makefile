@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run run-soundloft test bench clean
+.PHONY: deps configure programs build run run-soundloft test bench clean
 
 deps:
 	@scripts/deps.sh
@@ -10,13 +10,17 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# The application folder alone: the programs, the tools and their files, no tests.
+programs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target orvane_app -- --no-print-directory
+
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
-run: build
+run: programs
 	$(BUILD)/app/cinemill
 
-run-soundloft: build
+run-soundloft: programs
 	$(BUILD)/app/soundloft
 
 # A test that fails is run once more and its first failure stays in the log: the sound tests depend on a

@@ -75,6 +75,13 @@ int runProgram(const QString& program, const QStringList& args, const QString& w
     return waitForExit(p, timeoutMs, out);
 }
 
+QString probe(const QString& path, const QString& entries) {
+    QByteArray out;
+    runProgram("ffprobe", {"-v", "error", "-show_entries", entries, "-of", "default=nw=1:nk=1", path},
+               QString(), &out);
+    return QString::fromUtf8(out).trimmed();
+}
+
 bool haveProgram(const QString& name) {
     return !QStandardPaths::findExecutable(name).isEmpty();
 }

@@ -29,6 +29,9 @@ QByteArray readFile(const QString& path);
 int runProgram(const QString& program, const QStringList& args, const QString& workDir = QString(),
                QByteArray* out = nullptr, int timeoutMs = 120000);
 
+// What ffprobe says of a file for the given -show_entries, one value a line (e.g. "stream=codec_name").
+QString probe(const QString& path, const QString& entries);
+
 // True when a program is on PATH (ffmpeg, ffprobe).
 bool haveProgram(const QString& name);
 

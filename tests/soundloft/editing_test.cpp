@@ -24,13 +24,7 @@ int offsetOf(int ms) {
     return static_cast<int>(static_cast<int64_t>(ms) * 44100 / 1000) * 4;
 }
 
-QString probe(const QString& path, const QString& entries) {
-    QByteArray out;
-    testenv::runProgram("ffprobe",
-                        {"-v", "error", "-show_entries", entries, "-of", "default=nw=1:nk=1", path},
-                        QString(), &out);
-    return QString::fromUtf8(out).trimmed();
-}
+using testenv::probe;
 
 }  // namespace
 
