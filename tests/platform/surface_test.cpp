@@ -56,7 +56,7 @@ std::vector<Figure> figures() {
          }},
         {"polygon two points",
          [](Surface& s) {
-             s.drawPolygon(QPolygonF({{4, 4}, {55, 30}}));
+             s.drawPolygon(QPolygonF(QList<QPointF>{{4, 4}, {55, 30}}));  // not the rectangle of two corners
          }},
         {"rounded rect", [](Surface& s) { s.drawRoundedRect(5, 6, 52, 37, 10, 10); }},
     };
