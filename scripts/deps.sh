@@ -10,6 +10,7 @@ PACKAGES=(
   libturbojpeg0-dev libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev
   xvfb xauth xdotool
+  desktop-file-utils  # the install test checks the desktop entries with desktop-file-validate
   fonts-wqy-microhei  # Chinese glyphs for the Chinese language files (the default fonts have none)
   fonts-dejavu-core   # Latin and Cyrillic glyphs, also on a machine without a desktop installed
 )

@@ -131,11 +131,10 @@ TEST_F(InstalledSuite, DesktopEntriesNameTheInstalledProgramAndIcon) {
         const QString icon = s_prefix + "/share/icons/hicolor/scalable/apps/orvane-" + program + ".svg";
         EXPECT_TRUE(text.contains("\nIcon=" + icon + "\n")) << text.toStdString();
         EXPECT_TRUE(testenv::readFile(icon).contains("<svg")) << icon.toStdString();
-        if (testenv::haveProgram("desktop-file-validate")) {
-            QByteArray out;
-            EXPECT_EQ(testenv::runProgram("desktop-file-validate", {entry}, QString(), &out), 0)
-                << out.toStdString();
-        }
+        QByteArray out;
+        EXPECT_EQ(testenv::runProgram("desktop-file-validate", {entry}, QString(), &out), 0)
+            << out.toStdString();
+        EXPECT_EQ(out, "") << "the entry is valid but draws hints";
     }
 }
 
