@@ -1,5 +1,5 @@
 // An embedded media player: a video surface with the file name, play and stop operations the windows use.
-// The FFmpeg media backend is the one that plays the suite's MPEG-1 output (see selectMediaBackend).
+// The media backend is chosen once for the program (see selectMediaBackend).
 #pragma once
 
 #include <QWidget>
@@ -29,6 +29,6 @@ private:
     QVideoWidget* m_video;   // child widget
 };
 
-// Chooses the media backend that plays MPEG-1 system streams, unless the user chose one.
+// Chooses the media backend that plays every MPEG-1 system stream, however short, unless the user chose one.
 // Must run before the application object exists.
 void selectMediaBackend();

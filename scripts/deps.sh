@@ -8,6 +8,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libmp3lame-dev libfluidsynth-dev fluid-soundfont-gm
   libturbojpeg0-dev libpulse-dev pulseaudio pulseaudio-utils
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  gstreamer1.0-pulseaudio
   libgtest-dev libgmock-dev
   xvfb xauth xdotool
   desktop-file-utils  # the install test checks the desktop entries with desktop-file-validate

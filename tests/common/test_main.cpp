@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/mediaplayer.h"
+
 namespace {
 
 // A crash prints the faulting thread's stack to stderr (run the addresses through addr2line), then dies
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     installCrashHandler();
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    selectMediaBackend();  // the programs' own choice
     QTemporaryDir xdg;
     qputenv("XDG_CONFIG_HOME", (xdg.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (xdg.path() + "/data").toUtf8());

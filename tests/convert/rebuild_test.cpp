@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -147,6 +148,8 @@ protected:
     // What an extraction leaves: the source copy, the frames as BMP files; then frame 5 is edited.
     void extractFrames() {
         const QString work = f.app.path("tmp");
+        for (const QString& name : QDir(work).entryList({"f*.bmp", "f*.tga", "vfsrc.mpg"}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(work + "/" + name));
         ASSERT_TRUE(QFile::copy(m_source, work + "/vfsrc.mpg"));
         QByteArray out;
         ASSERT_EQ(
@@ -172,6 +175,23 @@ protected:
     // The target is a finished movie of the chosen size and rates with the source's frames and length;
     // the edited frame shows exactly when the video came from the frames.
     void expectMovie(bool sound, bool fromFrames) {
+        expectMovieFile(sound);
+        if (::testing::Test::HasFatalFailure()) return;
+        const QList<double> means = frameMeans(target(), kEditedFrame - 1, 3, m_width, m_height);
+        ASSERT_EQ(means.size(), 3);
+        EXPECT_LT(means[0], 200);
+        EXPECT_LT(means[2], 200);
+        if (fromFrames)
+            EXPECT_GT(means[1], 230) << "the edited frame is missing";
+        else
+            EXPECT_LT(means[1], 200) << "an unedited rebuild reads no frame files";
+        EXPECT_EQ(f.window->outputMediaPlayer->fileName(), paths::resolve(target()));
+        EXPECT_EQ(f.window->fraOutputMediaPlayer->title(), "Output - " + m_name + ".mpg");
+        expectWindowBack();
+    }
+
+    // The target is an MPEG-1 movie of the chosen size with the source's pictures, rate and sound.
+    void expectMovieFile(bool sound) {
         ASSERT_TRUE(QFile::exists(target())) << f.dialogs.messages().join("\n").toStdString();
         const QJsonObject info = probe(target(), true);
         EXPECT_EQ(info["format"].toObject()["format_name"].toString(), "mpeg");
@@ -191,17 +211,6 @@ protected:
             // Layer II frames hold 1152 samples at both ends: the sound keeps its length to within one.
             EXPECT_NEAR(a["nb_read_frames"].toString().toInt(), m_sourceAudioFrames, 1);
         }
-        const QList<double> means = frameMeans(target(), kEditedFrame - 1, 3, m_width, m_height);
-        ASSERT_EQ(means.size(), 3);
-        EXPECT_LT(means[0], 200);
-        EXPECT_LT(means[2], 200);
-        if (fromFrames)
-            EXPECT_GT(means[1], 230) << "the edited frame is missing";
-        else
-            EXPECT_LT(means[1], 200) << "an unedited rebuild reads no frame files";
-        EXPECT_EQ(f.window->outputMediaPlayer->fileName(), paths::resolve(target()));
-        EXPECT_EQ(f.window->fraOutputMediaPlayer->title(), "Output - " + m_name + ".mpg");
-        expectWindowBack();
     }
 
     void expectWindowBack() {
@@ -282,6 +291,35 @@ TEST_F(Rebuild, TenSecondsKeepRateLengthAndTheChosenVideoBitRate) {
     expectMovie(true, false);
     const double seconds = m_sourceFrames / m_sourceRate;
     EXPECT_NEAR(videoBytes(target()) * 8.0 / seconds / 1000.0, m_videoKbps, m_videoKbps * 0.15);
+}
+
+// Movies of a few pictures are converted and played to their end in the output player; the program
+// lives on (a player that cannot take them takes the whole test binary down).
+TEST_F(Rebuild, MoviesOfOneTwoAndThreePicturesAreConvertedAndPlayed) {
+    const struct {
+        const char* label;
+        double seconds;
+        bool sound;
+        const char* size;
+    } cases[] = {{"one picture", 0.04, false, "96x72"},
+                 {"one picture with sound", 0.04, true, "80x60"},
+                 {"two pictures", 0.08, true, "96x72"},
+                 {"three pictures", 0.12, false, "98x54"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        f.window.reset();
+        f.dialogs = {};
+        frmPaint& w = start({c.seconds, c.sound, c.size});
+        ASSERT_EQ(m_sourceFrames, qRound(c.seconds * 25));
+        convert(QFile::exists(target()) ? 2 : 1);
+        expectMovieFile(c.sound);
+        QMediaPlayer* player = w.outputMediaPlayer->player();
+        EXPECT_TRUE(w.outputMediaPlayer->isPlaying() || player->mediaStatus() == QMediaPlayer::EndOfMedia);
+        QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 60000);
+        EXPECT_NE(player->error(), QMediaPlayer::FormatError) << player->errorString().toStdString();
+        // The player lets go of the movie: a second conversion may replace it.
+        w.outputMediaPlayer->setFileName(QString());
+    }
 }
 
 // ---- refusals and the replace question ----
