@@ -130,6 +130,12 @@ void frmPaint::Form_GotFocus() {
         progressWindow->show();
         progressWindow->raise();
         progressWindow->activateWindow();
+    } else if (settingWindow && settingWindow->isVisible()) {
+        // The presets window stands for a modal dialog: the main window waits behind it.
+        setEnabled(false);
+        settingWindow->setEnabled(true);
+        settingWindow->raise();
+        settingWindow->activateWindow();
     } else {
         if (progressWindow) progressWindow->close();
         setEnabled(true);

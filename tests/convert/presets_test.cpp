@@ -141,6 +141,28 @@ TEST_F(PresetsWindow, OpensOverADisabledMainWindowAndCancelGivesItBack) {
     EXPECT_TRUE(w.isEnabled());
 }
 
+// Every opening keeps the main window out of reach while the presets window shows: activating the main
+// window (a click on it) neither enables it nor lets typing into its boxes.
+TEST_F(PresetsWindow, MainWindowStaysDisabledBehindEveryOpening) {
+    frmSetting& first = open(manyPresets(1));
+    frmPaint& w = *f.window;
+    w.cmbVideoRate->setEditText("300");
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        frmSetting& s =
+            opening == 1 ? first : (QTest::mouseClick(w.cmdSetting, Qt::LeftButton), *w.settingWindow);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&w, &activate);
+        EXPECT_FALSE(w.isEnabled());
+        EXPECT_TRUE(s.isEnabled() && s.cmdCancel->isEnabled());
+        QTest::keyClicks(w.cmbVideoRate, "99");
+        EXPECT_EQ(w.cmbVideoRate->currentText(), "300");
+        QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isEnabled());
+    }
+}
+
 TEST_F(PresetsWindow, SaveAppendsANewPresetAfterTheNoDefaultsLineAndCloses) {
     frmSetting& s = open({"---"});
     EXPECT_EQ(s.lstName->count(), 0);
