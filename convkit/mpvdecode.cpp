@@ -109,10 +109,15 @@ private:
     std::vector<WorkerState> m_state;
 };
 
-// The picture rate of the decoded stream: the sequence header's rate first, as containers may guess. A rate
-// outside the allowed range is passed over.
+// The picture rate of the decoded stream: an MPEG video sequence header's rate first, as containers may
+// guess; for other codecs the container's rate first, as their decoders may give their time base (such as
+// 30000/1 for an MPEG-4 stream) where a picture rate would be. A rate outside the allowed range is passed
+// over.
 AVRational pictureRate(const AVCodecContext* dec, const AVStream* st) {
-    for (AVRational r : {dec->framerate, st->r_frame_rate, st->avg_frame_rate})
+    const bool mpegVideo = dec->codec_id == AV_CODEC_ID_MPEG1VIDEO || dec->codec_id == AV_CODEC_ID_MPEG2VIDEO;
+    const AVRational none{0, 1};
+    for (AVRational r :
+         {mpegVideo ? dec->framerate : none, st->avg_frame_rate, st->r_frame_rate, dec->framerate})
         if (pictureRateOk(r.num, r.den)) return r;
     return AVRational{25, 1};
 }

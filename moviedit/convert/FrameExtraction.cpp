@@ -31,7 +31,6 @@ constexpr int kErrorWorkFolderNotWritable = 30;
 constexpr int kMainTitle = 23;
 
 constexpr int kMaxFrames = 32767;  // the frame count is a 16-bit number
-constexpr char kAviExtension[] = "avi";
 constexpr char kMpegExtension[] = ".mpg";
 
 enum class Outcome { Done, Declined, Failed };
@@ -71,7 +70,7 @@ bool makeWorkCopy(frmPaint& w, const Source& src, const QString& appShort) {
     if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
     const QString sourceMovie = src.folder + "/" + src.baseName + "." + src.extension;
     w.StepProgress();
-    if (src.extension == QLatin1String(kAviExtension)) {
+    if (sourcepath::isAvi(sourceMovie)) {
         w.showProgressWindow();
         const bool conversionRan = w.runTool(toolcmd::aviConv(appShort, paths::resolve(sourceMovie)));
         const QString converted = paths::resolve(src.folder + "/" + src.baseName + kMpegExtension);
@@ -200,7 +199,7 @@ void frmPaint::cmdExtractFrames_Click() {
         // The AVI conversion writes <base>.mpg beside the source: an existing movie of that name is the
         // user's and must not be overwritten, so the user is told which file to move.
         const QString inTheWay = paths::resolve(*folder + "/" + *baseName + kMpegExtension);
-        if (*extension == QLatin1String(kAviExtension) && QFileInfo::exists(inTheWay)) {
+        if (sourcepath::isAvi(source) && QFileInfo::exists(inTheWay)) {
             setEnabled(true);
             isGettingFrames = false;
             msgBox(getErrorMsg(kErrorFileInTheWay) + "\n\n" + QDir::toNativeSeparators(inTheWay),

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "moviedit/convert/ShellAndWait.h"
+#include "moviedit/convert/SourcePaths.h"
 #include "moviedit/convert/ToolCommands.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmPaint.h"
@@ -30,9 +31,11 @@ constexpr int kMovieFailed = 6;
 // Work files of an earlier conversion, cleared before a new one starts.
 const char* const kStaleWorkFiles[] = {"*.y",   "*.u",   "*.v",   "*.m1v", "*.mp2",
                                        "*.out", "*.dec", "*.jar", "*.txt"};
-// Intermediate files a failed or cancelled conversion leaves nothing of.
-const char* const kCancelledWorkFiles[] = {"*.m1v", "*.txt", "*.y",        "*.u",   "*.v",
-                                           "*.mp2", "*.out", "output.mpg", "*.dec", "*.jar"};
+// Intermediate files a failed or cancelled conversion leaves nothing of, with the unfinished outputs
+// (*.part) of a tool stopped in the middle.
+const char* const kCancelledWorkFiles[] = {"*.m1v", "*.txt",      "*.y",   "*.u",   "*.v",   "*.mp2",
+                                           "*.out", "output.mpg", "*.dec", "*.jar", "*.part"};
+const char* const kCancelledToolFiles[] = {"*.part"};
 
 QString q(const QString& path) {
     return paths::shellQuote(path);
@@ -214,9 +217,13 @@ void Rebuild::run() {
     const QString work = m_app.workDir();
     deleteMatching(work, kStaleWorkFiles);
     if (!paths::fileExists(source)) return endWithError(kMovieFailed, dlg::Critical);
-    if (!copyReplacing(paths::resolve(source),
-                       work + "/" + m_w.sourceCopyName + QString::fromLatin1(kMovieExtension)))
+    const QString workCopy = work + "/" + m_w.sourceCopyName + QString::fromLatin1(kMovieExtension);
+    if (!sourcepath::isAvi(source)) {
+        if (!copyReplacing(paths::resolve(source), workCopy)) return endWithError(kMovieFailed, dlg::Critical);
+    } else if (!paths::fileExists(workCopy)) {
+        // The AVI itself holds no MPEG streams to take: the copy its extraction converted is needed.
         return endWithError(kMovieFailed, dlg::Critical);
+    }
 
     m_S = m_w.GetShortPath(m_app.appDir());
     m_shortWork = m_w.GetShortPath(work);
@@ -326,6 +333,7 @@ void frmPaint::cmdConvert_Click() {
 
 void frmPaint::CancelConvert() {
     deleteMatching(m_services.paths.workDir(), kCancelledWorkFiles);
+    deleteMatching(m_services.paths.toolsWorkDir(), kCancelledToolFiles);
     closeProgressWindow();
     setEnabled(true);
     activateWindow();

@@ -22,4 +22,8 @@ std::optional<QString> extensionOf(const QString& path) {
     return path.mid(dot + 1).toLower();
 }
 
+bool isAvi(const QString& path) {
+    return extensionOf(path) == QLatin1String("avi");
+}
+
 }  // namespace sourcepath

@@ -11,4 +11,8 @@ std::optional<QString> folderOf(const QString& path);
 std::optional<QString> baseNameOf(const QString& path);   // "my.clip" of ".../my.clip.mpg"
 std::optional<QString> extensionOf(const QString& path);  // lower case, without the dot
 
+// An AVI movie (by its extension, in any case) is converted to MPEG by the extraction; only that MPEG copy
+// is ever read as the source's pictures and sound.
+bool isAvi(const QString& path);
+
 }  // namespace sourcepath

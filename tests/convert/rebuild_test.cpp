@@ -225,6 +225,9 @@ protected:
         for (const char* pattern :
              {"*.m1v", "*.txt", "*.y", "*.u", "*.v", "*.mp2", "*.out", "output.mpg", "*.dec"})
             EXPECT_TRUE(paths::matchingFiles(f.app.path("tmp"), pattern).isEmpty()) << pattern;
+        for (const QString& dir : {f.app.path("tmp"), f.window->services().paths.toolsWorkDir()})
+            EXPECT_TRUE(paths::matchingFiles(dir, "*.part").isEmpty())
+                << "unfinished output in " << dir.toStdString();
         EXPECT_TRUE(QFile::exists(f.workFile("vfsrc.mpg")));
         EXPECT_TRUE(f.window->outputMediaPlayer->fileName().isEmpty());
         EXPECT_EQ(f.window->fraOutputMediaPlayer->title(), "Output");
@@ -434,18 +437,19 @@ void PrintTo(const CancelCase& c, std::ostream* os) {
 
 class RebuildCancel : public Rebuild, public ::testing::WithParamInterface<CancelCase> {};
 
-// The tool is replaced by a script that waits, when this run reaches it, until the test presses Cancel;
-// the waiting script is then killed with the interpreter that started it.
+// The tool is replaced by a script that starts an output and waits, when this run reaches it, until the
+// test presses Cancel; the waiting script is then killed with the interpreter that started it.
 TEST_P(RebuildCancel, LeavesNoToolNoIntermediateFilesAndAnEmptyPlayer) {
     const CancelCase& c = GetParam();
     frmPaint& w = start({0.5, c.sound});
     w.isEditted = c.edited;
     const QString tool = f.app.path(c.tool);
     ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
-    ASSERT_TRUE(
-        testenv::writeFile(tool, QString("#!/bin/sh\ncase \"$*\" in *%1*) sleep 60;; esac\nexec %2 \"$@\"\n")
-                                     .arg(c.match, q(tool + ".real"))
-                                     .toUtf8()));
+    ASSERT_TRUE(testenv::writeFile(
+        tool, QString("#!/bin/sh\ncase \"$*\" in *%1*) echo unfinished > half.part; sleep 60;; "
+                      "esac\nexec %2 \"$@\"\n")
+                  .arg(c.match, q(tool + ".real"))
+                  .toUtf8()));
     ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     w.outputMediaPlayer->setFileName(m_source);
 
@@ -613,7 +617,9 @@ namespace {
 struct ChainCase {
     const char* label;
     const char* file;
-    QStringList codec;  // ffmpeg's codec and container options for the source
+    QStringList codec;  // ffmpeg's codec and container options for the source; no audio codec: no sound
+    const char* size;
+    const char* rate;
     bool edited;
     bool typed;  // typed into the source box rather than picked in the open dialog
 };
@@ -623,25 +629,46 @@ void PrintTo(const ChainCase& c, std::ostream* os) {
 }
 
 const QStringList kProgramStream{"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"};
-const QStringList kAvi{"-c:v", "mpeg4", "-c:a", "pcm_s16le"};
+const QStringList kAviPcm{"-c:v", "mpeg4", "-c:a", "pcm_s16le"};
+const QStringList kAviMp3{"-c:v", "mpeg4", "-c:a", "libmp3lame"};
+const QStringList kAviMp2{"-c:v", "mpeg4", "-c:a", "mp2"};
+const QStringList kAviSilent{"-c:v", "mpeg4", "-an"};
 
 class ExtractThenRebuild : public ::testing::TestWithParam<ChainCase> {};
 
+// The source goes in through the open dialog (or the box), Extract Frames and Convert: the movie keeps
+// the source's picture count, rate and length, and its sound when it was opened through the dialog.
 TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
     if (!testenv::haveProgram("ffmpeg") || !testenv::haveProgram("ffprobe")) GTEST_SKIP() << "no ffmpeg";
     const ChainCase& c = GetParam();
+    const double seconds = 1.3;
     QTemporaryDir files;
     const QString source = files.filePath(c.file), target = files.filePath("out.mpg");
-    ASSERT_EQ(testenv::runProgram("ffmpeg", QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
-                                                        "testsrc=size=128x96:rate=25", "-f", "lavfi", "-i",
-                                                        "sine=frequency=440:sample_rate=44100", "-t", "1"}
-                                                << c.codec << source),
-              0);
-    const QJsonObject sourceInfo = probe(source, true);
+    const bool sound = !c.codec.contains("-an");
+    QStringList make{
+        "-v", "error", "-y", "-f", "lavfi", "-i", QString("testsrc=size=%1:rate=%2").arg(c.size, c.rate)};
+    if (sound)
+        make << "-f"
+             << "lavfi"
+             << "-i"
+             << "sine=frequency=440:sample_rate=22050";
+    make << "-t" << QString::number(seconds);
+    ASSERT_EQ(testenv::runProgram("ffmpeg", make << c.codec << source), 0);
+    const QJsonObject sourceVideo = stream(probe(source, true), "video");
+    // An AVI counts its picture slots in its header, an empty slot repeating the picture before it.
+    const int sourceFrames = sourceVideo.contains("nb_frames") ? sourceVideo["nb_frames"].toString().toInt()
+                                                               : sourceVideo["nb_read_frames"].toString().toInt();
+    ASSERT_GT(sourceFrames, 0);
+
     WindowFixture f;
     frmPaint& w = f.open();
-    w.txtSourceFile->setText(source);
-    w.sourceKind = c.typed ? "" : "open";
+    if (c.typed) {
+        w.txtSourceFile->setText(source);
+    } else {
+        f.dialogs.fileAnswers.push_back({true, source, 0});
+        w.cmdBrowseSource_Click();
+        ASSERT_EQ(w.sourceKind, "open");
+    }
     w.txtOutput->setText(files.path());
     w.txtOutputName->setText("out");
     for (auto [box, value] : {std::pair{w.cmbOutputWidth, "96"},
@@ -652,30 +679,45 @@ TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
     f.dialogs.msgAnswers = {dlg::Yes};
     w.cmdExtractFrames_Click();
     ASSERT_EQ(f.dialogs.messages(), QStringList{w.getPrompt(4)});
-    ASSERT_EQ(w.frameCount, stream(sourceInfo, "video")["nb_read_frames"].toString().toInt());
+    ASSERT_EQ(w.frameCount, sourceFrames);
+    EXPECT_FALSE(QFile::exists(files.filePath("clip.mpg"))) << "nothing is left beside the source";
     w.isEditted = c.edited;
     f.dialogs = {};
     f.dialogs.msgAnswers = {dlg::Yes};
     w.cmdConvert_Click();
     ASSERT_TRUE(QFile::exists(target)) << f.dialogs.messages().join("\n").toStdString();
+    EXPECT_EQ(f.dialogs.messages(), QStringList{w.getPrompt(4)});
+
     const QJsonObject info = probe(target, true), v = stream(info, "video"), a = stream(info, "audio");
     EXPECT_EQ(v["codec_name"].toString(), "mpeg1video");
     EXPECT_EQ(v["width"].toInt(), 96);
-    EXPECT_EQ(v["nb_read_frames"].toString().toInt(), w.frameCount);
+    EXPECT_EQ(v["height"].toInt(), 72);
+    const int frames = v["nb_read_frames"].toString().toInt();
+    EXPECT_EQ(frames, w.frameCount);
+    EXPECT_NEAR(rateOf(v), rateOf(sourceVideo), 0.01);
+    EXPECT_NEAR(frames / rateOf(v), sourceFrames / rateOf(sourceVideo), 1e-6);
+    EXPECT_NEAR(frames / rateOf(v), seconds, 0.15);
     // A typed source gives no sound (its work files are not the opened source's).
-    EXPECT_EQ(a.isEmpty(), c.typed);
-    if (!c.typed) {
+    EXPECT_EQ(!a.isEmpty(), sound && !c.typed);
+    if (!a.isEmpty()) {
         EXPECT_EQ(a["codec_name"].toString(), "mp2");
         EXPECT_EQ(a["bit_rate"].toString().toInt(), 64000);
+        EXPECT_NEAR(a["duration"].toString().toDouble(), seconds, 0.1);
     }
-    EXPECT_EQ(f.dialogs.messages(), QStringList{w.getPrompt(4)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ExtractThenRebuild,
-    ::testing::Values(ChainCase{"Mpeg2ProgramStream", "ps2.mpg", kProgramStream, false, false},
-                      ChainCase{"Mpeg2ProgramStreamEdited", "ps2.mpg", kProgramStream, true, false},
-                      ChainCase{"TypedAvi", "clip.avi", kAvi, true, true}),
+    ::testing::Values(
+        ChainCase{"Mpeg2ProgramStream", "ps2.mpg", kProgramStream, "128x96", "25", false, false},
+        ChainCase{"Mpeg2ProgramStreamEdited", "ps2.mpg", kProgramStream, "128x96", "25", true, false},
+        ChainCase{"AviWithPcm", "clip.avi", kAviPcm, "128x96", "25", false, false},
+        ChainCase{"AviWithPcmEdited", "clip.AVI", kAviPcm, "160x90", "30000/1001", true, false},
+        ChainCase{"AviWithoutSound", "clip.avi", kAviSilent, "128x96", "30000/1001", false, false},
+        ChainCase{"AviWithoutSoundEdited", "clip.avi", kAviSilent, "98x74", "25", true, false},
+        ChainCase{"AviWithMp3", "clip.avi", kAviMp3, "176x144", "25", false, false},
+        ChainCase{"AviWithMp2Edited", "clip.avi", kAviMp2, "128x96", "24", true, false},
+        ChainCase{"TypedAvi", "clip.avi", kAviPcm, "128x96", "25", true, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

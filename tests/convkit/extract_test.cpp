@@ -43,7 +43,9 @@ TEST_P(ConvkitExtract, OnePicturePerFrameInDisplayOrderAsFfmpegDecodes) {
     std::string err;
     ASSERT_TRUE(convkit::readFrameInfo(ws.at("frames.inf").toStdString(), info, err)) << err;
     EXPECT_EQ(info.frames, expected);
-    EXPECT_NEAR(double(info.rateNum) / info.rateDen, QString(c.rate).toDouble(), 0.01);
+    const QStringList rate = QString(c.rate).split('/');
+    EXPECT_NEAR(double(info.rateNum) / info.rateDen, rate[0].toDouble() / rate.value(1, "1").toDouble(),
+                0.01);
 
     r = shell(imgconvert() + "  -Q -w " + quoted("f*.tga"), ws.work());
     ASSERT_EQ(r.code, 0) << r.output.toStdString();
@@ -67,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "29.97",
                   false,
                   {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-f", "vob"}},
-        MovieCase{"mpeg2Elementary", "177x120", "25", false, {"-c:v", "mpeg2video", "-f", "mpeg2video"}}),
+        MovieCase{"mpeg2Elementary", "177x120", "25", false, {"-c:v", "mpeg2video", "-f", "mpeg2video"}},
+        // MPEG-4 streams carry a clock (30000 ticks a second here) where MPEG-1 carries the picture rate.
+        MovieCase{
+            "mpeg4AviNtsc", "160x120", "30000/1001", true, {"-c:v", "mpeg4", "-c:a", "pcm_u8", "-f", "avi"}},
+        MovieCase{"mpeg4AviPal", "98x74", "25", false, {"-c:v", "mpeg4", "-f", "avi"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ConvkitDecodeYuv, PlanesHaveTheHalfSizeRoundedUp) {
@@ -95,8 +101,8 @@ TEST(ConvkitDecodeYuv, PlanesHaveTheHalfSizeRoundedUp) {
 TEST(ConvkitAviconv, NeverReplacesAMovieOfTheSameNameBesideTheSource) {
     if (!haveFfmpeg()) GTEST_SKIP();
     Workspace ws;
-    ASSERT_TRUE(makeMedia(ws.root() + "/clip.avi", lavfiInputs("160x120", "25", 1, false) +
-                                                       QStringList{"-c:v", "mjpeg"}));
+    ASSERT_TRUE(makeMedia(ws.root() + "/clip.avi",
+                          lavfiInputs("160x120", "25", 1, false) + QStringList{"-c:v", "mjpeg"}));
     ASSERT_TRUE(testenv::writeFile(ws.root() + "/clip.mpg", "the user's own movie"));
     const RunResult r = shell(tool("aviconv") + " " + quoted(ws.root() + "/clip.avi"), ws.work());
     EXPECT_NE(r.code, 0);
