@@ -63,8 +63,9 @@ QStringList recordLines(const Record& r) {
 bool readLines(const QString& path, QStringList* lines) {
     lines->clear();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) return false;
+    const QByteArray bytes = f.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) return false;  // grew while it was read
     if (f.error() != QFileDevice::NoError) return false;
     if (bytes.isEmpty()) return true;
     QStringList out = QString::fromUtf8(bytes).split('\n');
@@ -87,6 +88,37 @@ bool appendLines(const QString& path, const QStringList& lines) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     const QByteArray bytes = joined(lines);
     return f.write(bytes) == bytes.size() && f.flush();
+}
+
+int soundLineCount(const QStringList& lines) {
+    const auto isFlag = [](const QString& line) {
+        const QString v = line.trimmed();
+        return v == QLatin1String("0") || v == QLatin1String("1");
+    };
+    int end = lines.size();
+    while (end > 0 && lines.at(end - 1).trimmed().isEmpty()) --end;
+    // Moves past one record starting at pos; false when it is cut short or its flags are not flags.
+    const auto record = [&](int& pos) {
+        if (pos + 5 > end || !isFlag(lines.at(pos + 4))) return false;
+        const int flags = pos + 5 + (hasFolderLine(lines.at(pos + 4)) ? 1 : 0);
+        if (flags + 2 > end || !isFlag(lines.at(flags)) || !isFlag(lines.at(flags + 1))) return false;
+        for (int i = pos; i < flags + 2; ++i)
+            if (lines.at(i).size() > kMaxLineChars) return false;
+        pos = flags + 2;
+        return true;
+    };
+    int sound = 0;
+    if (end > 0 && isNoDefaults(lines.at(0))) {
+        sound = 1;
+    } else if (end > 0 && !record(sound)) {
+        return 0;
+    }
+    for (;;) {
+        if (sound >= end) return lines.size();
+        int next = sound + 1;  // the preset's name
+        if (lines.at(sound).size() > kMaxLineChars || !record(next)) return sound;
+        sound = next;
+    }
 }
 
 QStringList replaceRecord0(const QStringList& fileLines, const Record& newDefaults) {

@@ -53,8 +53,19 @@ Record readRecord0(LineReader& in);
 // The record's lines in file order.
 QStringList recordLines(const Record& r);
 
-// The file's lines without their line ends; false (and no lines) when it cannot be read.
+// The longest line and the largest file a sound video.ini holds: 51 records of at most 10 lines, each at
+// most a folder path long. Anything larger is damage, and is neither read nor extended.
+inline constexpr int kMaxLineChars = 4096;
+inline constexpr qint64 kMaxFileBytes = 51 * 10 * (kMaxLineChars + 2);
+
+// The file's lines without their line ends; false (and no lines) when it cannot be read or is larger than
+// a sound file can be.
 bool readLines(const QString& path, QStringList* lines);
+
+// How many of the file's first lines form whole records: record 0 ("---" or 7 or 8 lines), then presets of
+// a name and 7 or 8 lines, every flag "0" or "1" and no line longer than kMaxLineChars. Blank lines at the
+// end count as sound. Less than the line count means the file is damaged from there on.
+int soundLineCount(const QStringList& lines);
 // Writes the file anew, every line ended by CR LF; the old file stays whole if writing fails.
 bool writeLines(const QString& path, const QStringList& lines);
 // Appends lines, each ended by CR LF.

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kSettingsDamagedError = 15;  // "The settings could not be read."
+
 QRect twipsRect(int left, int top, int width, int height) {
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
@@ -77,10 +79,20 @@ void frmSetting::Form_Load() {
     m_owner.setEnabled(false);
     setEnabled(true);
 
+    // A damaged file is reported; the presets before the damage are listed, and nothing is written to it.
+    const QString path = m_owner.settingsFile();
     QStringList lines;
-    if (!videoini::readLines(m_owner.settingsFile(), &lines)) lines.clear();  // unreadable: no presets
-    m_tables = presets::readTables(lines);
+    const bool read = videoini::readLines(path, &lines);
+    const int sound = videoini::soundLineCount(lines);
+    m_damaged = (!read && QFileInfo::exists(path)) || sound < lines.size();
+    m_tables = presets::readTables(lines.mid(0, sound));
     lstName->addItems(m_tables.names());
+    if (m_damaged) reportDamage();
+}
+
+void frmSetting::reportDamage() {
+    m_owner.msgBox(m_owner.getErrorMsg(kSettingsDamagedError), dlg::OKOnly + dlg::Exclamation,
+                   m_owner.appTitle);
 }
 
 void frmSetting::Form_Unload() {
@@ -118,6 +130,10 @@ void frmSetting::LoadSetting(const QString& name) {
 
 bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
     const int style = dlg::OKOnly + dlg::Exclamation;
+    if (m_damaged) {
+        reportDamage();
+        return false;
+    }
     // The slots hold 50 presets; 49 already make the list full, so a file never grows past what a later
     // opening can list.
     if (!deleteIt && m_tables.presetCount >= presets::kFullPresetCount) {

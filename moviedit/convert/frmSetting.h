@@ -46,6 +46,7 @@ private:
     void buildWindow();
     void Form_Load();
     void Form_Unload();
+    void reportDamage();
     void cmdLoad_Click();
     void cmdSave_Click();
     void cmdDelete_Click();
@@ -55,4 +56,5 @@ private:
     frmPaint& m_owner;
     presets::PresetTables m_tables;
     bool m_unloaded = false;
+    bool m_damaged = false;  // video.ini cannot be read whole: it is never written from here
 };

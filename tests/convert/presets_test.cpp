@@ -313,3 +313,67 @@ TEST_F(PresetsWindow, LoadWithNothingSelectedTakesTheStoredDefaults) {
     EXPECT_EQ(w.cmbAudioRate->currentText(), "96");
     EXPECT_EQ(w.cmbOutputWidth->currentText(), "320");
 }
+
+// ---- a damaged video.ini ----
+
+// A file cut short, with a value where a flag belongs, with an endless line or far too large is reported
+// when the window opens; the presets before the damage are listed, and neither Save nor Delete writes.
+TEST(PresetsWindowDamagedFile, IsReportedListedUpToTheDamageAndNeverWritten) {
+    const QStringList record0{"64", "300", "320", "240", "1", "0", "0"};
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QStringList listed;
+    } cases[] = {
+        {"record 0 cut short", fileBytes({"64", "300", "320", "240"}), {}},
+        {"record 0 with a word for a flag", fileBytes(record0.mid(0, 4) + QStringList{"yes", "0", "0"}), {}},
+        {"last preset cut short", fileBytes(manyPresets(2) + QStringList{"p3", "128", "300"}), {"p1", "p2"}},
+        {"a preset without its folder line",
+         fileBytes(record0 + presetLines("p1", "2") +
+                   QStringList{"p2", "128", "300", "4", "240", "0", "0", "0"}),
+         {"p1"}},
+        {"a name longer than any line of the file",
+         fileBytes(manyPresets(1) + presetLines(QString(5000, 'n'), "4")),
+         {"p1"}},
+        {"one line of ten megabytes", QByteArray(10 * 1024 * 1024, 'x'), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowFixture f;
+        ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), c.bytes));
+        frmPaint& w = f.open();
+        QTest::mouseClick(w.cmdSetting, Qt::LeftButton);
+        ASSERT_TRUE(w.settingWindow);
+        frmSetting& s = *w.settingWindow;
+        EXPECT_EQ(f.dialogs.messages(), QStringList{w.getErrorMsg(15)});
+        QStringList listed;
+        for (int i = 0; i < s.lstName->count(); ++i) listed << s.lstName->item(i)->text();
+        EXPECT_EQ(listed, c.listed);
+
+        s.txtName->setText("new");
+        QTest::mouseClick(s.cmdSave, Qt::LeftButton);
+        if (!c.listed.isEmpty()) {
+            s.lstName->setCurrentRow(0);
+            QTest::mouseClick(s.cmdDelete, Qt::LeftButton);
+        }
+        EXPECT_EQ(f.dialogs.messages().size(), c.listed.isEmpty() ? 2 : 3);
+        EXPECT_EQ(f.dialogs.messages().last(), w.getErrorMsg(15));
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_TRUE(testenv::readFile(f.app.path("video.ini")) == c.bytes) << "the file was written";
+    }
+}
+
+TEST(PresetsWindowDamagedFile, SoundFilesAreNotReported) {
+    const QList<QStringList> files{
+        {"---"},
+        {},
+        manyPresets(3),
+        QStringList{"64", "300", "320", "240", "0", "/out", "1", "1"} + presetLines("a", "8", false),
+        manyPresets(1) + QStringList{"", "  "}};
+    for (const QStringList& lines : files) {
+        SCOPED_TRACE(lines.join('|').toStdString());
+        WindowFixture f;
+        openPresets(f, lines);
+        EXPECT_TRUE(f.dialogs.messages().isEmpty());
+    }
+}
