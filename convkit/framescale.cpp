@@ -13,6 +13,7 @@
 
 #include "common/ckdiag.h"
 #include "common/ckfiles.h"
+#include "common/ckoutput.h"
 
 using namespace convkit;
 
@@ -80,13 +81,16 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
     opt.base = argv[2];
     if (!validFramePattern(opt.pattern)) return diag.fail(opt.pattern, "the frame name needs one %d");
     long long w = 0, h = 0;
-    // MPEG-1 headers hold 12-bit sizes and the bit rate in units of 400 bit/s in 18 bits.
-    if (!parseNumber(argv[3], 2, 4095, w) || !parseNumber(argv[4], 2, 4095, h))
-        return diag.fail(std::string(argv[3]) + "x" + argv[4], "width and height must be 2 to 4095");
-    if (!parseNumber(argv[5], 16, 104000, opt.videoKbps))
-        return diag.fail(argv[5], "video bit rate must be 16 to 104000 kbit/s");
-    if (!parseNumber(argv[6], 8, 448, opt.audioKbps))
-        return diag.fail(argv[6], "audio bit rate must be 8 to 448 kbit/s");
+    const std::string side = std::to_string(kMinOutputSide) + " to " + std::to_string(kMaxOutputSide);
+    if (!parseNumber(argv[3], kMinOutputSide, kMaxOutputSide, w) ||
+        !parseNumber(argv[4], kMinOutputSide, kMaxOutputSide, h))
+        return diag.fail(std::string(argv[3]) + "x" + argv[4], "width and height must be " + side);
+    if (!parseNumber(argv[5], kMinVideoKbps, kMaxVideoKbps, opt.videoKbps))
+        return diag.fail(argv[5], "video bit rate must be " + std::to_string(kMinVideoKbps) + " to " +
+                                      std::to_string(kMaxVideoKbps) + " kbit/s");
+    if (!parseNumber(argv[6], kMinAudioKbps, kMaxAudioKbps, opt.audioKbps))
+        return diag.fail(argv[6], "audio bit rate must be " + std::to_string(kMinAudioKbps) + " to " +
+                                      std::to_string(kMaxAudioKbps) + " kbit/s");
     opt.width = static_cast<int>(w);
     opt.height = static_cast<int>(h);
     return true;

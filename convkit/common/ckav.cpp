@@ -8,6 +8,7 @@
 
 #include "ckfiles.h"
 #include "cklimits.h"
+#include "ckoutput.h"
 
 namespace convkit {
 
@@ -182,6 +183,9 @@ bool encodeFrame(const Diag& diag, const std::string& file, AVCodecContext* enc,
     }
 }
 
+// At a low rate an intra picture every ten seconds: each one costs many times a predicted picture.
+constexpr double kLowRateGopSeconds = 10;
+
 CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const VideoEncoderSettings& s) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
     if (!codec) return diag.fail(file, "no MPEG-1 video encoder"), nullptr;
@@ -201,12 +205,15 @@ CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const Video
     enc->thread_type = FF_THREAD_SLICE;
     if (s.bitRate > 0) {
         // Constant bit rate: the encoder pads with stuffing when a picture needs fewer bits, so the
-        // stream reaches the chosen rate even for quiet pictures. The buffer holds about half a second.
+        // stream reaches the chosen rate even for quiet pictures. The buffer holds about a second: a
+        // larger one lets a low rate drift far above the request before the control sees it.
         enc->bit_rate = s.bitRate;
         enc->rc_min_rate = s.bitRate;
         enc->rc_max_rate = s.bitRate;
         const long long maxVbv = 1023LL * 16384;  // the largest buffer an MPEG-1 header can announce
-        enc->rc_buffer_size = static_cast<int>(std::min(maxVbv, std::max<long long>(s.bitRate / 2, 327680)));
+        enc->rc_buffer_size = static_cast<int>(std::min(maxVbv, std::max<long long>(s.bitRate, 2 * 16384)));
+        if (isLowVideoRate(s.bitRate, s.width, s.height, av_q2d(s.frameRate)))
+            enc->gop_size = std::max(s.gopSize, static_cast<int>(av_q2d(s.frameRate) * kLowRateGopSeconds));
         enc->rc_initial_buffer_occupancy = enc->rc_buffer_size * 3 / 4;
         enc->bit_rate_tolerance = static_cast<int>(std::min<long long>(s.bitRate, INT32_MAX));
         enc->qmin = 1;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "convkit/common/ckoutput.h"
+#include "moviedit/convert/SettingsRules.h"
 #include "moviedit/convert/ShellAndWait.h"
 #include "moviedit/convert/SourcePaths.h"
 #include "moviedit/convert/ToolCommands.h"
@@ -20,6 +22,12 @@
 namespace {
 
 constexpr char kOutputCaption[] = "Output";
+constexpr int kOutOfRangeError = 31;
+constexpr int kRateTooLowError = 32;
+// Interface strings naming the four boxes.
+constexpr int kAudioRateLabel = 54, kVideoRateLabel = 55, kWidthLabel = 58, kHeightLabel = 59;
+constexpr int kPixelsLabel = 57;
+const QString kKbps = QStringLiteral("kbps");  // as the bit-rate frame's caption writes it
 constexpr char kMovieExtension[] = ".mpg";
 constexpr int kOutputPlayerWidthTwips = 3375;
 constexpr int kOutputPlayerHeightTwips = 3015;
@@ -191,10 +199,45 @@ void Rebuild::run() {
     }
     m_w.workBaseName = m_W;
     // The settings are checked before the long operation is offered and before anything is deleted.
-    const QString width = m_w.cmbOutputWidth->currentText(), height = m_w.cmbOutputHeight->currentText();
-    const QString videoRate = m_w.cmbVideoRate->currentText(), audioRate = m_w.cmbAudioRate->currentText();
-    if (width.isEmpty() || height.isEmpty() || videoRate.isEmpty() || audioRate.isEmpty()) {
+    if (m_w.cmbOutputWidth->currentText().isEmpty() || m_w.cmbOutputHeight->currentText().isEmpty() ||
+        m_w.cmbVideoRate->currentText().isEmpty() || m_w.cmbAudioRate->currentText().isEmpty()) {
         m_w.msgBox(m_w.getErrorMsg(3), dlg::OKOnly + dlg::Exclamation, m_w.appTitle);
+        return;
+    }
+    // The tools take whole numbers in plain decimal form within their ranges: a value from a box, a preset
+    // or video.ini outside them is refused with the range it must lie in, and a video rate below what the
+    // picture size needs with that minimum.
+    QString width, height, videoRate, audioRate;
+    const struct {
+        QComboBox* box;
+        int label;
+        long long lo, hi;
+        QString unit;
+        QString* value;
+    } numbers[] = {{m_w.cmbAudioRate, kAudioRateLabel, convkit::kMinAudioKbps, convkit::kMaxAudioKbps, kKbps,
+                    &audioRate},
+                   {m_w.cmbVideoRate, kVideoRateLabel, convkit::kMinVideoKbps, convkit::kMaxVideoKbps, kKbps,
+                    &videoRate},
+                   {m_w.cmbOutputWidth, kWidthLabel, convkit::kMinOutputSide, convkit::kMaxOutputSide,
+                    m_w.getInterfaceStr(kPixelsLabel), &width},
+                   {m_w.cmbOutputHeight, kHeightLabel, convkit::kMinOutputSide, convkit::kMaxOutputSide,
+                    m_w.getInterfaceStr(kPixelsLabel), &height}};
+    for (const auto& n : numbers) {
+        const std::optional<long long> v = settings::wholeValueIn(n.box->currentText(), n.lo, n.hi);
+        if (!v) {
+            const QString range = m_w.getInterfaceStr(n.label) + ": " + QString::number(n.lo) + " - " +
+                                  QString::number(n.hi) + " " + n.unit;
+            m_w.msgBox(m_w.getErrorMsg(kOutOfRangeError) + "\n\n" + range, dlg::OKOnly + dlg::Exclamation,
+                       m_w.appTitle);
+            return;
+        }
+        *n.value = QString::number(*v);
+    }
+    const long long needed = convkit::minVideoKbps(width.toLongLong(), height.toLongLong());
+    if (videoRate.toLongLong() < needed) {
+        m_w.msgBox(m_w.getErrorMsg(kRateTooLowError) + "\n\n" + width + " x " + height + ": " +
+                       QString::number(needed) + " " + kKbps,
+                   dlg::OKOnly + dlg::Exclamation, m_w.appTitle);
         return;
     }
 

@@ -11,7 +11,8 @@ QStringList audioRates() {
     return {"64", "128"};
 }
 QStringList videoRates() {
-    return {"10", "30", "50", "100", "300", "600"};
+    // Every listed rate lies within the range the tools take (10 kbit/s does not).
+    return {"30", "50", "100", "300", "600"};
 }
 QStringList outputWidths() {
     return {"80", "160", "240", "320", "352"};
@@ -90,6 +91,12 @@ QString heightForWidth(const QString& widthText) {
 
 QString widthForHeight(const QString& heightText) {
     return scaled(heightText, 3.0, 4.0);
+}
+
+std::optional<long long> wholeValueIn(const QString& text, long long lo, long long hi) {
+    const std::optional<int> v = wholeValue(text);
+    if (!v || *v < lo || *v > hi) return std::nullopt;
+    return *v;
 }
 
 }  // namespace settings

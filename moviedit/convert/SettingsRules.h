@@ -23,6 +23,9 @@ double roundHalfEven(double value);
 // The whole value of a numeric text; none when the text is not numeric or the value leaves 32 bits.
 std::optional<int> wholeValue(const QString& text);
 
+// The whole value of a numeric text when it lies from lo to hi: what the tools are given.
+std::optional<long long> wholeValueIn(const QString& text, long long lo, long long hi);
+
 // A box's text is acceptable when it is empty or a number whose whole value is 0 or more.
 bool isAcceptable(const QString& text);
 

@@ -17,6 +17,8 @@
 #include <QtTest/QTest>
 
 #include "../workspace/window_fixture.h"
+#include "convkit/common/ckoutput.h"
+#include "moviedit/convert/SettingsRules.h"
 #include "moviedit/convert/frmConverting.h"
 #include "moviedit/workspace/LightTab.h"
 #include "platform/mediaplayer.h"
@@ -323,6 +325,89 @@ TEST_F(Rebuild, MoviesOfOneTwoAndThreePicturesAreConvertedAndPlayed) {
         // The player lets go of the movie: a second conversion may replace it.
         w.outputMediaPlayer->setFileName(QString());
     }
+}
+
+// Every listed video rate at two output sizes of a ten-second movie: the movie's video keeps the rate to
+// within 15 %, or, where the size needs more, the conversion is refused with the minimum it needs.
+struct RateCase {
+    int width, height, kbps;
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << "@" << c.kbps;
+}
+
+class RebuildRate : public Rebuild, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RebuildRate, IsMetOrTheMinimumOfTheSizeIsNamed) {
+    const RateCase& c = GetParam();
+    ASSERT_TRUE(settings::videoRates().contains(QString::number(c.kbps)));
+    start({10, false, "320x240"});
+    setSettings(c.width, c.height, c.kbps, 64);
+    convert();
+    const long long needed = convkit::minVideoKbps(c.width, c.height);
+    if (c.kbps < needed) {
+        EXPECT_EQ(f.dialogs.messages(),
+                  QStringList{f.window->getErrorMsg(32) +
+                              QString("\n\n%1 x %2: %3 kbps").arg(c.width).arg(c.height).arg(needed)});
+        EXPECT_FALSE(QFile::exists(target()));
+        EXPECT_TRUE(f.window->isEnabled());
+        return;
+    }
+    expectMovieFile(false);
+    const double seconds = m_sourceFrames / m_sourceRate;
+    EXPECT_NEAR(videoBytes(target()) * 8.0 / seconds / 1000.0, c.kbps, c.kbps * 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListedRates, RebuildRate,
+                         ::testing::Values(RateCase{160, 120, 30}, RateCase{160, 120, 50},
+                                           RateCase{160, 120, 100}, RateCase{160, 120, 300},
+                                           RateCase{160, 120, 600}, RateCase{352, 288, 30},
+                                           RateCase{352, 288, 50}, RateCase{352, 288, 100},
+                                           RateCase{352, 288, 300}, RateCase{352, 288, 600}),
+                         [](const auto& info) {
+                             return QString("%1x%2at%3")
+                                 .arg(info.param.width)
+                                 .arg(info.param.height)
+                                 .arg(info.param.kbps)
+                                 .toStdString();
+                         });
+
+// Values from the boxes, presets or video.ini reach the tools as whole numbers within the tools' ranges;
+// anything else is refused, naming the box and its range, before a question is asked or a file deleted.
+TEST_F(Rebuild, SettingsOutsideTheToolsRangesAreRefusedWithTheRange) {
+    const struct {
+        const char* label;
+        int box;  // 0 audio, 1 video, 2 width, 3 height
+        const char* text;
+        const char* range;
+    } refused[] = {{"listed once, far too low", 1, "10", "Video: 16 - 104000 kbps"},
+                   {"zero width", 2, "0", "Width: 2 - 4094 pixels"},
+                   {"too high", 3, "5000", "Height: 2 - 4094 pixels"},
+                   {"audio from a preset", 0, "1000", "Audio: 8 - 448 kbps"},
+                   {"video rate beyond MPEG-1", 1, "2E5", "Video: 16 - 104000 kbps"}};
+    start({0.5, false});
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.label);
+        setSettings(96, 72, 300, 64);
+        QComboBox* boxes[] = {f.window->cmbAudioRate, f.window->cmbVideoRate, f.window->cmbOutputWidth,
+                              f.window->cmbOutputHeight};
+        boxes[c.box]->setEditText(c.text);
+        f.dialogs = {};
+        f.window->cmdConvert_Click();
+        EXPECT_EQ(f.dialogs.messages(), QStringList{f.window->getErrorMsg(31) + "\n\n" + c.range});
+        EXPECT_FALSE(QFile::exists(target()));
+        EXPECT_TRUE(f.window->isEnabled());
+    }
+    // Typed forms the tools would not take as they stand become plain whole numbers.
+    setSettings(96, 72, 300, 64);
+    f.window->cmbVideoRate->setEditText(" 3.004E2 ");
+    f.window->cmbOutputWidth->setEditText("96.4");
+    f.window->processRecord.logEnabled = true;
+    f.window->processRecord.logFile = m_files.path() + "/runs.log";
+    convert();
+    expectMovieFile(false);
+    EXPECT_TRUE(testenv::readFile(f.window->processRecord.logFile).contains("'vfsrc' '96' '72' '300' '64'"));
 }
 
 // ---- refusals and the replace question ----
@@ -656,8 +741,9 @@ TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
     ASSERT_EQ(testenv::runProgram("ffmpeg", make << c.codec << source), 0);
     const QJsonObject sourceVideo = stream(probe(source, true), "video");
     // An AVI counts its picture slots in its header, an empty slot repeating the picture before it.
-    const int sourceFrames = sourceVideo.contains("nb_frames") ? sourceVideo["nb_frames"].toString().toInt()
-                                                               : sourceVideo["nb_read_frames"].toString().toInt();
+    const int sourceFrames = sourceVideo.contains("nb_frames")
+                                 ? sourceVideo["nb_frames"].toString().toInt()
+                                 : sourceVideo["nb_read_frames"].toString().toInt();
     ASSERT_GT(sourceFrames, 0);
 
     WindowFixture f;

@@ -204,7 +204,10 @@ TEST(OutputSettingsFile, AFirstStartCreatesTheFileAndLeavesTheBoxesEmpty) {
         EXPECT_EQ(w.cmbAudioRate->currentText(), "");
         EXPECT_EQ(w.cmbOutputWidth->currentText(), "");
         EXPECT_EQ(w.cmbOutputWidth->count(), 5);
-        EXPECT_EQ(w.cmbVideoRate->itemText(5), "600");
+        QStringList videoRates;
+        for (int i = 0; i < w.cmbVideoRate->count(); ++i) videoRates << w.cmbVideoRate->itemText(i);
+        EXPECT_EQ(videoRates, (QStringList{"30", "50", "100", "300", "600"}))
+            << "every listed rate is one the tools take";
         EXPECT_FALSE(w.chkAspectRatio->isChecked());
         EXPECT_EQ(w.processRecord.waitSliceMs, 100);
         EXPECT_FALSE(w.processRecord.logEnabled);
