@@ -66,28 +66,24 @@ int QtDialogs::msgBox(QWidget* parent, const QString& text, int style, const QSt
         QMessageBox::StandardButton qt;
         int answer;
     };
-    std::vector<B> buttons;
-    switch (style & 0x7) {
-        case OKCancel:
-            buttons = {{QMessageBox::Ok, OK}, {QMessageBox::Cancel, Cancel}};
-            break;
-        case AbortRetryIgnore:
-            buttons = {
-                {QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
-            break;
-        case YesNoCancel:
-            buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}};
-            break;
-        case YesNo:
-            buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}};
-            break;
-        case RetryCancel:
-            buttons = {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}};
-            break;
-        default:
-            buttons = {{QMessageBox::Ok, OK}};
-            break;
-    }
+    // Built in place: assigning a list to an empty vector trips a false null-pointer warning of GCC 12.
+    const std::vector<B> buttons = [&]() -> std::vector<B> {
+        switch (style & 0x7) {
+            case OKCancel:
+                return {{QMessageBox::Ok, OK}, {QMessageBox::Cancel, Cancel}};
+            case AbortRetryIgnore:
+                return {
+                    {QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
+            case YesNoCancel:
+                return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}};
+            case YesNo:
+                return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}};
+            case RetryCancel:
+                return {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}};
+            default:
+                return {{QMessageBox::Ok, OK}};
+        }
+    }();
     QMessageBox::StandardButtons set;
     for (const B& b : buttons) set |= b.qt;
     box.setStandardButtons(set);
