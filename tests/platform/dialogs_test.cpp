@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -141,4 +142,49 @@ TEST(FileDialogs, ChosenNamesCarryTheSelectedFiltersExtension) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(dlg::withFilterExtension(c.fileName, c.filter, c.index), c.expected) << c.name;
+}
+
+// The real message box: each button style shows its buttons with the first as the default, and the button
+// the user clicks comes back as its answer.
+TEST(MessageBoxes, EachStyleShowsItsButtonsAndReturnsTheOneClicked) {
+    using B = QMessageBox::StandardButton;
+    const struct {
+        const char* name;
+        int style;
+        QMessageBox::StandardButtons shown;
+        B first;
+        B click;
+        int answer;
+    } cases[] = {
+        {"OK only", dlg::OKOnly, B::Ok, B::Ok, B::Ok, dlg::OK},
+        {"OK and Cancel", dlg::OKCancel, B::Ok | B::Cancel, B::Ok, B::Cancel, dlg::Cancel},
+        {"Abort, Retry and Ignore", dlg::AbortRetryIgnore, B::Abort | B::Retry | B::Ignore, B::Abort,
+         B::Retry, dlg::Retry},
+        {"Yes, No and Cancel", dlg::YesNoCancel, B::Yes | B::No | B::Cancel, B::Yes, B::No, dlg::No},
+        {"Yes and No", dlg::YesNo, B::Yes | B::No, B::Yes, B::Yes, dlg::Yes},
+        {"Retry and Cancel", dlg::RetryCancel, B::Retry | B::Cancel, B::Retry, B::Cancel, dlg::Cancel},
+    };
+    for (const auto& c : cases) {
+        QMessageBox::StandardButtons shown;
+        B first = B::NoButton;
+        QObject context;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, &context, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (!box || !box->isVisible()) continue;
+                poll.stop();
+                shown = box->standardButtons();
+                first = box->standardButton(box->defaultButton());
+                box->button(c.click)->click();
+                return;
+            }
+        });
+        poll.start();
+        dlg::QtDialogs dialogs;
+        EXPECT_EQ(dialogs.msgBox(nullptr, "Replace the file?", c.style, "Orvane"), c.answer) << c.name;
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(first, c.first) << c.name;
+    }
 }
