@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure programs build run run-soundloft test bench clean
+.PHONY: deps configure programs build run run-soundloft test bench check-asan fuzz clean
 
 deps:
 	@scripts/deps.sh
@@ -28,8 +28,32 @@ run-soundloft: programs
 test: build
 	@scripts/with-sound-server.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
 
+# The unit tests and the fuzz corpora again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# folder of their own; the first report of either fails the test. Leaks are checked before the programs'
+# quick exit; only the third-party leaks named in tests/sanitizer/lsan.supp are passed over.
+# CHECK_ASAN_TARGETS and CHECK_ASAN_TESTS narrow it to some build targets and the tests whose names match.
+ASAN_BUILD ?= build-asan
+CHECK_ASAN_TARGETS ?= all
+CHECK_ASAN_TESTS ?= .
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp
+
+check-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(CHECK_ASAN_TARGETS) -- --no-print-directory
+	@$(SANITIZER_ENV) scripts/with-sound-server.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) \
+		-R '$(CHECK_ASAN_TESTS)'
+
+# The libFuzzer programs of tests/fuzz (clang, sanitizers on); tests/fuzz/corpus/README.md says how to run them.
+FUZZ_BUILD ?= build-fuzz
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets -- --no-print-directory
+
 bench: build
 	@bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -8,6 +8,7 @@
 #include "audioedit/editor/ProgramVersion.h"
 #include "audioedit/editor/frmWriteWave.h"
 #include "platform/mediaplayer.h"
+#include "platform/quickexit.h"
 #include "shared/programinfo.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,5 @@ int main(int argc, char** argv) {
     window.reset();
     // The program ends at once once its window is gone: every file is written and closed by now, and
     // Qt's sound-server client can abort while the application object is torn down.
-    std::fflush(nullptr);
-    std::_Exit(code);
+    quickExit(code);
 }

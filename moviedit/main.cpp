@@ -7,6 +7,7 @@
 #include "moviedit/workspace/WorkFolderLock.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/mediaplayer.h"
+#include "platform/quickexit.h"
 #include "shared/programinfo.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,5 @@ int main(int argc, char** argv) {
     lock.unlock();  // _Exit runs no destructors
     // The program ends at once once its window is gone: every file is written and closed by now, and
     // Qt's sound-server client can abort while the application object is torn down.
-    std::fflush(nullptr);
-    std::_Exit(code);
+    quickExit(code);
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/mediaplayer.h"
+#include "platform/quickexit.h"
 
 namespace {
 
@@ -62,6 +63,5 @@ int main(int argc, char** argv) {
     // Qt's sound-server client can trip over its own pending replies while the application object is
     // torn down; the results are in, so leave without the teardown.
     xdg.remove();
-    std::fflush(nullptr);
-    std::_Exit(result);
+    quickExit(result);
 }
