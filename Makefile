@@ -30,12 +30,13 @@ test: build
 
 # The unit tests and the fuzz corpora again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # folder of their own; the first report of either fails the test. Leaks are checked before the programs'
-# quick exit; only the third-party leaks named in tests/sanitizer/lsan.supp are passed over.
+# quick exit; only the third-party leaks named in tests/sanitizer/lsan.supp are passed over. A single
+# allocation above 1 GB is an error too: nothing here needs one, and a crafted header must not get one.
 # CHECK_ASAN_TARGETS and CHECK_ASAN_TESTS narrow it to some build targets and the tests whose names match.
 ASAN_BUILD ?= build-asan
 CHECK_ASAN_TARGETS ?= all
 CHECK_ASAN_TESTS ?= .
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1 \
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:max_allocation_size_mb=1024 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp
 

@@ -205,6 +205,7 @@ private:
 
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
+    avptr::limitMediaAllocations();
     const Diag diag("aviconv");
     if (argc != 2) return diag.fail("usage", "aviconv <movie>"), 2;
     return diag.guard([&] { return Converter(diag, argv[1]).run(); });

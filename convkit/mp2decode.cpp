@@ -131,6 +131,7 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
 
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
+    avptr::limitMediaAllocations();
     const Diag diag("mp2decode");
     Options opt;
     if (!parseArgs(diag, argc, argv, opt)) return 2;

@@ -183,6 +183,7 @@ bool encodePlanes(const Diag& diag, const std::string& params, KeyValues& kv, co
 
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
+    avptr::limitMediaAllocations();
     const Diag diag("mpvencode");
     if (argc != 3) return diag.fail("usage", "mpvencode <parameter file> <output.m1v>"), 2;
     return diag.guard([&] { return run(diag, Options{argv[1], argv[2]}); });

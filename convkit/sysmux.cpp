@@ -163,6 +163,7 @@ int run(const Diag& diag, const Options& opt) {
 
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
+    avptr::limitMediaAllocations();
     const Diag diag("sysmux");
     if (argc == 4) return diag.guard([&] { return run(diag, Options{argv[1], argv[2], argv[3]}); });
     if (argc == 3) return diag.guard([&] { return run(diag, Options{std::string(), argv[1], argv[2]}); });

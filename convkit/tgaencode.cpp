@@ -152,6 +152,7 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
 
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
+    avptr::limitMediaAllocations();
     const Diag diag("tgaencode");
     Options opt;
     if (!parseArgs(diag, argc, argv, opt)) return 2;

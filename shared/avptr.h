@@ -18,6 +18,14 @@ extern "C" {
 
 namespace avptr {
 
+// The largest single allocation the media libraries may make in our programs: a header field of a small
+// crafted file (a WAV tag chunk claiming 2 GB) must not take the machine's memory, while a 16384 x 16384
+// picture in 4:2:0 still fits.
+inline constexpr size_t kMaxMediaAllocation = size_t(512) << 20;
+inline void limitMediaAllocations() {
+    av_max_alloc(kMaxMediaAllocation);
+}
+
 struct FormatInputCloser {
     void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
 };

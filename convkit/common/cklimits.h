@@ -17,12 +17,15 @@ constexpr bool pictureSizeOk(long long width, long long height) {
            width * height <= kMaxImagePixels;
 }
 
-// Picture rates from one picture every ten seconds to a thousand per second.
+// Picture rates from one picture every ten seconds to a thousand per second, as fractions whose terms fit
+// the 32-bit numbers the media libraries keep them in.
 constexpr long long kMinRateNum = 1, kMinRateDen = 10;
 constexpr long long kMaxRate = 1000;
+constexpr long long kMaxRateTerm = 2147483647;
 
 constexpr bool pictureRateOk(long long num, long long den) {
-    return num > 0 && den > 0 && num <= kMaxRate * den && num * kMinRateDen >= kMinRateNum * den;
+    return num > 0 && den > 0 && num <= kMaxRateTerm && den <= kMaxRateTerm && num <= kMaxRate * den &&
+           num * kMinRateDen >= kMinRateNum * den;
 }
 
 // At the slowest rate allowed, one picture stands for this long; a time stamp gap never makes a picture

@@ -318,6 +318,7 @@ uint32_t audiolib_version(void) {
 }
 
 AudioLib* audiolib_init(int32_t musicRate) {
+    avptr::limitMediaAllocations();
     AudioLib* lib = new (std::nothrow) AudioLib;
     if (lib && musicRate > 0) lib->musicRate = musicRate;
     return lib;

@@ -1,6 +1,8 @@
 // Crafted files, as an attacker would make them: absurd sizes and rates in headers and side files, headers
 // cut short, random bytes. Every tool refuses them with its own message, under a hard memory limit, and
 // leaves no output behind.
+#include <sys/resource.h>
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -279,6 +281,28 @@ TEST(ConvkitHostileTiming, TimeStampGapHoldsAPictureTenSecondsAtMost) {
     const int frames = countFrames(ws.at("gap.mpg"));
     EXPECT_GE(frames, 5);
     EXPECT_LE(frames, 5 + 10 * 25);
+}
+
+}  // namespace
+
+namespace {
+
+// An 87-byte WAV file whose tag chunk claims 2 GB: the media library would allocate and clear all of it
+// before finding the file too short. Run without an address-space limit, the tool must still stay small.
+TEST(ConvkitHostileMemory, TagChunkClaimingGigabytesIsNotAllocated) {
+    Workspace ws;
+    const QByteArray wav = QByteArray::fromHex(
+        "524946460613000057415645666d74201000000001000200"
+        "80bb000000770100020008004c4953541a000080494e464f"
+        "495346540e0000004c61346676392e32372e310100000030"
+        "320064617461c0c8c8c8f580808075");
+    ASSERT_TRUE(testenv::writeFile(ws.at("tag.wav"), wav));
+    const RunResult r = shell(tool("mp2decode") + " -A tag.wav temp.dec", ws.work(), 60000);
+    EXPECT_EQ(r.code, 1) << r.output.toStdString();
+    rusage children{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 512 * 1024) << "kB at the peak";
+    EXPECT_FALSE(ws.exists("temp.dec"));
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ TEST(ConvkitLimits, PictureRates) {
         {"zeroDenominator", 25, 0, false},
         {"negative", -25, 1, false},
         {"largeTermsNoOverflow", 2147483647, 2147483647, true},
+        {"numeratorBeyond32Bits", 2500045907LL, 500000000, false},
+        {"denominatorBeyond32Bits", 25000000000LL, 5000000000LL, false},
     };
     for (const RateCase& c : cases) EXPECT_EQ(convkit::pictureRateOk(c.num, c.den), c.ok) << c.label;
 }
