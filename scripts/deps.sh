@@ -15,6 +15,7 @@ PACKAGES=(
   desktop-file-utils  # the install test checks the desktop entries with desktop-file-validate
   fonts-wqy-microhei  # Chinese glyphs for the Chinese language files (the default fonts have none)
   fonts-dejavu-core   # Latin and Cyrillic glyphs, also on a machine without a desktop installed
+  qt6-translations-l10n  # Qt's own texts (Yes, No, Cancel in message boxes) in the chosen language
 )
 
 missing=()

@@ -1,9 +1,14 @@
 // Language-file reading shared by both window programs.
 #include "shared/language.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStringDecoder>
+#include <QTranslator>
 #include <QVariant>
+#include <array>
 
 #include "platform/paths.h"
 
@@ -106,6 +111,43 @@ QString languageFileName(int number) {
 
 QString item(const QStringList& table, int index) {
     return index >= 0 && index < table.size() ? table[index] : QString();
+}
+
+QString qtLocaleOfLanguageFile(const QString& fileName) {
+    static const std::array<std::pair<const char*, const char*>, 7> table = {{
+        {"german", "de"},
+        {"italian", "it"},
+        {"spanish", "es"},
+        {"french", "fr"},
+        {"russian", "ru"},
+        {"simplifiedchinese", "zh_CN"},
+        {"traditionalchinese", "zh_TW"},
+    }};
+    QString base = QFileInfo(fileName).fileName().toLower();
+    if (base.endsWith(QLatin1String(".lng"))) base.chop(4);
+    for (const auto& [name, locale] : table)
+        if (base == QLatin1String(name)) return QString::fromLatin1(locale);
+    return {};
+}
+
+void useQtTextsFor(const QString& languageFileName) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    // The translator is a child of the application object, found again by name on the next call.
+    const QString kName = QStringLiteral("orvane-qt-texts");
+    if (auto* old = app->findChild<QTranslator*>(kName, Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(old);
+        delete old;
+    }
+    const QString locale = qtLocaleOfLanguageFile(languageFileName);
+    if (locale.isEmpty()) return;
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(kName);
+    if (translator->load(QStringLiteral("qtbase_") + locale,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;  // no Qt texts for it on this machine: Qt's own stay English
 }
 
 }  // namespace lang

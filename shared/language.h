@@ -55,6 +55,14 @@ struct Tables {
 // Item i of a table, or "" when the table has no such item.
 QString item(const QStringList& table, int index);
 
+// The Qt locale name whose own texts match a language file ("German.lng" gives "de"); "" for English or
+// a file that Qt has no texts for. The file name's case does not matter.
+QString qtLocaleOfLanguageFile(const QString& fileName);
+
+// Puts Qt's own texts (the buttons of message boxes and dialogs) in the language of the file in use,
+// replacing the ones an earlier call installed; English when Qt has none for it.
+void useQtTextsFor(const QString& languageFileName);
+
 }  // namespace lang
 
 // Reads the language file that the number selects from the application folder into the four tables.

@@ -23,7 +23,9 @@ void frmWriteWave::languageItem_Click(int index) {
 
 void frmWriteWave::LoadLanguage() {
     const QString code = RegReadString(m_services.registry, kLanguageKey, kLanguageValue);
-    m_texts = readAudioTexts(m_services.paths.appDir() + "/" + languageBaseName(code) + ".lng");
+    const QString file = languageBaseName(code) + ".lng";
+    m_texts = readAudioTexts(m_services.paths.appDir() + "/" + file);
+    lang::useQtTextsFor(file);
     ApplyLanguage();
     for (int i = 0; i < kLanguageItemCount; ++i) {
         const QLatin1String name(kLanguageItems[i].name);

@@ -56,6 +56,7 @@ void frmPaint::Form_Load() {
     try {
         languageNumber = registryLanguageNumber(m_services.registry);
         ApplyInterfaceTexts(languageNumber);
+        lang::useQtTextsFor(lang::languageFileName(languageNumber));
         appTitle = QString::fromLatin1(kAppTitle);
         ResetCanvas();
         currentTool = 4;

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTextLayout>
 
 #include "moviedit/workspace/LightTab.h"
@@ -133,6 +135,49 @@ TEST(LanguageChoice, AudioEditorMenuChangesBothPrograms) {
     }
     if (shipped::languages().size() > 1) {
         EXPECT_GT(chosen, 0);
+    }
+}
+
+namespace {
+
+QString yesButtonText() {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes);
+    return box.button(QMessageBox::Yes)->text();
+}
+
+}  // namespace
+
+// Qt's own texts (the buttons of every message box) follow the language the programs show, and come back
+// to English with it.
+TEST(LanguageChoice, MessageBoxButtonsFollowTheLanguage) {
+    EditorFixture f;
+    soundloft::frmWriteWave& editor = f.open();
+    const QString englishYes = yesButtonText();
+    ASSERT_EQ(englishYes, "&Yes");
+    int translated = 0;
+    for (int i = 0; i < soundloft::kLanguageItemCount; ++i) {
+        const QString code = QString::fromLatin1(soundloft::kLanguageItems[i].code);
+        const QString language = shippedName(shipped::soundloftFile(code));
+        if (!editor.languageItems[i]->isEnabled() || language.isEmpty() || language == "English") continue;
+        SCOPED_TRACE(language.toStdString());
+        editor.languageItems[i]->trigger();
+        if (!lang::qtLocaleOfLanguageFile(language).isEmpty()) {
+            EXPECT_NE(yesButtonText(), englishYes);
+            ++translated;
+        }
+        const QString movieCode = shipped::cinemillCode(language);
+        if (!movieCode.isEmpty()) {
+            lang::useQtTextsFor("English.lng");  // the movie editor must choose them itself at start-up
+            ASSERT_EQ(yesButtonText(), englishYes);
+            frmPaint movieEditor(Services{paths::AppPaths(f.app.dir()), f.registry, f.dialogs});
+            EXPECT_EQ(yesButtonText() != englishYes, !lang::qtLocaleOfLanguageFile(language).isEmpty());
+        }
+        editor.languageItems[0]->trigger();
+        EXPECT_EQ(yesButtonText(), englishYes);
+    }
+    if (shipped::languages().size() > 1) {
+        EXPECT_GT(translated, 0);
     }
 }
 
