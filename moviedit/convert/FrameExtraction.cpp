@@ -8,12 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
-#include <exception>
 
 #include "moviedit/convert/SourcePaths.h"
 #include "moviedit/convert/ToolCommands.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/handlerguard.h"
 #include "platform/mediaplayer.h"
 
 namespace {
@@ -155,7 +155,16 @@ Outcome extract(frmPaint& w, const Source& src) {
 
 void frmPaint::cmdExtractFrames_Click() {
     bool started = false;  // from here on a failure discards the work files
-    try {
+    const auto failed = [&](const QString&) {
+        if (started) {
+            ErrorHandle();
+        } else {
+            setEnabled(true);
+            isGettingFrames = false;
+            msgBox(getErrorMsg(kErrorExtraction), dlg::OKOnly + dlg::Critical);
+        }
+    };
+    handler::guarded(failed, [&] {
         toolFailure.clear();
         isGettingFrames = true;
         processRecord.workingFolder = m_services.paths.workDir();
@@ -212,15 +221,7 @@ void frmPaint::cmdExtractFrames_Click() {
         setEnabled(false);
         started = true;
         if (extract(*this, Source{*folder, *baseName, *extension}) == Outcome::Failed) ErrorHandle();
-    } catch (const std::exception&) {
-        if (started) {
-            ErrorHandle();
-        } else {
-            setEnabled(true);
-            isGettingFrames = false;
-            msgBox(getErrorMsg(kErrorExtraction), dlg::OKOnly + dlg::Critical);
-        }
-    }
+    });
 }
 
 void frmPaint::ErrorHandle() {

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <cstdio>
-#include <exception>
 
 #include "convkit/common/ckoutput.h"
 #include "moviedit/convert/SettingsRules.h"
@@ -16,6 +15,7 @@
 #include "moviedit/convert/ToolCommands.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/handlerguard.h"
 #include "platform/mediaplayer.h"
 #include "platform/twips.h"
 
@@ -366,12 +366,11 @@ void Rebuild::deliver() {
 }  // namespace
 
 void frmPaint::cmdConvert_Click() {
-    try {
-        Rebuild(*this).run();
-    } catch (const std::exception& e) {
+    const auto failed = [this](const QString& text) {
         CancelConvert();
-        ShowErrorCode(0, QString::fromUtf8(e.what()));
-    }
+        ShowErrorCode(0, text);
+    };
+    handler::guarded(failed, [&] { Rebuild(*this).run(); });
 }
 
 void frmPaint::CancelConvert() {

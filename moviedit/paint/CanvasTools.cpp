@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolButton>
-#include <exception>
 
 #include "moviedit/paint/CanvasPen.h"
 #include "moviedit/paint/CursorFile.h"
 #include "moviedit/paint/PaintWiring.h"
 #include "moviedit/paint/ShapeGeometry.h"
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/handlerguard.h"
 #include "platform/picturebox.h"
 
 namespace {
@@ -167,17 +167,17 @@ void frmPaint::SetToolCursor() {
 
 void frmPaint::optTools_MouseDown(int index, int button, int, double, double) {
     if (button != kLeftButton) return;
-    try {
+    handler::quietly([&] {
         picPaint_DblClick();
         currentTool = index;
         SetToolCursor();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPaint::picPaint_MouseDown(int button, int, double x, double y) {
     if (!framesReady || button != kLeftButton) return;
-    try {
+    const auto failed = [this](const QString&) { ShowErrorCode(4); };
+    handler::guarded(failed, [&] {
         mouseIsDown = true;
         shapeStartX = paint::roundHalfEven(x);
         shapeStartY = paint::roundHalfEven(y);
@@ -185,14 +185,12 @@ void frmPaint::picPaint_MouseDown(int button, int, double x, double y) {
         canvas.setDrawStyle(static_cast<DrawStyle>(drawStyleIndex));
         canvas.setDrawWidth(brushSize + 1);
         pressTool(*this, x, y);
-    } catch (const std::exception&) {
-        ShowErrorCode(4);
-    }
+    });
 }
 
 void frmPaint::picPaint_MouseMove(int button, int shift, double x, double y) {
     if (!framesReady || button != kLeftButton || !mouseIsDown) return;
-    try {
+    handler::quietly([&] {
         Surface& canvas = picPaint->surface();
         switch (currentTool) {
             case paint::Pencil:
@@ -221,13 +219,12 @@ void frmPaint::picPaint_MouseMove(int button, int shift, double x, double y) {
         drawShape(*this, shapeStart(*this), shapeEnd(*this));
         ConstrainEndPoint(x, y, shift, allowsAxis(currentTool));
         drawShape(*this, shapeStart(*this), shapeEnd(*this));
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPaint::picPaint_MouseUp(int button, int shift, double x, double y) {
     if (!framesReady || button != kLeftButton || !mouseIsDown) return;
-    try {
+    handler::quietly([&] {
         shapeEndX = paint::roundHalfEven(x);
         shapeEndY = paint::roundHalfEven(y);
         if (isShapeTool(currentTool)) {
@@ -241,8 +238,7 @@ void frmPaint::picPaint_MouseUp(int button, int shift, double x, double y) {
             SetEdit(true);
             setFrameEditorCaption();
         }
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPaint::setFrameEditorCaption() {
@@ -288,13 +284,12 @@ void frmPaint::RedrawOpenShape() {
 
 void frmPaint::picPaint_DblClick() {
     if (currentTool != paint::Polygon || !polygonActive) return;
-    try {
+    handler::quietly([&] {
         DrawPolygon(false, true);
         DrawPolygon(true, false);
         polygonActive = false;
         SetImageBuffer();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPaint::picPaint_KeyUp(int keyCode, int) {

@@ -1,9 +1,9 @@
 // The window side of the undo ring: pushing the canvas, restoring a snapshot with its size, the Edit
 // menu's Undo and Redo and their enabled states, and the canvas reset.
 #include <QAction>
-#include <exception>
 
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/handlerguard.h"
 #include "platform/picturebox.h"
 #include "platform/twips.h"
 
@@ -28,20 +28,16 @@ QSize frmPaint::canvasSizeTwips() const {
 }
 
 void frmPaint::SetImageBuffer() {
-    try {
+    // No memory for another snapshot: the push ends there, as if it had not been asked for.
+    handler::quietly([&] {
         undoRing.push(picPaint->surface().image(), canvasSizeTwips());
         frameDirty = true;
-    } catch (const std::exception&) {
-        // no memory for another snapshot: the push ends here, as if it had not been asked for
-    }
+    });
     updateUndoMenu(*this);
 }
 
 void frmPaint::ResetUndo() {
-    try {
-        undoRing.reset(picPaint->surface().image(), canvasSizeTwips());
-    } catch (const std::exception&) {
-    }
+    handler::quietly([&] { undoRing.reset(picPaint->surface().image(), canvasSizeTwips()); });
     updateUndoMenu(*this);
 }
 

@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <exception>
 
 #include "moviedit/paint/CanvasPen.h"
 #include "moviedit/paint/PaintWiring.h"
 #include "moviedit/paint/ShapeGeometry.h"
 #include "moviedit/workspace/frmAbout.h"
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/handlerguard.h"
 #include "platform/picturebox.h"
 #include "platform/twips.h"
 
@@ -109,38 +109,35 @@ QColor frmPaint::fillColor() const {
 }
 
 void frmPaint::lblColor_MouseDown(int index, int button, int, double, double) {
-    try {
+    handler::quietly([&] {
         const QColor swatch = labelColor(lblColor[index]);
         if (button == kLeftButton) {
             takeForeColor(*this, swatch);
         } else if (button == kRightButton) {
             setLabelColor(lblFillColor, swatch);
         }
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 // A cancelled colour dialog changes nothing: the colour it reports then is only the last one chosen in
 // it, for either box, or black before any.
 void frmPaint::lblForeColor_DblClick() {
-    try {
+    handler::quietly([&] {
         if (!m_services.dialogs.showColor(this, colorDialog)) return;
         takeForeColor(*this, colorDialog.color);
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPaint::lblFillColor_DblClick() {
-    try {
+    handler::quietly([&] {
         if (!m_services.dialogs.showColor(this, colorDialog)) return;
         setLabelColor(lblFillColor, colorDialog.color);
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPaint::fraLineWidth_MouseDown(int button, int, double x, double y) {
     if (button != kLeftButton) return;
-    try {
+    handler::quietly([&] {
         if (const auto cell = paint::penCellAt(int(x), int(y))) {
             brushSize = *cell;
             const QPoint corner = paint::penCellCorner(brushSize);
@@ -150,8 +147,7 @@ void frmPaint::fraLineWidth_MouseDown(int button, int, double x, double y) {
         RedrawOpenShape();
         picPaint->surface().setDrawWidth(brushSize + 1);
         RedrawOpenShape();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPaint::mnuBorderStyleItem_Click(int index) {
@@ -161,7 +157,7 @@ void frmPaint::mnuBorderStyleItem_Click(int index) {
 }
 
 void frmPaint::mnuFont_Click() {
-    try {
+    handler::quietly([&] {
         Surface& canvas = picPaint->surface();
         fontDialog.font = picPaint->font();
         // Seeded with the fore colour rather than the pen, which may hold the XOR rubber-band colour:
@@ -179,8 +175,7 @@ void frmPaint::mnuFont_Click() {
         lblTextSize->setFont(fontDialog.font);
         setLabelColor(lblForeColor, fontDialog.color);
         txtText_KeyDown(0, 0);
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPaint::mnuFileExit_Click() {

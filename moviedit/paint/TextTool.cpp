@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <exception>
 
 #include "moviedit/paint/CanvasPen.h"
 #include "moviedit/paint/PaintWiring.h"
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/handlerguard.h"
 #include "platform/picturebox.h"
 
 namespace {
@@ -68,7 +68,7 @@ void connectTextBox(frmPaint& w) {
 
 void frmPaint::CommitText() {
     if (txtText->isHidden()) return;  // already committed or dropped (a focus loss may follow a commit)
-    try {
+    handler::quietly([&] {
         Surface& canvas = picPaint->surface();
         const QPoint at = txtText->pos() - picPaint->contentsRect().topLeft();
         canvas.setCurrentX(at.x());
@@ -78,19 +78,15 @@ void frmPaint::CommitText() {
         canvas.print(txtText->text());
         txtText->hide();
         SetImageBuffer();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPaint::txtText_KeyDown(int, int) {
-    try {
-        fitTextBox(*this, QStringLiteral("M"));
-    } catch (const std::exception&) {
-    }
+    handler::quietly([&] { fitTextBox(*this, QStringLiteral("M")); });
 }
 
 void frmPaint::txtText_KeyUp(int keyCode, int) {
-    try {
+    handler::quietly([&] {
         if (keyCode == kEnterKey) {
             CommitText();
         } else if (keyCode == kEscapeKey) {
@@ -99,14 +95,12 @@ void frmPaint::txtText_KeyUp(int keyCode, int) {
             fitTextBox(*this, QStringLiteral("O"));
         }
         if (txtText->isHidden()) picPaint->setFocus(Qt::OtherFocusReason);
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPaint::txtText_LostFocus() {
-    try {
+    handler::quietly([&] {
         if (!txtText->isHidden() && txtTextTag != QLatin1String("moving")) txtText_KeyUp(kEnterKey, 0);
-    } catch (const std::exception&) {
-    }
+    });
     txtTextTag.clear();
 }

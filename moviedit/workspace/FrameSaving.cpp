@@ -5,13 +5,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <exception>
 
 #include "moviedit/workspace/Captions.h"
 #include "moviedit/workspace/FrameSaveNames.h"
 #include "moviedit/workspace/JpegWriter.h"
 #include "moviedit/workspace/cDIBSection.h"
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/handlerguard.h"
 #include "platform/picturebox.h"
 
 namespace {
@@ -32,7 +32,8 @@ void frmPaint::connectSavingHandlers() {
 
 void frmPaint::cmdSaveFrame_Click() {
     if (frameCount < 1) return;
-    try {
+    const auto failed = [this](const QString&) { ShowErrorCode(kSaveFailed); };
+    handler::guarded(failed, [&] {
         frameFileName = getSavingPath();
         if (!picPaint->surface().saveBmp(frameFileName)) {
             ShowErrorCode(kSaveFailed);
@@ -42,9 +43,7 @@ void frmPaint::cmdSaveFrame_Click() {
         SetEdit(true);
         ResizeAndDisplayFrameSeq();
         setFrameEditorCaption();
-    } catch (const std::exception&) {
-        ShowErrorCode(kSaveFailed);
-    }
+    });
 }
 
 void frmPaint::SaveCurrentFrame() {
@@ -52,7 +51,8 @@ void frmPaint::SaveCurrentFrame() {
         mnuFileSaveFrameAs_Click();
         return;
     }
-    try {
+    const auto failed = [this](const QString&) { ShowErrorCode(kSaveFailed); };
+    handler::guarded(failed, [&] {
         if (framesave::isJpegName(frameFileName)) {
             cDIBSection dib;
             dib.CreateFromPicture(picPaint->surface().image());
@@ -66,35 +66,37 @@ void frmPaint::SaveCurrentFrame() {
             return;
         }
         frameDirty = false;
-    } catch (const std::exception&) {
-        ShowErrorCode(kSaveFailed);
-    }
+    });
 }
 
 void frmPaint::mnuFileSaveFrameAs_Click() {
     if (frameCount < 1) return;
-    try {
+    const auto failed = [this](const QString&) {
+        ShowErrorCode(kSaveFailed);
+        return false;
+    };
+    const bool named = handler::guarded(failed, [&] {
         frameSaveDialog.dialogTitle = captions::withoutMnemonic(getInterfaceStr(5)) + " (" +
                                       getInterfaceStr(30) + " " + QString::number(currentFrame) + ")";
         frameSaveDialog.filter = framesave::kFilter;
         frameSaveDialog.fileName = framesave::offeredName(frameSaveDialog.fileName);
-        if (!m_services.dialogs.showSave(this, frameSaveDialog) || frameSaveDialog.fileName.isEmpty()) return;
+        if (!m_services.dialogs.showSave(this, frameSaveDialog) || frameSaveDialog.fileName.isEmpty())
+            return false;
         const QString name = framesave::nameForFilter(frameSaveDialog.fileName, frameSaveDialog.filterIndex);
         // The dialog asked about the name it returned; a changed extension names another file, which
         // is replaced only when the user agrees.
         if (name != frameSaveDialog.fileName && QFileInfo::exists(name) &&
             msgBox(getPrompt(kPromptReplaceFiles), dlg::YesNo + dlg::Exclamation) != dlg::Yes)
-            return;
+            return false;
         frameFileName = name;
-    } catch (const std::exception&) {
-        ShowErrorCode(kSaveFailed);
-        return;
-    }
-    SaveCurrentFrame();
+        return true;
+    });
+    if (named) SaveCurrentFrame();
 }
 
 void frmPaint::mnuFileOpen_Click() {
-    try {
+    const auto failed = [this](const QString&) { ShowErrorCode(kOpenFailed); };
+    handler::guarded(failed, [&] {
         const int answer = frameDirty ? askSaveQuestion() : int(dlg::No);
         if (answer == dlg::Yes) SaveCurrentFrame();  // a failed or cancelled save still goes on
         if (answer != dlg::Cancel && cmdBrowseSource_Click()) {
@@ -102,7 +104,5 @@ void frmPaint::mnuFileOpen_Click() {
             ResetUndo();
         }
         Form_Resize();
-    } catch (const std::exception&) {
-        ShowErrorCode(kOpenFailed);
-    }
+    });
 }

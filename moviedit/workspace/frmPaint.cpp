@@ -13,12 +13,12 @@
 #include <QSlider>
 #include <QTimer>
 #include <QWindow>
-#include <exception>
 
 #include "moviedit/convert/frmSetting.h"
 #include "moviedit/workspace/FormSurface.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmAbout.h"
+#include "platform/handlerguard.h"
 #include "platform/picturebox.h"
 #include "platform/twips.h"
 
@@ -53,7 +53,8 @@ int frmPaint::registryLanguageNumber(reg::Registry& registry) {
 // ---- start-up ----
 
 void frmPaint::Form_Load() {
-    try {
+    const auto failed = [this](const QString& text) { ShowErrorCode(0, text); };
+    handler::guarded(failed, [&] {
         languageNumber = registryLanguageNumber(m_services.registry);
         ApplyInterfaceTexts(languageNumber);
         lang::useQtTextsFor(lang::languageFileName(languageNumber));
@@ -85,9 +86,7 @@ void frmPaint::Form_Load() {
         extractStepTotal = 3;
         convertStepTotal = 8;
         stepCounter = 0;
-    } catch (const std::exception& e) {
-        ShowErrorCode(0, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void frmPaint::connectHandlers() {
@@ -102,15 +101,14 @@ void frmPaint::connectHandlers() {
 // ---- window events ----
 
 void frmPaint::Form_Resize() {
-    try {
+    const auto failed = [this](const QString& text) { ShowErrorCode(0, text); };
+    handler::guarded(failed, [&] {
         if (isMinimized()) return;
         QSize s = size();
         if (twips(s.height()) < kMinHeightTwips) s.setHeight(toPixels(kMinHeightTwips));
         if (twips(s.width()) < kMinWidthTwips) s.setWidth(toPixels(kMinWidthTwips));
         if (s != size()) resize(s);
-    } catch (const std::exception& e) {
-        ShowErrorCode(0, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void frmPaint::resizeEvent(QResizeEvent* event) {
@@ -176,7 +174,11 @@ void frmPaint::closeOwnedWindows() {
 }
 
 bool frmPaint::Form_Unload() {
-    try {
+    const auto failed = [this](const QString& text) {
+        ShowErrorCode(0, text);
+        return false;
+    };
+    return handler::guarded(failed, [&] {
         // Closing while a tool runs cancels that tool first; its chain then cleans up as after Cancel.
         // The window stays open so no tool outlives it and no chain runs on behind a closed window.
         if (processRecord.running) {
@@ -193,10 +195,7 @@ bool frmPaint::Form_Unload() {
         }
         closeOwnedWindows();
         return true;
-    } catch (const std::exception& e) {
-        ShowErrorCode(0, QString::fromUtf8(e.what()));
-        return false;
-    }
+    });
 }
 
 void frmPaint::closeEvent(QCloseEvent* event) {
