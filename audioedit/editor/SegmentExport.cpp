@@ -23,12 +23,12 @@ constexpr int kEncodeSampleRate = 44100;
 }  // namespace
 
 void frmWriteWave::CmdSetin_Click() {
-    MarkIn = static_cast<int32_t>(sound->position(PlayerId::MMaudio));
+    MarkIn = static_cast<int32_t>(m_sound->position(PlayerId::MMaudio));
     Txtin->setText(secondsText(Slider1->value()));
 }
 
 void frmWriteWave::CmdOut_Click() {
-    MarkOut = static_cast<int32_t>(sound->position(PlayerId::MMaudio));
+    MarkOut = static_cast<int32_t>(m_sound->position(PlayerId::MMaudio));
     TxtOut->setText(secondsText(Slider1->value()));
 }
 
@@ -37,57 +37,57 @@ void frmWriteWave::CmdSetNew_Click() {
         msgBox(m_texts.A(40), dlg::OKOnly);
         return;
     }
-    sound->command(PlayerId::MMaudio, "Stop");
-    sound->command(PlayerId::MMControl1, "Close");
+    m_sound->command(PlayerId::MMaudio, "Stop");
+    m_sound->command(PlayerId::MMControl1, "Close");
     setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3}, false);
     // The cuts work on the working file's own element, so its own length is the end they reach.
-    int e = sound->openWave(m_files.WorkingWave, kVoiceAlias);
-    const int64_t length = e == 0 ? sound->aliasLength(kVoiceAlias) : 0;
+    int e = m_sound->openWave(m_files.WorkingWave, kVoiceAlias);
+    const int64_t length = e == 0 ? m_sound->aliasLength(kVoiceAlias) : 0;
     const CutRange tail = tailCut(MarkOut, length);
     const CutRange head = headCut(MarkIn);
-    if (e == 0) e = sound->sendString(QString("delete voice1 from %1 to %2").arg(tail.from).arg(tail.to));
-    if (e == 0) e = sound->sendString(QString("delete voice1 from %1 to %2").arg(head.from).arg(head.to));
-    if (e == 0) e = sound->saveWave(kVoiceAlias, m_files.SegmentWave);
-    sound->sendString("close voice1");
+    if (e == 0) e = m_sound->sendString(QString("delete voice1 from %1 to %2").arg(tail.from).arg(tail.to));
+    if (e == 0) e = m_sound->sendString(QString("delete voice1 from %1 to %2").arg(head.from).arg(head.to));
+    if (e == 0) e = m_sound->saveWave(kVoiceAlias, m_files.SegmentWave);
+    m_sound->sendString("close voice1");
     if (e != 0) {
         // A segment that is not exactly the marked stretch is no segment: none is offered.
         removeSegmentFile();
-        reportFailure("The segment was not cut.", m_files.WorkingWave + ": " + sound->errorText(e));
+        reportFailure("The segment was not cut.", m_files.WorkingWave + ": " + m_sound->errorText(e));
         return;
     }
-    sound->setFileName(PlayerId::MMControl1, m_files.SegmentWave);
-    sound->command(PlayerId::MMControl1, "Open");
+    m_sound->setFileName(PlayerId::MMControl1, m_files.SegmentWave);
+    m_sound->command(PlayerId::MMControl1, "Open");
     setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3, CmdaddList}, true);
 }
 
 void frmWriteWave::CmdPlayTemp_Click() {
-    sound->command(PlayerId::MMaudio, "Stop");
-    sound->command(PlayerId::MMControl1, "Play");
+    m_sound->command(PlayerId::MMaudio, "Stop");
+    m_sound->command(PlayerId::MMControl1, "Play");
     setEnabled({cmdPlay, CmdBack, cmdStop, CmdPause, CmdStep, CmdSetin, CmdOut}, false);
 }
 
 void frmWriteWave::CmdStopTemp_Click() {
-    sound->command(PlayerId::MMaudio, "Open");
-    sound->command(PlayerId::MMControl1, "Prev");
-    sound->command(PlayerId::MMControl1, "Stop");
+    m_sound->command(PlayerId::MMaudio, "Open");
+    m_sound->command(PlayerId::MMControl1, "Prev");
+    m_sound->command(PlayerId::MMControl1, "Stop");
     setEnabled({cmdPlay, CmdBack, CmdPause, cmdStop, CmdStep, CmdSetin, CmdOut, CmdSetNew}, true);
 }
 
 void frmWriteWave::Command3_Click() {
-    sound->command(PlayerId::MMControl1, "Close");
-    sound->openWave(m_files.SegmentWave, kVoiceAlias);
+    m_sound->command(PlayerId::MMControl1, "Close");
+    m_sound->openWave(m_files.SegmentWave, kVoiceAlias);
     cmd.initDir = m_services.paths.appDir();
     cmd.filter = kWaveSaveFilter;
     cmd.filterIndex = 1;
     cmd.fileName.clear();
     if (!m_services.dialogs.showSave(this, cmd)) {
-        sound->sendString("close voice1");
+        m_sound->sendString("close voice1");
         return;
     }
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
     showWait();
-    const int e = sound->saveWave(kVoiceAlias, m_files.SaveStaging);
-    const QString failure = e != 0 ? m_files.SegmentWave + ": " + sound->errorText(e)
+    const int e = m_sound->saveWave(kVoiceAlias, m_files.SaveStaging);
+    const QString failure = e != 0 ? m_files.SegmentWave + ": " + m_sound->errorText(e)
                                    : replaceFile(m_files.SaveStaging, cmd.fileName);
     hideWait();
     if (failure.isEmpty()) {
@@ -95,7 +95,7 @@ void frmWriteWave::Command3_Click() {
     } else {
         reportFailure(kNotSaved, failure);
     }
-    sound->sendString("close voice1");
+    m_sound->sendString("close voice1");
     QFile::remove(m_files.SaveStaging);
 }
 
@@ -127,14 +127,14 @@ void frmWriteWave::CmdSaveas_Click() {
     if (!m_services.dialogs.showSave(this, cmd)) return;
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
     showWait();
-    sound->setBitrate(Mp3Bitrate);
-    sound->setSampleRate(kEncodeSampleRate);
+    m_sound->setBitrate(Mp3Bitrate);
+    m_sound->setSampleRate(kEncodeSampleRate);
     startEncode(m_files.SegmentWave, cmd.fileName);
 }
 
 // A refused start brings no finish, so the wait window goes at once and the refusal is told.
 void frmWriteWave::startEncode(const QString& wave, const QString& mp3) {
-    if (sound->encode(wave, mp3)) return;
+    if (m_sound->encode(wave, mp3)) return;
     hideWait();
     reportFailure(kNotSaved, mp3 + ": another file is still being encoded");
 }
@@ -144,8 +144,8 @@ void frmWriteWave::reportFailure(const QString& what, const QString& reason) {
 }
 
 void frmWriteWave::MMControl1_StatusUpdate() {
-    Label4->setText(timeText(sound->position(PlayerId::MMControl1)) + " / " +
-                    timeText(sound->length(PlayerId::MMControl1)));
+    Label4->setText(timeText(m_sound->position(PlayerId::MMControl1)) + " / " +
+                    timeText(m_sound->length(PlayerId::MMControl1)));
 }
 
 void frmWriteWave::Mp3Enc1_EncodeFinished(bool ok, const QString& failure) {

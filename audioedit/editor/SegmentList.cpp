@@ -51,10 +51,10 @@ void frmWriteWave::CmdaddList_Click() {
         break;
     }
     const QString target = listFilePath(m_files.ListFolder, answer);
-    sound->openWave(m_files.SegmentWave, kVoiceAlias);
+    m_sound->openWave(m_files.SegmentWave, kVoiceAlias);
     // A name that is no plain file name gets no list file, as its save could not succeed.
-    if (!target.isEmpty()) sound->saveWave(kVoiceAlias, target);
-    sound->sendString("close voice1");
+    if (!target.isEmpty()) m_sound->saveWave(kVoiceAlias, target);
+    m_sound->sendString("close voice1");
     List1->addItem(answer);
 }
 
@@ -99,13 +99,13 @@ void frmWriteWave::deleteListFiles(bool onlyExisting, const QString& keep) {
 void frmWriteWave::Command4_Click() {
     if (List1->count() == 0) return;
     if (msgBox(m_texts.P(4), dlg::YesNo, "Deleting") != dlg::Yes) return;
-    sound->command(PlayerId::MMCPlayList, "Stop");
-    sound->command(PlayerId::MMCPlayList, "Close");
+    m_sound->command(PlayerId::MMCPlayList, "Stop");
+    m_sound->command(PlayerId::MMCPlayList, "Close");
     deleteListFiles(true);
 }
 
 void frmWriteWave::CmdPlayList_Click() {
-    sound->command(PlayerId::MMControl1, "Stop");
+    m_sound->command(PlayerId::MMControl1, "Stop");
     if (List1->currentRow() < 0) {
         msgBox(m_texts.A(19), dlg::OKOnly);
         return;
@@ -124,30 +124,30 @@ void frmWriteWave::PlayNextListItem() {
     // cannot play at all ends the list playback, so that the list never waits for ever.
     while (ListPlayIndex < List1->count()) {
         const QString name = List1->item(ListPlayIndex)->text();
-        sound->setFileName(PlayerId::MMCPlayList, listFilePath(m_files.ListFolder, name));
-        sound->command(PlayerId::MMCPlayList, "stop");
-        sound->command(PlayerId::MMCPlayList, "close");
+        m_sound->setFileName(PlayerId::MMCPlayList, listFilePath(m_files.ListFolder, name));
+        m_sound->command(PlayerId::MMCPlayList, "stop");
+        m_sound->command(PlayerId::MMCPlayList, "close");
         List1->setCurrentRow(ListPlayIndex);
         ++ListPlayIndex;
-        if (const int e = sound->command(PlayerId::MMCPlayList, "Open"); e != 0) {
+        if (const int e = m_sound->command(PlayerId::MMCPlayList, "Open"); e != 0) {
             reportFailure("This list item cannot be played; it is skipped.",
-                          name + ": " + sound->errorText(e));
+                          name + ": " + m_sound->errorText(e));
             continue;
         }
-        if (const int e = sound->command(PlayerId::MMCPlayList, "play"); e != 0) {
-            reportFailure("The list cannot be played.", name + ": " + sound->errorText(e));
+        if (const int e = m_sound->command(PlayerId::MMCPlayList, "play"); e != 0) {
+            reportFailure("The list cannot be played.", name + ": " + m_sound->errorText(e));
             break;
         }
         return;
     }
-    sound->command(PlayerId::MMCPlayList, "Stop");
-    sound->command(PlayerId::MMCPlayList, "Close");
+    m_sound->command(PlayerId::MMCPlayList, "Stop");
+    m_sound->command(PlayerId::MMCPlayList, "Close");
     CmdStopList_Click();
 }
 
 void frmWriteWave::CmdStopList_Click() {
-    sound->command(PlayerId::MMCPlayList, "Stop");
-    sound->command(PlayerId::MMCPlayList, "Close");
+    m_sound->command(PlayerId::MMCPlayList, "Stop");
+    m_sound->command(PlayerId::MMCPlayList, "Close");
     ListPlayIndex = List1->count();
     CmdStopList->hide();
     CmdPlayList->show();
@@ -202,7 +202,7 @@ QString frmWriteWave::joinList(const QString& target) {
 }
 
 void frmWriteWave::Command2_Click() {
-    sound->command(PlayerId::MMCPlayList, "Close");
+    m_sound->command(PlayerId::MMCPlayList, "Close");
     cmd.initDir = m_services.paths.appDir() + "/UserData";
     cmd.flags = kJoinWaveFlags;
     cmd.dialogTitle = "Select a file to Save";
@@ -227,7 +227,7 @@ void frmWriteWave::CmdCreate_Click() {
     cmd.initDir = m_services.paths.appDir();
     if (!m_services.dialogs.showSave(this, cmd)) return;
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
-    sound->command(PlayerId::MMCPlayList, "Close");
+    m_sound->command(PlayerId::MMCPlayList, "Close");
     showWait();
     QFile::remove(m_files.ConcatWave);
     if (const QString failure = joinList(m_files.ConcatWave); !failure.isEmpty()) {

@@ -26,31 +26,31 @@ void frmWriteWave::enableAfterPlay() {
 
 void frmWriteWave::playFrom(int64_t from) {
     // Back near the start and a step near the end would fall outside the file: play from its edge.
-    const int64_t length = sound->length(PlayerId::MMaudio);
-    sound->setFrom(PlayerId::MMaudio, std::clamp<int64_t>(from, 0, std::max<int64_t>(length, 0)));
-    sound->command(PlayerId::MMaudio, "Play");
+    const int64_t length = m_sound->length(PlayerId::MMaudio);
+    m_sound->setFrom(PlayerId::MMaudio, std::clamp<int64_t>(from, 0, std::max<int64_t>(length, 0)));
+    m_sound->command(PlayerId::MMaudio, "Play");
 }
 
 void frmWriteWave::cmdPlay_Click() {
-    sound->command(PlayerId::MMaudio, "Play");
+    m_sound->command(PlayerId::MMaudio, "Play");
     enableAfterPlay();
 }
 
 void frmWriteWave::CmdPause_Click() {
-    sound->command(PlayerId::MMaudio, "Pause");
+    m_sound->command(PlayerId::MMaudio, "Pause");
 }
 
 void frmWriteWave::cmdStop_Click() {
-    sound->command(PlayerId::MMaudio, "Prev");
-    sound->command(PlayerId::MMaudio, "Stop");
+    m_sound->command(PlayerId::MMaudio, "Prev");
+    m_sound->command(PlayerId::MMaudio, "Stop");
 }
 
 void frmWriteWave::CmdBack_Click() {
-    playFrom(sound->position(PlayerId::MMaudio) - kBackMs);
+    playFrom(m_sound->position(PlayerId::MMaudio) - kBackMs);
 }
 
 void frmWriteWave::CmdStep_Click() {
-    playFrom(sound->position(PlayerId::MMaudio) + kStepMs);
+    playFrom(m_sound->position(PlayerId::MMaudio) + kStepMs);
     enableAfterPlay();
 }
 
@@ -61,23 +61,23 @@ void frmWriteWave::Slider1_Click() {
 
 void frmWriteWave::Slider1_Scroll() {
     playFrom(static_cast<int64_t>(Slider1->value()) * 1000);
-    lblAudio->setText(timeText(sound->position(PlayerId::MMaudio)) + " / " +
-                      timeText(sound->length(PlayerId::MMaudio)));
+    lblAudio->setText(timeText(m_sound->position(PlayerId::MMaudio)) + " / " +
+                      timeText(m_sound->length(PlayerId::MMaudio)));
 }
 
 void frmWriteWave::CmdGoto_Click() {
     const int64_t target = goToTarget(cmbHH->currentText(), CmbMM->currentText(), CmbSS->currentText());
-    if (target > sound->length(PlayerId::MMaudio)) {
+    if (target > m_sound->length(PlayerId::MMaudio)) {
         msgBox(m_texts.B(1), dlg::OKOnly, kShortTitle);
         return;
     }
-    sound->setFrom(PlayerId::MMaudio, target);
-    sound->command(PlayerId::MMaudio, "Play");
+    m_sound->setFrom(PlayerId::MMaudio, target);
+    m_sound->command(PlayerId::MMaudio, "Play");
 }
 
 void frmWriteWave::MMaudio_StatusUpdate() {
-    const int64_t position = sound->position(PlayerId::MMaudio);
-    const int64_t length = sound->length(PlayerId::MMaudio);
+    const int64_t position = m_sound->position(PlayerId::MMaudio);
+    const int64_t length = m_sound->length(PlayerId::MMaudio);
     lblAudio->setText(timeText(position) + " / " + timeText(length));
     {
         // The slider follows the player without asking it to play again.
@@ -93,7 +93,7 @@ void frmWriteWave::MMaudio_StatusUpdate() {
 }
 
 void frmWriteWave::Knob1_Change() {
-    sound->setVolume(static_cast<uint32_t>(Knob1->value()) * kKnobScale);
+    m_sound->setVolume(static_cast<uint32_t>(Knob1->value()) * kKnobScale);
 }
 
 }  // namespace soundloft

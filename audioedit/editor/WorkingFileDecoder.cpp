@@ -35,7 +35,7 @@ QString frmWriteWave::RPP(const QString& path) {
 }
 
 void frmWriteWave::Error_(const QString& text) {
-    msgBox(text + "\n\nError Code : " + QString::number(sound->audio.errorCode()),
+    msgBox(text + "\n\nError Code : " + QString::number(m_sound->audio.errorCode()),
            dlg::OKOnly + dlg::Exclamation, "Error");
 }
 
@@ -52,8 +52,8 @@ QString frmWriteWave::checkWaveFile(const QString& path, bool* convertible) {
 
 void frmWriteWave::cmdwav_Click() {
     if (Converting) return;  // the Open menu is off during a decode; a queued click is dropped
-    sound->command(PlayerId::MMaudio, "Close");
-    sound->command(PlayerId::MMControl1, "Close");
+    m_sound->command(PlayerId::MMaudio, "Close");
+    m_sound->command(PlayerId::MMControl1, "Close");
     cmd.flags = kOpenFlags;
     cmd.filter = kWaveFilter;
     cmd.filterIndex = 1;
@@ -63,9 +63,9 @@ void frmWriteWave::cmdwav_Click() {
     if (const QString why = checkWaveFile(chosen, &convertible); !why.isEmpty()) {
         // Samples the player cannot take (24-bit, float, compressed) are converted through the decoding
         // library; a file with no sound at all is refused and the previous file stays as it was.
-        const AudioLibStream stream = convertible ? sound->audio.openStream(chosen) : 0;
+        const AudioLibStream stream = convertible ? m_sound->audio.openStream(chosen) : 0;
         if (stream == 0 || !decodableLayout(stream)) {
-            if (stream != 0) sound->audio.freeStream(stream);
+            if (stream != 0) m_sound->audio.freeStream(stream);
             reopenPlayers();
             reportFailure("Can't play the file", chosen + ": " + why);
             return;
@@ -80,8 +80,8 @@ void frmWriteWave::cmdwav_Click() {
         // The player still plays the chosen file; only the cuts need the copy, and they report it missing.
         qWarning("soundloft: %s: cannot copy to the working file", qUtf8Printable(chosen));
     }
-    sound->setFileName(PlayerId::MMaudio, chosen);
-    sound->command(PlayerId::MMaudio, "Open");
+    m_sound->setFileName(PlayerId::MMaudio, chosen);
+    m_sound->command(PlayerId::MMaudio, "Open");
     displaySetUp();
     hideWait();
     setEnabled({cmdPlay, CmdBack, CmdPause, cmdStop, CmdStep, CmdSetin, CmdOut, CmdSetNew, Slider1}, true);
@@ -90,8 +90,8 @@ void frmWriteWave::cmdwav_Click() {
 
 void frmWriteWave::btnLoadFile_Click() {
     if (Converting) return;
-    sound->command(PlayerId::MMaudio, "Close");
-    sound->command(PlayerId::MMControl1, "Close");
+    m_sound->command(PlayerId::MMaudio, "Close");
+    m_sound->command(PlayerId::MMControl1, "Close");
     QFile::remove(m_files.WorkingWave);
     removeSegmentFile();
     CloseWaveFile();
@@ -100,13 +100,13 @@ void frmWriteWave::btnLoadFile_Click() {
     cmd.filterIndex = 1;
     if (!m_services.dialogs.showOpen(this, cmd)) return;
     const QString chosen = cmd.fileName;
-    const AudioLibStream stream = sound->audio.openStream(chosen);
+    const AudioLibStream stream = m_sound->audio.openStream(chosen);
     if (stream == 0) {
         Error_("Can't play the file");
         return;
     }
     if (!decodableLayout(stream)) {
-        sound->audio.freeStream(stream);
+        m_sound->audio.freeStream(stream);
         reportFailure("Can't play the file", chosen + ": the sound's layout is out of range");
         return;
     }
@@ -115,7 +115,8 @@ void frmWriteWave::btnLoadFile_Click() {
 
 bool frmWriteWave::decodableLayout(AudioLibStream stream) {
     AudioLibInfo info{};
-    return sound->audio.streamInfo(stream, &info) && waveLayoutFits(info.channels, info.rate, info.bits == 8);
+    return m_sound->audio.streamInfo(stream, &info) &&
+           waveLayoutFits(info.channels, info.rate, info.bits == 8);
 }
 
 void frmWriteWave::openDecoded(const QString& chosen, AudioLibStream stream, bool allTransport) {
@@ -126,8 +127,8 @@ void frmWriteWave::openDecoded(const QString& chosen, AudioLibStream stream, boo
     showWait();
     btnConvert_Click();
     if (m_ending) return;
-    sound->setFileName(PlayerId::MMaudio, m_files.WorkingWave);
-    sound->command(PlayerId::MMaudio, "Open");
+    m_sound->setFileName(PlayerId::MMaudio, m_files.WorkingWave);
+    m_sound->command(PlayerId::MMaudio, "Open");
     displaySetUp();
     setEnabled({cmdPlay, CmdStep, Slider1}, true);
     if (allTransport) setEnabled({CmdBack, CmdPause, cmdStop, CmdSetin, CmdOut, CmdSetNew}, true);
@@ -137,8 +138,8 @@ void frmWriteWave::openDecoded(const QString& chosen, AudioLibStream stream, boo
 
 // Opens the players again on the files they had, after an open that was refused.
 void frmWriteWave::reopenPlayers() {
-    if (QFile::exists(sound->fileName(PlayerId::MMaudio))) sound->command(PlayerId::MMaudio, "Open");
-    if (CmdPlayTemp->isEnabled()) sound->command(PlayerId::MMControl1, "Open");
+    if (QFile::exists(m_sound->fileName(PlayerId::MMaudio))) m_sound->command(PlayerId::MMaudio, "Open");
+    if (CmdPlayTemp->isEnabled()) m_sound->command(PlayerId::MMControl1, "Open");
 }
 
 // Every open deletes the segment, so nothing that works on it stays enabled.
@@ -151,7 +152,7 @@ void frmWriteWave::btnConvert_Click() {
     Converting = !Converting;
     if (Converting) {
         AudioLibInfo info{};
-        if (!sound->audio.streamInfo(BassChannel, &info)) info = AudioLibInfo{44100, 2, 16, 4};
+        if (!m_sound->audio.streamInfo(BassChannel, &info)) info = AudioLibInfo{44100, 2, 16, 4};
         WaveHeader = makeWaveHeader(info.channels, info.rate, info.bits == 8);
         QFile::remove(m_files.WorkingWave);
         m_waveFile = std::make_unique<QFile>(m_files.WorkingWave);
@@ -164,10 +165,10 @@ void frmWriteWave::btnConvert_Click() {
         // Opens are refused until the decode ends, so the working file is written by one decode only.
         Fopen->setEnabled(false);
         DecodeBuffer.resize(kDecodeBlock);
-        while (Converting && m_waveFile && sound->audio.isActive(BassChannel)) {
-            const int got = sound->audio.read(BassChannel, DecodeBuffer.data(), kDecodeBlock);
+        while (Converting && m_waveFile && m_sound->audio.isActive(BassChannel)) {
+            const int got = m_sound->audio.read(BassChannel, DecodeBuffer.data(), kDecodeBlock);
             if (got > 0 && m_waveFile->write(DecodeBuffer.constData(), got) != got) break;
-            const qint64 position = sound->audio.position(BassChannel);
+            const qint64 position = m_sound->audio.position(BassChannel);
             // A WAV file counts its data in 32 bits; stop before the count would overflow.
             if (position > INT32_MAX - kRiffOverhead) break;
             if (position >= 0) DecodedBytes = static_cast<int32_t>(position);
@@ -180,7 +181,7 @@ void frmWriteWave::btnConvert_Click() {
     DecodedBytes = 0;
     // The working file holds everything now: the decoder and its hold on the user's file go at once, so
     // that opens do not pile up open files until the program ends.
-    sound->audio.freeStream(BassChannel);
+    m_sound->audio.freeStream(BassChannel);
     BassChannel = 0;
 }
 
@@ -194,14 +195,14 @@ void frmWriteWave::CloseWaveFile() {
 }
 
 void frmWriteWave::displaySetUp() {
-    const int64_t length = sound->length(PlayerId::MMaudio);
+    const int64_t length = m_sound->length(PlayerId::MMaudio);
     MarkIn = 0;
     MarkOut = static_cast<int32_t>(length);
     Slider1->setMaximum(static_cast<int>(roundedSeconds(length)));
-    lblAudio->setText(timeText(sound->position(PlayerId::MMaudio)) + " / " + timeText(length));
+    lblAudio->setText(timeText(m_sound->position(PlayerId::MMaudio)) + " / " + timeText(length));
     Txtin->setText("00:00:00");
     TxtOut->setText(timeText(length));
-    sound->setNotify(PlayerId::MMaudio, true);
+    m_sound->setNotify(PlayerId::MMaudio, true);
 }
 
 }  // namespace soundloft

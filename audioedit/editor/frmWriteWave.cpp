@@ -36,8 +36,8 @@ constexpr int kMusicRate = 44100;
 
 frmWriteWave::frmWriteWave(const Services& services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_files(EditorFiles::onDriveC()) {
-    sound = new SoundServices(this);
-    m_capture = std::make_unique<modWave>(*sound->interpreter(), m_services.dialogs);
+    m_sound = new SoundServices(this);
+    m_capture = std::make_unique<modWave>(*m_sound->interpreter(), m_services.dialogs);
     buildLayout();
     Knob1->setValue(kKnobDesign);
     m_wait = std::make_unique<Frmwait>(m_services.paths.appDir());
@@ -55,8 +55,8 @@ frmWriteWave::~frmWriteWave() {
     // The sound devices go first, while every widget still stands: closing an audio sink runs the event
     // loop, which must not reach a half-destroyed window. The recorder window uses them, so it goes before.
     m_recorderWindow.reset();
-    delete sound;
-    sound = nullptr;
+    delete m_sound;
+    m_sound = nullptr;
 }
 
 int frmWriteWave::msgBox(const QString& text, int style, const QString& title) {
@@ -132,14 +132,14 @@ void frmWriteWave::connectControls() {
 }
 
 void frmWriteWave::connectPlayers() {
-    connect(sound, &SoundServices::statusUpdate, this, [this](PlayerId player) {
+    connect(m_sound, &SoundServices::statusUpdate, this, [this](PlayerId player) {
         if (player == PlayerId::MMaudio) MMaudio_StatusUpdate();
         if (player == PlayerId::MMControl1) MMControl1_StatusUpdate();
     });
-    connect(sound, &SoundServices::done, this, [this](PlayerId player) {
+    connect(m_sound, &SoundServices::done, this, [this](PlayerId player) {
         if (player == PlayerId::MMCPlayList) PlayNextListItem();
     });
-    connect(sound, &SoundServices::encodeFinished, this,
+    connect(m_sound, &SoundServices::encodeFinished, this,
             [this](bool ok, const QString& failure) { Mp3Enc1_EncodeFinished(ok, failure); });
 }
 
@@ -153,12 +153,12 @@ bool frmWriteWave::setUpAudioLibrary() {
         return false;
     }
     // A file that does not load counts as a library of the wrong version.
-    if (!sound->audio.load(paths::resolve(path)) ||
-        sound->audio.version() != AudioLibrary::kExpectedVersion) {
+    if (!m_sound->audio.load(paths::resolve(path)) ||
+        m_sound->audio.version() != AudioLibrary::kExpectedVersion) {
         msgBox(name + " version 2.2 was not loaded", dlg::OKOnly + dlg::Critical, "Incorrect " + name);
         return false;
     }
-    if (!sound->audio.init(kMusicRate)) {
+    if (!m_sound->audio.init(kMusicRate)) {
         Error_("Can't initialize device");
         return false;
     }
@@ -186,8 +186,8 @@ void frmWriteWave::Form_Load() {
         CmbSS->addItem(two);
     }
     for (QComboBox* box : {cmbHH, CmbMM, CmbSS}) box->setCurrentText("00");
-    if (!sound->openMixer()) return;
-    sound->findVolumeControl();
+    if (!m_sound->openMixer()) return;
+    m_sound->findVolumeControl();
     Knob1->setValue(kKnobStart);
     initRecorderState();
 }
@@ -208,7 +208,7 @@ void frmWriteWave::initRecorderState() {
 void frmWriteWave::releaseAudioLibrary() {
     Converting = false;
     CloseWaveFile();
-    sound->audio.free();
+    m_sound->audio.free();
 }
 
 void frmWriteWave::endProgram() {
@@ -219,8 +219,8 @@ void frmWriteWave::endProgram() {
     m_about->hide();
     m_help->hide();
     hide();
-    if (onEndProgram) {
-        onEndProgram();
+    if (m_onEndProgram) {
+        m_onEndProgram();
     } else {
         QApplication::quit();
     }
@@ -237,8 +237,8 @@ void frmWriteWave::closeEvent(QCloseEvent* event) {
 }
 
 void frmWriteWave::Exit1_Click() {
-    sound->command(PlayerId::MMaudio, "Close");
-    sound->command(PlayerId::MMControl1, "Close");
+    m_sound->command(PlayerId::MMaudio, "Close");
+    m_sound->command(PlayerId::MMControl1, "Close");
     releaseAudioLibrary();
     // The working and segment files are scratch files; Exit leaves no more behind than closing does.
     QFile::remove(m_files.WorkingWave);
@@ -248,8 +248,8 @@ void frmWriteWave::Exit1_Click() {
 
 void frmWriteWave::CdmEnd_Click() {
     if (msgBox(m_texts.P(5), dlg::OKCancel) != dlg::OK) return;
-    sound->command(PlayerId::MMaudio, "Close");
-    sound->command(PlayerId::MMControl1, "Close");
+    m_sound->command(PlayerId::MMaudio, "Close");
+    m_sound->command(PlayerId::MMControl1, "Close");
     Converting = false;
     CloseWaveFile();
     QFile::remove(m_files.WorkingWave);
@@ -296,22 +296,22 @@ void frmWriteWave::about_Click() {
 namespace {
 
 struct RolloverEntry {
-    QPushButton* frmWriteWave::*button;
+    QPushButton* frmWriteWaveUi::*button;
     Picture picture;
 };
 
 const std::array<RolloverEntry, 21> kRollover = {{
-    {&frmWriteWave::CmdBack, Picture::Back},       {&frmWriteWave::cmdPlay, Picture::Play},
-    {&frmWriteWave::CmdPlayTemp, Picture::Play},   {&frmWriteWave::CmdPlayList, Picture::Play},
-    {&frmWriteWave::cmdStop, Picture::Stop},       {&frmWriteWave::CmdStopTemp, Picture::Stop},
-    {&frmWriteWave::CmdStopList, Picture::Stop},   {&frmWriteWave::CmdPause, Picture::Pause},
-    {&frmWriteWave::CmdStep, Picture::Step},       {&frmWriteWave::CmdUp, Picture::Up},
-    {&frmWriteWave::CmdDown, Picture::Down},       {&frmWriteWave::Command5, Picture::DeleteItem},
-    {&frmWriteWave::Command4, Picture::DeleteAll}, {&frmWriteWave::CdmEnd, Picture::End},
-    {&frmWriteWave::CmdSetin, Picture::MarkIn},    {&frmWriteWave::CmdOut, Picture::MarkOut},
-    {&frmWriteWave::CmdSaveas, Picture::Mp3},      {&frmWriteWave::CmdCreate, Picture::Mp3},
-    {&frmWriteWave::Command3, Picture::Wav},       {&frmWriteWave::Command2, Picture::Wav},
-    {&frmWriteWave::CmdSetNew, Picture::Set},
+    {&frmWriteWaveUi::CmdBack, Picture::Back},       {&frmWriteWaveUi::cmdPlay, Picture::Play},
+    {&frmWriteWaveUi::CmdPlayTemp, Picture::Play},   {&frmWriteWaveUi::CmdPlayList, Picture::Play},
+    {&frmWriteWaveUi::cmdStop, Picture::Stop},       {&frmWriteWaveUi::CmdStopTemp, Picture::Stop},
+    {&frmWriteWaveUi::CmdStopList, Picture::Stop},   {&frmWriteWaveUi::CmdPause, Picture::Pause},
+    {&frmWriteWaveUi::CmdStep, Picture::Step},       {&frmWriteWaveUi::CmdUp, Picture::Up},
+    {&frmWriteWaveUi::CmdDown, Picture::Down},       {&frmWriteWaveUi::Command5, Picture::DeleteItem},
+    {&frmWriteWaveUi::Command4, Picture::DeleteAll}, {&frmWriteWaveUi::CdmEnd, Picture::End},
+    {&frmWriteWaveUi::CmdSetin, Picture::MarkIn},    {&frmWriteWaveUi::CmdOut, Picture::MarkOut},
+    {&frmWriteWaveUi::CmdSaveas, Picture::Mp3},      {&frmWriteWaveUi::CmdCreate, Picture::Mp3},
+    {&frmWriteWaveUi::Command3, Picture::Wav},       {&frmWriteWaveUi::Command2, Picture::Wav},
+    {&frmWriteWaveUi::CmdSetNew, Picture::Set},
 }};
 
 }  // namespace

@@ -14,23 +14,11 @@
 #include "audioedit/editor/ListRules.h"
 #include "audioedit/editor/SoundServices.h"
 #include "audioedit/editor/WaveRules.h"
+#include "audioedit/editor/frmWriteWaveUi.h"
 #include "platform/mci/modwave.h"
 #include "platform/services.h"
 
-class QAction;
-class QComboBox;
-class QDial;
 class QFile;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QTimer;
 
 namespace soundloft {
 
@@ -48,7 +36,7 @@ inline const QString kVoiceAlias = QStringLiteral("voice1");
 // First line of the message of a save or join that wrote nothing.
 inline const QString kNotSaved = QStringLiteral("The file was not saved.");
 
-class frmWriteWave : public QMainWindow {
+class frmWriteWave : public QMainWindow, private frmWriteWaveUi {
     Q_OBJECT
 public:
     // Builds the window and runs its start-up. When start-up must end the program, startupFailed() is
@@ -68,7 +56,12 @@ public:
     // Asked once an ending has run: the program is to end now (tests read it instead of quitting).
     bool endRequested() const { return m_endRequested; }
     // Called when an ending ends the program; the default quits the event loop.
-    std::function<void()> onEndProgram;
+    void setOnEndProgram(std::function<void()> onEnd) { m_onEndProgram = std::move(onEnd); }
+    // The window's controls, for the code and tests that drive it from outside.
+    frmWriteWaveUi& ui() { return *this; }
+    const frmWriteWaveUi& ui() const { return *this; }
+    // The audio library, the hidden players, the encoder and the mixer.
+    SoundServices* sound() const { return m_sound; }
 
     // ---- decoder ----
     void cmdwav_Click();
@@ -145,90 +138,6 @@ public:
     int ListPlayIndex = 0;
     dlg::CommonDialogState cmd;
 
-    // ---- controls (owned by the window through Qt's parent chain) ----
-    QMenu* File = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* Fopen = nullptr;
-    QAction* cmdwav = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* ogg = nullptr;
-    QAction* aiff = nullptr;
-    QAction* Mic = nullptr;
-    QMenu* opt1 = nullptr;
-    QMenu* language = nullptr;
-    std::array<QAction*, kLanguageItemCount> languageItems{};
-    QMenu* help = nullptr;
-    QAction* helpfile = nullptr;
-    QAction* about = nullptr;
-
-    QGroupBox* Frame9 = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QGroupBox* Frame6 = nullptr;
-    QGroupBox* Frame11 = nullptr;
-    QGroupBox* Frame7 = nullptr;
-    QGroupBox* Frame8 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QGroupBox* Frame10 = nullptr;
-
-    QLabel* lblTime = nullptr;
-    QLabel* lblAudio = nullptr;
-    std::array<QFrame*, 18> Shape1{};
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* cmbHH = nullptr;
-    QComboBox* CmbMM = nullptr;
-    QComboBox* CmbSS = nullptr;
-    QPushButton* CmdGoto = nullptr;
-
-    QPushButton* CmdBack = nullptr;
-    QPushButton* cmdPlay = nullptr;
-    QPushButton* cmdStop = nullptr;
-    QPushButton* CmdPause = nullptr;
-    QPushButton* CmdStep = nullptr;
-    QSlider* Slider1 = nullptr;
-    QDial* Knob1 = nullptr;
-    QLabel* speakerPicture = nullptr;
-
-    QLabel* Txtin = nullptr;
-    QLabel* TxtOut = nullptr;
-    QPushButton* CmdSetin = nullptr;
-    QPushButton* CmdOut = nullptr;
-    QPushButton* CmdSetNew = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QRadioButton* Option3 = nullptr;
-    QRadioButton* Option4 = nullptr;
-    QPushButton* CmdSaveas = nullptr;
-
-    QLabel* Label4 = nullptr;
-    QPushButton* CmdPlayTemp = nullptr;
-    QPushButton* CmdStopTemp = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* CdmEnd = nullptr;
-    QPushButton* CmdaddList = nullptr;
-
-    QListWidget* List1 = nullptr;
-    QPushButton* CmdPlayList = nullptr;
-    QPushButton* CmdStopList = nullptr;
-    QPushButton* CmdUp = nullptr;
-    QPushButton* CmdDown = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* CmdCreate = nullptr;
-
-    QPushButton* btnLoadFile = nullptr;
-    QPushButton* btnConvert = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QTimer* Timer1 = nullptr;
-
-    // The audio library, the hidden players, the encoder and the mixer.
-    SoundServices* sound = nullptr;  // child object
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -267,6 +176,8 @@ private:
     int msgBox(const QString& text, int style, const QString& title = QString());
 
     Services m_services;
+    SoundServices* m_sound = nullptr;  // child object
+    std::function<void()> m_onEndProgram;
     EditorFiles m_files;
     AudioTexts m_texts;
     std::unique_ptr<modWave> m_capture;

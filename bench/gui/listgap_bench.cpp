@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "listgap_bench: %s: cannot write\n", qPrintable(out.fileName()));
             return 1;
         }
-        window.List1->addItem(name);
+        window.ui().List1->addItem(name);
     }
 
     mci::CommandInterpreter recorder;
@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "listgap_bench: cannot record from the sound server\n");
         return 1;
     }
-    window.List1->setCurrentRow(0);
+    window.ui().List1->setCurrentRow(0);
     window.CmdPlayList_Click();
-    const bool ended = waitUntil([&] { return !window.CmdPlayList->isHidden(); }, 10000 + items * 5000);
+    const bool ended = waitUntil([&] { return !window.ui().CmdPlayList->isHidden(); }, 10000 + items * 5000);
     waitUntil([] { return false; }, 300);  // the last tone's tail reaches the monitor
     recorder.sendString("stop heard");
     if (!ended || recorder.sendString("save heard \"" + recording + "\"") != 0) {

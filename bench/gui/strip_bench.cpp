@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
     report("undo push, 720x576 canvas",
            timeRounds(rounds,
                       [&] {
-                          window.picPaint->surface().line(0, 0, 719,
-                                                          575);  // each snapshot differs, as after a stroke
+                          // each snapshot differs, as after a stroke
+                          window.ui().picPaint->surface().line(0, 0, 719, 575);
                           window.SetImageBuffer();
                       }),
            kPushGoalMs);

@@ -137,8 +137,8 @@ Outcome extract(frmPaint& w, const Source& src) {
 
     w.frameFileName.clear();
     w.framesReady = true;
-    w.mnuFileSaveFrameAs->setEnabled(true);
-    w.cmdSaveFrame->setEnabled(true);
+    w.ui().mnuFileSaveFrameAs->setEnabled(true);
+    w.ui().cmdSaveFrame->setEnabled(true);
     w.setWindowTitle(w.getInterfaceStr(kMainTitle));
     w.isGettingFrames = false;
     w.currentFrame = 0;
@@ -147,7 +147,8 @@ Outcome extract(frmPaint& w, const Source& src) {
     w.ResizeAndDisplayFrameSeq();
     w.stepCounter = 0;
     // Writing the active tab raises the tab change, which shows the page.
-    if (w.LightTab1->ActiveTab() != frmPaint::PreviewTab) w.LightTab1->setActiveTab(frmPaint::PreviewTab);
+    if (w.ui().LightTab1->ActiveTab() != frmPaint::PreviewTab)
+        w.ui().LightTab1->setActiveTab(frmPaint::PreviewTab);
     return Outcome::Done;
 }
 

@@ -162,7 +162,7 @@ private:
     }
     bool workFileExists(const QString& name) const { return paths::fileExists(m_shortWork + "/" + name); }
     void endWithError(int message, int icon) {
-        m_w.msgBox(m_w.errorWithToolFailure(message), dlg::OKOnly + icon, m_w.appTitle);
+        m_w.msgBox(m_w.errorWithToolFailure(message), dlg::OKOnly + icon, m_w.appTitle());
         m_w.CancelConvert();
     }
     void enableWindow() {
@@ -170,7 +170,8 @@ private:
         m_w.activateWindow();
     }
     QString target() const {
-        return m_w.txtOutput->text() + "/" + m_w.txtOutputName->text() + QString::fromLatin1(kMovieExtension);
+        return m_w.ui().txtOutput->text() + "/" + m_w.ui().txtOutputName->text() +
+               QString::fromLatin1(kMovieExtension);
     }
     bool buildVideo();
     bool buildSoundAndMultiplex(const RebuildCommands& c, const QString& audioRate);
@@ -187,8 +188,8 @@ void Rebuild::run() {
     if (m_w.frameCount <= 0) return;
     m_w.toolFailure.clear();
     m_w.processRecord.workingFolder = m_app.workDir();
-    if (m_w.txtOutput->text().isEmpty() || m_w.txtOutputName->text().isEmpty()) {
-        m_w.msgBox(m_w.getErrorMsg(2), dlg::OKOnly + dlg::Critical, m_w.appTitle);
+    if (m_w.ui().txtOutput->text().isEmpty() || m_w.ui().txtOutputName->text().isEmpty()) {
+        m_w.msgBox(m_w.getErrorMsg(2), dlg::OKOnly + dlg::Critical, m_w.appTitle());
         return;
     }
     if (m_w.sourceKind == QLatin1String("open")) {
@@ -199,9 +200,10 @@ void Rebuild::run() {
     }
     m_w.workBaseName = m_W;
     // The settings are checked before the long operation is offered and before anything is deleted.
-    if (m_w.cmbOutputWidth->currentText().isEmpty() || m_w.cmbOutputHeight->currentText().isEmpty() ||
-        m_w.cmbVideoRate->currentText().isEmpty() || m_w.cmbAudioRate->currentText().isEmpty()) {
-        m_w.msgBox(m_w.getErrorMsg(3), dlg::OKOnly + dlg::Exclamation, m_w.appTitle);
+    if (m_w.ui().cmbOutputWidth->currentText().isEmpty() ||
+        m_w.ui().cmbOutputHeight->currentText().isEmpty() || m_w.ui().cmbVideoRate->currentText().isEmpty() ||
+        m_w.ui().cmbAudioRate->currentText().isEmpty()) {
+        m_w.msgBox(m_w.getErrorMsg(3), dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
         return;
     }
     // The tools take whole numbers in plain decimal form within their ranges: a value from a box, a preset
@@ -214,13 +216,13 @@ void Rebuild::run() {
         long long lo, hi;
         QString unit;
         QString* value;
-    } numbers[] = {{m_w.cmbAudioRate, kAudioRateLabel, convkit::kMinAudioKbps, convkit::kMaxAudioKbps, kKbps,
-                    &audioRate},
-                   {m_w.cmbVideoRate, kVideoRateLabel, convkit::kMinVideoKbps, convkit::kMaxVideoKbps, kKbps,
-                    &videoRate},
-                   {m_w.cmbOutputWidth, kWidthLabel, convkit::kMinOutputSide, convkit::kMaxOutputSide,
+    } numbers[] = {{m_w.ui().cmbAudioRate, kAudioRateLabel, convkit::kMinAudioKbps, convkit::kMaxAudioKbps,
+                    kKbps, &audioRate},
+                   {m_w.ui().cmbVideoRate, kVideoRateLabel, convkit::kMinVideoKbps, convkit::kMaxVideoKbps,
+                    kKbps, &videoRate},
+                   {m_w.ui().cmbOutputWidth, kWidthLabel, convkit::kMinOutputSide, convkit::kMaxOutputSide,
                     m_w.getInterfaceStr(kPixelsLabel), &width},
-                   {m_w.cmbOutputHeight, kHeightLabel, convkit::kMinOutputSide, convkit::kMaxOutputSide,
+                   {m_w.ui().cmbOutputHeight, kHeightLabel, convkit::kMinOutputSide, convkit::kMaxOutputSide,
                     m_w.getInterfaceStr(kPixelsLabel), &height}};
     for (const auto& n : numbers) {
         const std::optional<long long> v = settings::wholeValueIn(n.box->currentText(), n.lo, n.hi);
@@ -228,7 +230,7 @@ void Rebuild::run() {
             const QString range = m_w.getInterfaceStr(n.label) + ": " + QString::number(n.lo) + " - " +
                                   QString::number(n.hi) + " " + n.unit;
             m_w.msgBox(m_w.getErrorMsg(kOutOfRangeError) + "\n\n" + range, dlg::OKOnly + dlg::Exclamation,
-                       m_w.appTitle);
+                       m_w.appTitle());
             return;
         }
         *n.value = QString::number(*v);
@@ -237,21 +239,21 @@ void Rebuild::run() {
     if (videoRate.toLongLong() < needed) {
         m_w.msgBox(m_w.getErrorMsg(kRateTooLowError) + "\n\n" + width + " x " + height + ": " +
                        QString::number(needed) + " " + kKbps,
-                   dlg::OKOnly + dlg::Exclamation, m_w.appTitle);
+                   dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
         return;
     }
 
     m_w.setEnabled(false);
-    if (m_w.msgBox(m_w.getPrompt(4), dlg::YesNo, m_w.appTitle) != dlg::Yes) return enableWindow();
-    const QString source = m_w.txtSourceFile->text();
+    if (m_w.msgBox(m_w.getPrompt(4), dlg::YesNo, m_w.appTitle()) != dlg::Yes) return enableWindow();
+    const QString source = m_w.ui().txtSourceFile->text();
     if (paths::fileExists(target())) {
-        if (m_w.msgBox(m_w.getPrompt(5), dlg::YesNo, m_w.appTitle) != dlg::Yes) return enableWindow();
+        if (m_w.msgBox(m_w.getPrompt(5), dlg::YesNo, m_w.appTitle()) != dlg::Yes) return enableWindow();
         if (QFileInfo(paths::resolve(target())).canonicalFilePath() ==
             QFileInfo(paths::resolve(source)).canonicalFilePath()) {
             // The target is the source itself: it is replaced once the result is there, not before it
             // has been copied to the work folder.
-            m_w.outputMediaPlayer->stop();
-            m_w.outputMediaPlayer->setFileName(QString());
+            m_w.ui().outputMediaPlayer->stop();
+            m_w.ui().outputMediaPlayer->setFileName(QString());
         } else {
             m_w.KillOutput();
         }
@@ -334,7 +336,7 @@ bool Rebuild::buildSoundAndMultiplex(const RebuildCommands& c, const QString& au
 
 void Rebuild::deliver() {
     const QString work = m_app.workDir();
-    const QString name = m_w.txtOutputName->text();
+    const QString name = m_w.ui().txtOutputName->text();
     // The work folder's own movies (output, vfsrc) must never be taken for the result of another name.
     if (paths::fileExists(work + "/" + name + QString::fromLatin1(kMovieExtension)))
         return endWithError(kMovieFailed, dlg::Critical);
@@ -343,18 +345,19 @@ void Rebuild::deliver() {
 
     m_w.closeProgressWindow();
     enableWindow();
-    if (m_w.LightTab1->ActiveTab() != frmPaint::PreviewTab) m_w.LightTab1->setActiveTab(frmPaint::PreviewTab);
+    if (m_w.ui().LightTab1->ActiveTab() != frmPaint::PreviewTab)
+        m_w.ui().LightTab1->setActiveTab(frmPaint::PreviewTab);
     const QString full = paths::resolve(target());
-    m_w.outputMediaPlayer->setFileName(m_w.GetShortPath(full));
-    m_w.outputMediaPlayer->resize(toPixels(kOutputPlayerWidthTwips), toPixels(kOutputPlayerHeightTwips));
-    m_w.fraOutputMediaPlayer->setTitle(QString::fromLatin1(kOutputCaption) + " - " + name +
-                                       QString::fromLatin1(kMovieExtension));
-    m_w.fraOutputMediaPlayer->setToolTip(full);
-    m_w.outputMediaPlayer->play();
+    m_w.ui().outputMediaPlayer->setFileName(m_w.GetShortPath(full));
+    m_w.ui().outputMediaPlayer->resize(toPixels(kOutputPlayerWidthTwips), toPixels(kOutputPlayerHeightTwips));
+    m_w.ui().fraOutputMediaPlayer->setTitle(QString::fromLatin1(kOutputCaption) + " - " + name +
+                                            QString::fromLatin1(kMovieExtension));
+    m_w.ui().fraOutputMediaPlayer->setToolTip(full);
+    m_w.ui().outputMediaPlayer->play();
 
     // A folder typed with a closing separator loses it; the root keeps its only one.
-    const QString folder = m_w.txtOutput->text();
-    if (folder.endsWith('/') && folder != QLatin1String("/")) m_w.txtOutput->setText(folder.chopped(1));
+    const QString folder = m_w.ui().txtOutput->text();
+    if (folder.endsWith('/') && folder != QLatin1String("/")) m_w.ui().txtOutput->setText(folder.chopped(1));
     if (!paths::fileExists(target())) return m_w.CancelConvert();
 
     m_w.closeProgressWindow();

@@ -62,7 +62,7 @@ QString frmPaint::settingsFile() const {
 
 bool frmPaint::IsPositive(QComboBox* box) {
     if (settings::isAcceptable(box->currentText())) return true;
-    msgBox(getErrorMsg(kNotPositiveError), dlg::OKOnly + dlg::Exclamation, appTitle);
+    msgBox(getErrorMsg(kNotPositiveError), dlg::OKOnly + dlg::Exclamation, appTitle());
     box->setEditText(QString());
     return false;
 }
@@ -125,7 +125,7 @@ void frmPaint::cmdSaveDefaults_Click() {
     const bool read = !QFileInfo::exists(path) || videoini::readLines(path, &lines);
     if (!read || !videoini::writeLines(path, videoini::replaceRecord0(lines, outputRecord())))
         msgBox(getErrorMsg(kSettingsNotSavedError) + "\n\n" + QDir::toNativeSeparators(path),
-               dlg::OKOnly + dlg::Exclamation, appTitle);
+               dlg::OKOnly + dlg::Exclamation, appTitle());
 }
 
 void frmPaint::cmdSetting_Click() {

@@ -83,7 +83,7 @@ void frmPaint::txtSourceFile_LostFocus() {
             txtOutputName->setText(sourcepath::baseNameOf(s).value_or(txtOutputName->text()));
         return;
     }
-    msgBox(getErrorMsg(kSourceMissingError), dlg::OKOnly + dlg::Critical, appTitle);
+    msgBox(getErrorMsg(kSourceMissingError), dlg::OKOnly + dlg::Critical, appTitle());
     MediaPlayer->stop();
     MediaPlayer->setFileName(QString());
     if (chkSameFolder->isChecked()) txtOutput->clear();

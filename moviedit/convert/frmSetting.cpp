@@ -92,7 +92,7 @@ void frmSetting::Form_Load() {
 
 void frmSetting::reportDamage() {
     m_owner.msgBox(m_owner.getErrorMsg(kSettingsDamagedError), dlg::OKOnly + dlg::Exclamation,
-                   m_owner.appTitle);
+                   m_owner.appTitle());
 }
 
 void frmSetting::Form_Unload() {
@@ -121,11 +121,11 @@ void frmSetting::LoadSetting(const QString& name) {
     // Nothing selected finds the stored defaults; when none are stored there is nothing to load, and the
     // "no defaults" marker must not land in the audio box.
     if (slot == 0 && videoini::isNoDefaults(m_tables.presetAudioRate[0])) return;
-    m_owner.cmbAudioRate->setEditText(m_tables.presetAudioRate[slot]);
-    m_owner.cmbVideoRate->setEditText(m_tables.presetVideoRate[slot]);
-    m_owner.cmbOutputWidth->setEditText(m_tables.presetWidth[slot]);
-    m_owner.cmbOutputHeight->setEditText(m_tables.presetHeight[slot]);
-    m_owner.chkAspectRatio->setChecked(false);
+    m_owner.ui().cmbAudioRate->setEditText(m_tables.presetAudioRate[slot]);
+    m_owner.ui().cmbVideoRate->setEditText(m_tables.presetVideoRate[slot]);
+    m_owner.ui().cmbOutputWidth->setEditText(m_tables.presetWidth[slot]);
+    m_owner.ui().cmbOutputHeight->setEditText(m_tables.presetHeight[slot]);
+    m_owner.ui().chkAspectRatio->setChecked(false);
 }
 
 bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
@@ -137,11 +137,11 @@ bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
     // The slots hold 50 presets; 49 already make the list full, so a file never grows past what a later
     // opening can list.
     if (!deleteIt && m_tables.presetCount >= presets::kFullPresetCount) {
-        m_owner.msgBox(m_owner.getErrorMsg(24), style, m_owner.appTitle);
+        m_owner.msgBox(m_owner.getErrorMsg(24), style, m_owner.appTitle());
         return false;
     }
     if (!deleteIt && name.isEmpty()) {
-        m_owner.msgBox(m_owner.getErrorMsg(25), style, m_owner.appTitle);
+        m_owner.msgBox(m_owner.getErrorMsg(25), style, m_owner.appTitle());
         return false;
     }
     bool replace = false;
@@ -149,7 +149,7 @@ bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
         bool refused = false;
         for (int i = 1; i <= m_tables.presetCount && i < presets::kSlotCount; ++i) {
             if (m_tables.presetNames[i] != name) continue;
-            if (m_owner.msgBox(m_owner.getPrompt(2), dlg::OKCancel, m_owner.appTitle) == dlg::OK) {
+            if (m_owner.msgBox(m_owner.getPrompt(2), dlg::OKCancel, m_owner.appTitle()) == dlg::OK) {
                 replace = true;
                 break;
             }

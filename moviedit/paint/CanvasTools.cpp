@@ -37,7 +37,7 @@ bool takesReleaseTail(int tool) {
 // One shape between start and end. Previews and the final shape use this alike, so a preview drawn
 // twice in XOR vanishes and the final shape covers it.
 void drawShape(frmPaint& w, QPoint start, QPoint end) {
-    Surface& canvas = w.picPaint->surface();
+    Surface& canvas = w.ui().picPaint->surface();
     switch (w.currentTool) {
         case paint::Line:
             canvas.line(start.x(), start.y(), end.x(), end.y());
@@ -80,7 +80,7 @@ void drawEraserBox(Surface& canvas, double x, double y) {
 
 // The tool's own part of a press, after the common steps.
 void pressTool(frmPaint& w, double x, double y) {
-    Surface& canvas = w.picPaint->surface();
+    Surface& canvas = w.ui().picPaint->surface();
     switch (w.currentTool) {
         case paint::Pencil:
             paint::setCopyPen(canvas, w.foreColor());
@@ -101,9 +101,9 @@ void pressTool(frmPaint& w, double x, double y) {
             paint::setRubberBandPen(canvas, w.foreColor());
             return;
         case paint::Text: {
-            QLineEdit* box = w.txtText;
+            QLineEdit* box = w.ui().txtText;
             const QPoint at = QPoint(paint::roundHalfEven(x), paint::roundHalfEven(y)) +
-                              w.picPaint->contentsRect().topLeft();
+                              w.ui().picPaint->contentsRect().topLeft();
             if (box->isHidden()) {
                 QPalette colours = box->palette();
                 colours.setColor(QPalette::Base, canvas.backColor());

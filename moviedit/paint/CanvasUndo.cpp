@@ -11,14 +11,14 @@ namespace {
 
 // Undo and Redo are enabled exactly while the ring can move that way, so their shortcuts never run past it.
 void updateUndoMenu(frmPaint& w) {
-    w.mnuEditUndo->setEnabled(w.undoRing.canUndo());
-    w.mnuEditRedo->setEnabled(w.undoRing.canRedo());
+    w.ui().mnuEditUndo->setEnabled(w.undoRing.canUndo());
+    w.ui().mnuEditRedo->setEnabled(w.undoRing.canRedo());
 }
 
 void restore(frmPaint& w, const UndoRing::Snapshot& snapshot) {
-    w.picPaint->surface().setPicture(snapshot.image);
+    w.ui().picPaint->surface().setPicture(snapshot.image);
     const QSize size = snapshot.size();
-    w.picPaint->resize(toPixels(size.width()), toPixels(size.height()));
+    w.ui().picPaint->resize(toPixels(size.width()), toPixels(size.height()));
 }
 
 }  // namespace

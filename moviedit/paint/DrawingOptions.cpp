@@ -33,8 +33,8 @@ void setLabelColor(QLabel* label, QColor color) {
 
 // The sample dots are round labels; the chosen one is white.
 void markPenSample(frmPaint& w) {
-    for (int i = 0; i < int(w.shpDot.size()); ++i) {
-        QLabel* dot = w.shpDot[i];
+    for (int i = 0; i < int(w.ui().shpDot.size()); ++i) {
+        QLabel* dot = w.ui().shpDot[i];
         dot->setStyleSheet(QString("background:%1; border-radius:%2px;")
                                .arg(i == w.brushSize ? "white" : "black")
                                .arg(dot->width() / 2));
@@ -44,8 +44,8 @@ void markPenSample(frmPaint& w) {
 // The fore colour becomes the canvas's rubber-band pen, so previews show it.
 void takeForeColor(frmPaint& w, QColor color) {
     w.RedrawOpenShape();
-    setLabelColor(w.lblForeColor, color);
-    paint::setRubberBandPen(w.picPaint->surface(), color);
+    setLabelColor(w.ui().lblForeColor, color);
+    paint::setRubberBandPen(w.ui().picPaint->surface(), color);
     w.RedrawOpenShape();
 }
 
@@ -59,8 +59,8 @@ QPoint twipsOf(const QMouseEvent* mouse) {
 namespace paint {
 
 void connectDrawingOptions(frmPaint& w) {
-    for (int i = 0; i < int(w.lblColor.size()); ++i) {
-        new EventHook(w.lblColor[i], [&w, i](QEvent* event) {
+    for (int i = 0; i < int(w.ui().lblColor.size()); ++i) {
+        new EventHook(w.ui().lblColor[i], [&w, i](QEvent* event) {
             if (event->type() != QEvent::MouseButtonPress) return false;
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = twipsOf(mouse);
@@ -69,33 +69,33 @@ void connectDrawingOptions(frmPaint& w) {
             return true;
         });
     }
-    new EventHook(w.lblForeColor, [&w](QEvent* event) {
+    new EventHook(w.ui().lblForeColor, [&w](QEvent* event) {
         if (event->type() != QEvent::MouseButtonDblClick) return false;
         w.lblForeColor_DblClick();
         return true;
     });
-    new EventHook(w.lblFillColor, [&w](QEvent* event) {
+    new EventHook(w.ui().lblFillColor, [&w](QEvent* event) {
         if (event->type() != QEvent::MouseButtonDblClick) return false;
         w.lblFillColor_DblClick();
         return true;
     });
     // Presses on the highlight square count as presses on the picker.
-    w.lblDot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    new EventHook(w.fraLineWidth, [&w](QEvent* event) {
+    w.ui().lblDot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new EventHook(w.ui().fraLineWidth, [&w](QEvent* event) {
         if (event->type() != QEvent::MouseButtonPress) return false;
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = twipsOf(mouse);
         w.fraLineWidth_MouseDown(buttonMask(mouse->button()), shiftMask(mouse->modifiers()), at.x(), at.y());
         return true;
     });
-    for (int i = 0; i < int(w.mnuBorderStyleItem.size()); ++i)
-        QObject::connect(w.mnuBorderStyleItem[i], &QAction::triggered, &w,
+    for (int i = 0; i < int(w.ui().mnuBorderStyleItem.size()); ++i)
+        QObject::connect(w.ui().mnuBorderStyleItem[i], &QAction::triggered, &w,
                          [&w, i] { w.mnuBorderStyleItem_Click(i); });
-    QObject::connect(w.mnuForeColor, &QAction::triggered, &w, &frmPaint::lblForeColor_DblClick);
-    QObject::connect(w.mnuFillColor, &QAction::triggered, &w, &frmPaint::lblFillColor_DblClick);
-    QObject::connect(w.mnuFont, &QAction::triggered, &w, &frmPaint::mnuFont_Click);
-    QObject::connect(w.mnuFileExit, &QAction::triggered, &w, &frmPaint::mnuFileExit_Click);
-    QObject::connect(w.mnuHelpAbout, &QAction::triggered, &w, &frmPaint::mnuHelpAbout_Click);
+    QObject::connect(w.ui().mnuForeColor, &QAction::triggered, &w, &frmPaint::lblForeColor_DblClick);
+    QObject::connect(w.ui().mnuFillColor, &QAction::triggered, &w, &frmPaint::lblFillColor_DblClick);
+    QObject::connect(w.ui().mnuFont, &QAction::triggered, &w, &frmPaint::mnuFont_Click);
+    QObject::connect(w.ui().mnuFileExit, &QAction::triggered, &w, &frmPaint::mnuFileExit_Click);
+    QObject::connect(w.ui().mnuHelpAbout, &QAction::triggered, &w, &frmPaint::mnuHelpAbout_Click);
 }
 
 }  // namespace paint
@@ -184,6 +184,6 @@ void frmPaint::mnuFileExit_Click() {
 
 void frmPaint::mnuHelpAbout_Click() {
     frmAbout about(*this, this);
-    aboutWindow = &about;
+    m_aboutWindow = &about;
     about.exec();
 }

@@ -20,9 +20,9 @@ constexpr int kEscapeKey = 27;
 
 // The box takes the label's size for its text and one spare letter.
 void fitTextBox(frmPaint& w, const QString& spare) {
-    w.lblTextSize->setText(w.txtText->text() + spare);
-    w.lblTextSize->adjustSize();
-    w.txtText->resize(w.lblTextSize->size());
+    w.ui().lblTextSize->setText(w.ui().txtText->text() + spare);
+    w.ui().lblTextSize->adjustSize();
+    w.ui().txtText->resize(w.ui().lblTextSize->size());
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void fitTextBox(frmPaint& w, const QString& spare) {
 namespace paint {
 
 void connectTextBox(frmPaint& w) {
-    new EventHook(w.txtText, [&w](QEvent* event) {
+    new EventHook(w.ui().txtText, [&w](QEvent* event) {
         switch (event->type()) {
             case QEvent::KeyPress: {
                 const auto* key = static_cast<QKeyEvent*>(event);
@@ -51,7 +51,7 @@ void connectTextBox(frmPaint& w) {
                 if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
                 // A click on the canvas takes the focus before the press is reported. Decide once the
                 // press has run, so that a press which moves the box (and tags it) does not commit it.
-                if (reason == Qt::MouseFocusReason && QApplication::focusWidget() == w.picPaint) {
+                if (reason == Qt::MouseFocusReason && QApplication::focusWidget() == w.ui().picPaint) {
                     QTimer::singleShot(0, &w, [&w] { w.txtText_LostFocus(); });
                 } else {
                     w.txtText_LostFocus();

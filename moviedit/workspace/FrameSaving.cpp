@@ -58,7 +58,7 @@ void frmPaint::SaveCurrentFrame() {
             dib.CreateFromPicture(picPaint->surface().image());
             const bool written = SaveJPG(
                 dib, frameFileName, framesave::kJpegQuality, [this](int message, const QString& detail) {
-                    msgBox(getErrorMsg(message) + detail, dlg::OKOnly + dlg::Critical, appTitle);
+                    msgBox(getErrorMsg(message) + detail, dlg::OKOnly + dlg::Critical, appTitle());
                 });
             if (!written) return;  // the writer has said why; the frame stays dirty
         } else if (!picPaint->surface().saveBmp(frameFileName)) {

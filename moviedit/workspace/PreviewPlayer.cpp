@@ -15,11 +15,11 @@ constexpr int kStopCaption = 51;
 
 // A period of 0 stops the clock. Ticks do nothing unless the preview plays, so the clock only runs then.
 void setPreviewPeriod(frmPaint& w, int milliseconds) {
-    w.Timer1->setInterval(milliseconds);
+    w.ui().Timer1->setInterval(milliseconds);
     if (milliseconds > 0 && w.previewPlaying)
-        w.Timer1->start();
+        w.ui().Timer1->start();
     else
-        w.Timer1->stop();
+        w.ui().Timer1->stop();
 }
 
 // Back to the stopped state, which always shows frame 0.
@@ -28,7 +28,7 @@ void stopPreview(frmPaint& w) {
     setPreviewPeriod(w, 0);
     w.previewFrameIndex = 0;
     w.PreviewOutput();  // a frame 0 that cannot be painted leaves the box as it is
-    w.cmbPreviewOutput->setText(w.getInterfaceStr(kStartCaption));
+    w.ui().cmbPreviewOutput->setText(w.getInterfaceStr(kStartCaption));
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ int frmPaint::registryLanguageNumber(reg::Registry& registry) {
 void frmPaint::Form_Load() {
     const auto failed = [this](const QString& text) { ShowErrorCode(0, text); };
     handler::guarded(failed, [&] {
-        languageNumber = registryLanguageNumber(m_services.registry);
-        ApplyInterfaceTexts(languageNumber);
-        lang::useQtTextsFor(lang::languageFileName(languageNumber));
-        appTitle = QString::fromLatin1(kAppTitle);
+        m_languageNumber = registryLanguageNumber(m_services.registry);
+        ApplyInterfaceTexts(m_languageNumber);
+        lang::useQtTextsFor(lang::languageFileName(m_languageNumber));
+        m_appTitle = QString::fromLatin1(kAppTitle);
         ResetCanvas();
         currentTool = 4;
         brushSize = 0;
@@ -164,11 +164,15 @@ void frmPaint::changeEvent(QEvent* event) {
 }
 
 int frmPaint::askSaveQuestion() {
-    return msgBox(getPrompt(0), dlg::YesNoCancel, appTitle + " - " + title(3));
+    return msgBox(getPrompt(0), dlg::YesNoCancel, appTitle() + " - " + title(3));
+}
+
+void frmPaint::setAboutWindow(frmAbout* about) {
+    m_aboutWindow = about;
 }
 
 void frmPaint::closeOwnedWindows() {
-    if (aboutWindow) aboutWindow->close();
+    if (m_aboutWindow) m_aboutWindow->close();
     if (settingWindow) settingWindow->close();
     if (progressWindow) progressWindow->close();
 }
@@ -217,7 +221,7 @@ void frmPaint::Form_Terminate() {
 // ---- error reporting and helpers ----
 
 int frmPaint::msgBox(const QString& text, int style, const QString& title) {
-    return m_services.dialogs.msgBox(this, text, style, title.isNull() ? appTitle : title);
+    return m_services.dialogs.msgBox(this, text, style, title.isNull() ? appTitle() : title);
 }
 
 void frmPaint::ShowErrorCode(int code, const QString&) {
@@ -235,7 +239,7 @@ void frmPaint::ShowErrorCode(int code, const QString&) {
         default:
             return;
     }
-    msgBox(getErrorMsg(message), dlg::OKOnly + dlg::Critical, appTitle);
+    msgBox(getErrorMsg(message), dlg::OKOnly + dlg::Critical, appTitle());
 }
 
 QString frmPaint::GetShortPath(const QString& path) const {

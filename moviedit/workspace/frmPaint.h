@@ -10,28 +10,15 @@
 #include "moviedit/convert/ShellAndWait.h"
 #include "moviedit/convert/VideoIni.h"
 #include "moviedit/paint/UndoRing.h"
+#include "moviedit/workspace/frmPaintUi.h"
 #include "platform/services.h"
 #include "shared/language.h"
 
-class QAction;
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QSlider;
-class QTimer;
-class QToolButton;
-class LightTab;
-class MediaPlayerCtl;
-class PictureBox;
-class FormSurface;
 class frmAbout;
 class frmConverting;
 
-class frmPaint : public QMainWindow {
+class frmPaint : public QMainWindow, private frmPaintUi {
     Q_OBJECT
 public:
     // Builds the window and runs its start-up; the window is shown by the caller.
@@ -39,6 +26,13 @@ public:
     ~frmPaint() override;
 
     const Services& services() const { return m_services; }
+    // The window's controls, for the code and tests that drive it from outside.
+    frmPaintUi& ui() { return *this; }
+    const frmPaintUi& ui() const { return *this; }
+    // Every message box's title, as the window's start-up set it.
+    const QString& appTitle() const { return m_appTitle; }
+    // The About window while it is open; closing the editor closes it.
+    void setAboutWindow(frmAbout* about);
 
     static constexpr char kAppTitle[] = "Orvane";  // every message box's title, or its first part
     // The language the registry chooses, as the editor numbers its languages.
@@ -130,7 +124,6 @@ public:
     void cmbSpeedReset_Click();
     void connectPreviewHandlers();
     static constexpr int DefaultPreviewSpeed = 30;  // milliseconds per preview frame
-    class QScrollArea* canvasScroll = nullptr;      // lets a frame larger than the canvas frame be seen whole
 
     // ==== frame saving (workspace) ====
     void cmdSaveFrame_Click();
@@ -236,10 +229,8 @@ public:
     void setFrameEditorCaption();
 
     // ---- shared state (fields other parts read and write) ----
-    QString appTitle;
     bool isGettingFrames = false;
     bool framesReady = false;
-    int languageNumber = 0;
 
     // frame store
     int frameCount = 0;
@@ -277,103 +268,6 @@ public:
     dlg::CommonDialogState colorDialog;      // fore and fill colours
     dlg::CommonDialogState cdbDialog;        // source movie open dialog
 
-    // ---- controls (owned by their Qt parents) ----
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileSaveFrameAs = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QAction* mnuEditUndo = nullptr;
-    QAction* mnuEditRedo = nullptr;
-    QMenu* mnuFormat = nullptr;
-    QMenu* mnuBorderStyle = nullptr;
-    std::array<QAction*, 5> mnuBorderStyleItem{};
-    QAction* mnuForeColor = nullptr;
-    QAction* mnuFillColor = nullptr;
-    QAction* mnuFont = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuHelpAbout = nullptr;
-
-    FormSurface* surface = nullptr;  // the window's own drawing surface (client area)
-    LightTab* LightTab1 = nullptr;
-    QGroupBox* fraInputSource = nullptr;
-    QGroupBox* fraPreviewOutput = nullptr;
-    QGroupBox* fraConvert = nullptr;
-
-    // input source page
-    QLabel* lblSource = nullptr;
-    QLineEdit* txtSourceFile = nullptr;
-    QPushButton* cmdBrowseSource = nullptr;
-    QLabel* lblOutput = nullptr;
-    QLineEdit* txtOutput = nullptr;
-    QPushButton* cmdBrowseOutput = nullptr;
-    QCheckBox* chkSameFolder = nullptr;
-    QLabel* lblOutputName = nullptr;
-    QLineEdit* txtOutputName = nullptr;
-    QCheckBox* chkSameName = nullptr;
-    QCheckBox* chkPlayerEnable = nullptr;
-    QLabel* lblSourcePlayer = nullptr;
-    MediaPlayerCtl* MediaPlayer = nullptr;
-
-    // preview page
-    PictureBox* picPreviewOutput = nullptr;
-    QPushButton* cmbPreviewOutput = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QSlider* sldTimerSpeed = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QPushButton* cmbSpeedReset = nullptr;
-    QTimer* Timer1 = nullptr;
-    QGroupBox* fraOutputMediaPlayer = nullptr;
-    MediaPlayerCtl* outputMediaPlayer = nullptr;
-
-    // convert page
-    QGroupBox* fraBitRate = nullptr;
-    QLabel* lblAudioBitRate = nullptr;
-    QComboBox* cmbAudioRate = nullptr;
-    QLabel* lblVideoBitRate = nullptr;
-    QComboBox* cmbVideoRate = nullptr;
-    QGroupBox* fraOutputSize = nullptr;
-    QLabel* lblOutputWidth = nullptr;
-    QComboBox* cmbOutputWidth = nullptr;
-    QLabel* lblOutputHeight = nullptr;
-    QComboBox* cmbOutputHeight = nullptr;
-    QCheckBox* chkAspectRatio = nullptr;
-    QPushButton* cmdSetting = nullptr;
-    QPushButton* cmdSaveDefaults = nullptr;
-    QPushButton* cmdConvert = nullptr;
-    QPushButton* cmdExtractFrames = nullptr;
-
-    // strip and canvas
-    QPushButton* cmdFirstFrame = nullptr;
-    QPushButton* cmdJumpBack = nullptr;
-    QPushButton* cmdBackFrame = nullptr;
-    QPushButton* cmdForwardFrame = nullptr;
-    QPushButton* cmdJumpForward = nullptr;
-    QPushButton* cmdLastFrame = nullptr;
-    QGroupBox* fraFrameSequence = nullptr;
-    QGroupBox* fraFrameEdittor = nullptr;
-    PictureBox* picPaint = nullptr;
-    QLineEdit* txtText = nullptr;
-    QLabel* lblTextSize = nullptr;
-    QGroupBox* fraPictureHolder = nullptr;
-    PictureBox* picFrame = nullptr;
-
-    // tool box and palette
-    QGroupBox* fraToolbox = nullptr;
-    QPushButton* cmdSaveFrame = nullptr;
-    std::array<QToolButton*, 13> optTools{};  // indices 2, 4..9, 11, 12 exist
-    QGroupBox* fraLineWidth = nullptr;
-    std::array<QLabel*, 8> shpDot{};
-    QLabel* lblDot = nullptr;
-    QGroupBox* fraPalette = nullptr;
-    std::array<QLabel*, 26> lblColor{};
-    QLabel* label3 = nullptr;
-    QLabel* lblForeColor = nullptr;
-    QLabel* lblFillColor = nullptr;
-
-    QPointer<frmAbout> aboutWindow;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -408,6 +302,9 @@ private:
 
     Services m_services;
     lang::Tables m_tables;
+    QString m_appTitle;
+    int m_languageNumber = 0;
+    QPointer<frmAbout> m_aboutWindow;
     QStringList m_tabCaptions;  // the tab strip's default captions, read while the window is built
     bool m_terminated = false;
 };

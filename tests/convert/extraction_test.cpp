@@ -101,9 +101,9 @@ struct Editor {
     }
     // Fills the source and target and answers Yes to the start question.
     void extract(const QString& source, const QString& outFolder = "/tmp", const QString& outName = "out") {
-        window->txtSourceFile->setText(source);
-        window->txtOutput->setText(outFolder);
-        window->txtOutputName->setText(outName);
+        window->ui().txtSourceFile->setText(source);
+        window->ui().txtOutput->setText(outFolder);
+        window->ui().txtOutputName->setText(outName);
         dialogs.msgAnswers.push_back(dlg::Yes);
         window->cmdExtractFrames_Click();
     }
@@ -147,11 +147,11 @@ void expectFinishedWell(Editor& e) {
     EXPECT_EQ(w.currentFrame, 0);
     EXPECT_EQ(w.workBaseName, "vfsrc");
     EXPECT_EQ(w.windowTitle(), w.getInterfaceStr(23));
-    EXPECT_EQ(w.LightTab1->ActiveTab(), 1);
-    EXPECT_TRUE(w.cmdSaveFrame->isEnabled());
-    EXPECT_TRUE(w.mnuFileSaveFrameAs->isEnabled());
+    EXPECT_EQ(w.ui().LightTab1->ActiveTab(), 1);
+    EXPECT_TRUE(w.ui().cmdSaveFrame->isEnabled());
+    EXPECT_TRUE(w.ui().mnuFileSaveFrameAs->isEnabled());
     EXPECT_FALSE(w.progressForm() && w.progressForm()->isVisible());
-    EXPECT_EQ(w.picPaint->surface().picture().convertToFormat(QImage::Format_RGB32),
+    EXPECT_EQ(w.ui().picPaint->surface().picture().convertToFormat(QImage::Format_RGB32),
               QImage(w.frameFile(0)).convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(QFile::exists(e.work("vfsrc.mpg")));
 }
@@ -271,7 +271,7 @@ TEST_F(Extraction, CancelInEveryRunEndsTheToolAndCleansUp) {
         EXPECT_TRUE(w.isEnabled());
         EXPECT_EQ(w.stepCounter, 0);
         EXPECT_FALSE(w.framesReady);
-        EXPECT_FALSE(w.cmdSaveFrame->isEnabled());
+        EXPECT_FALSE(w.ui().cmdSaveFrame->isEnabled());
         EXPECT_EQ(digest(source), digest(movies().path(c.movie)));
     }
 }
@@ -423,9 +423,9 @@ TEST_F(Extraction, RefusalsBeforeTheWorkChangeNothing) {
         e.dialogs.calls.clear();
         e.dialogs.msgAnswers = {dlg::No};
         if (c.answer) e.dialogs.msgAnswers.push_front(c.answer);
-        w.txtSourceFile->setText(c.source);
-        w.txtOutput->setText(c.folder);
-        w.txtOutputName->setText(c.name);
+        w.ui().txtSourceFile->setText(c.source);
+        w.ui().txtOutput->setText(c.folder);
+        w.ui().txtOutputName->setText(c.name);
         w.cmdExtractFrames_Click();
         EXPECT_EQ(e.dialogs.messages(), c.messages);
         if (c.icon != dlg::NoIcon) {
@@ -454,7 +454,7 @@ TEST_F(Extraction, ASecondExtractionDiscardsTheEarlierFramesOnYes) {
     ASSERT_EQ(e.w().currentFrame, 3);
     e.dialogs.calls.clear();
     e.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};
-    e.w().txtSourceFile->setText(src.filePath("b.mpg"));
+    e.w().ui().txtSourceFile->setText(src.filePath("b.mpg"));
     e.w().cmdExtractFrames_Click();
     EXPECT_EQ(e.dialogs.messages(), QStringList({e.w().getPrompt(4), e.w().getPrompt(1)}));
     EXPECT_EQ(e.w().frameCount, probeFrameCount(src.filePath("b.mpg")));
@@ -462,7 +462,7 @@ TEST_F(Extraction, ASecondExtractionDiscardsTheEarlierFramesOnYes) {
     EXPECT_TRUE(e.w().isEditted);
     // The canvas shows frame 0 of the new movie, and its caption says so.
     EXPECT_EQ(e.w().currentFrame, 0);
-    EXPECT_EQ(e.w().fraFrameEdittor->title(),
+    EXPECT_EQ(e.w().ui().fraFrameEdittor->title(),
               e.w().getInterfaceStr(29) + " - " + e.w().getInterfaceStr(30) + " 0");
 }
 

@@ -93,7 +93,7 @@ TEST(PresetTables, NumberForm) {
 frmSetting& openPresets(WindowFixture& f, const QStringList& fileLines) {
     EXPECT_TRUE(testenv::writeFile(f.app.path("video.ini"), fileBytes(fileLines)));
     frmPaint& w = f.open();
-    QTest::mouseClick(w.cmdSetting, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cmdSetting, Qt::LeftButton);
     EXPECT_TRUE(w.settingWindow);
     return *w.settingWindow;
 }
@@ -111,12 +111,12 @@ protected:
     // Sets the panel; same-folder off so the folder line is stored too.
     void setPanel(const QString& audio, const QString& video, const QString& width, const QString& height) {
         frmPaint& w = *f.window;
-        w.cmbAudioRate->setEditText(audio);
-        w.cmbVideoRate->setEditText(video);
-        w.cmbOutputWidth->setEditText(width);
-        w.cmbOutputHeight->setEditText(height);
-        w.chkSameFolder->setChecked(false);
-        w.txtOutput->setText("/out dir");
+        w.ui().cmbAudioRate->setEditText(audio);
+        w.ui().cmbVideoRate->setEditText(video);
+        w.ui().cmbOutputWidth->setEditText(width);
+        w.ui().cmbOutputHeight->setEditText(height);
+        w.ui().chkSameFolder->setChecked(false);
+        w.ui().txtOutput->setText("/out dir");
     }
     void select(frmSetting& s, const QString& name) {
         const auto items = s.lstName->findItems(name, Qt::MatchExactly);
@@ -146,17 +146,17 @@ TEST_F(PresetsWindow, OpensOverADisabledMainWindowAndCancelGivesItBack) {
 TEST_F(PresetsWindow, MainWindowStaysDisabledBehindEveryOpening) {
     frmSetting& first = open(manyPresets(1));
     frmPaint& w = *f.window;
-    w.cmbVideoRate->setEditText("300");
+    w.ui().cmbVideoRate->setEditText("300");
     for (int opening = 1; opening <= 3; ++opening) {
         SCOPED_TRACE(opening);
         frmSetting& s =
-            opening == 1 ? first : (QTest::mouseClick(w.cmdSetting, Qt::LeftButton), *w.settingWindow);
+            opening == 1 ? first : (QTest::mouseClick(w.ui().cmdSetting, Qt::LeftButton), *w.settingWindow);
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(&w, &activate);
         EXPECT_FALSE(w.isEnabled());
         EXPECT_TRUE(s.isEnabled() && s.cmdCancel->isEnabled());
-        QTest::keyClicks(w.cmbVideoRate, "99");
-        EXPECT_EQ(w.cmbVideoRate->currentText(), "300");
+        QTest::keyClicks(w.ui().cmbVideoRate, "99");
+        EXPECT_EQ(w.ui().cmbVideoRate->currentText(), "300");
         QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isEnabled());
@@ -274,18 +274,18 @@ TEST_F(PresetsWindow, DeleteKeepsThePresetsBeyondTheFiftieth) {
 TEST_F(PresetsWindow, LoadSetsTheFourBoxesAndUnchecksFourToThree) {
     frmSetting& s = open(QStringList{"---"} + presetLines("odd", "321", false));
     frmPaint& w = *f.window;
-    w.chkSameFolder->setChecked(true);
-    w.txtOutput->setText("/kept");
-    w.chkAspectRatio->setChecked(true);
+    w.ui().chkSameFolder->setChecked(true);
+    w.ui().txtOutput->setText("/kept");
+    w.ui().chkAspectRatio->setChecked(true);
     select(s, "odd");
     QTest::mouseClick(s.cmdLoad, Qt::LeftButton);
-    EXPECT_EQ(w.cmbAudioRate->currentText(), "128");
-    EXPECT_EQ(w.cmbVideoRate->currentText(), "300");
-    EXPECT_EQ(w.cmbOutputWidth->currentText(), "322") << "unchecking 4:3 evens the size";
-    EXPECT_EQ(w.cmbOutputHeight->currentText(), "240");
-    EXPECT_FALSE(w.chkAspectRatio->isChecked());
-    EXPECT_TRUE(w.chkSameFolder->isChecked());
-    EXPECT_EQ(w.txtOutput->text(), "/kept");
+    EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "128");
+    EXPECT_EQ(w.ui().cmbVideoRate->currentText(), "300");
+    EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "322") << "unchecking 4:3 evens the size";
+    EXPECT_EQ(w.ui().cmbOutputHeight->currentText(), "240");
+    EXPECT_FALSE(w.ui().chkAspectRatio->isChecked());
+    EXPECT_TRUE(w.ui().chkSameFolder->isChecked());
+    EXPECT_EQ(w.ui().txtOutput->text(), "/kept");
     EXPECT_FALSE(s.isVisible());
 }
 
@@ -295,11 +295,11 @@ TEST_F(PresetsWindow, LoadOfAnUnknownNameOrOfNoStoredDefaultsChangesNothing) {
         SCOPED_TRACE(name);
         frmSetting& s = open(QStringList{"---"} + presetLines("a", "80"));
         frmPaint& w = *f.window;
-        w.cmbAudioRate->setEditText("128");
-        w.cmbOutputWidth->setEditText("160");
+        w.ui().cmbAudioRate->setEditText("128");
+        w.ui().cmbOutputWidth->setEditText("160");
         s.LoadSetting(name);
-        EXPECT_EQ(w.cmbAudioRate->currentText(), "128");
-        EXPECT_EQ(w.cmbOutputWidth->currentText(), "160");
+        EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "128");
+        EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "160");
         s.close();
     }
 }
@@ -307,11 +307,11 @@ TEST_F(PresetsWindow, LoadOfAnUnknownNameOrOfNoStoredDefaultsChangesNothing) {
 TEST_F(PresetsWindow, LoadWithNothingSelectedTakesTheStoredDefaults) {
     frmSetting& s = open(QStringList{"96", "300", "320", "240", "1", "0", "0"} + presetLines("a", "80"));
     frmPaint& w = *f.window;
-    w.cmbAudioRate->setEditText("128");
-    w.cmbOutputWidth->setEditText("80");
+    w.ui().cmbAudioRate->setEditText("128");
+    w.ui().cmbOutputWidth->setEditText("80");
     QTest::mouseClick(s.cmdLoad, Qt::LeftButton);
-    EXPECT_EQ(w.cmbAudioRate->currentText(), "96");
-    EXPECT_EQ(w.cmbOutputWidth->currentText(), "320");
+    EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "96");
+    EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "320");
 }
 
 // ---- a damaged video.ini ----
@@ -342,7 +342,7 @@ TEST(PresetsWindowDamagedFile, IsReportedListedUpToTheDamageAndNeverWritten) {
         WindowFixture f;
         ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), c.bytes));
         frmPaint& w = f.open();
-        QTest::mouseClick(w.cmdSetting, Qt::LeftButton);
+        QTest::mouseClick(w.ui().cmdSetting, Qt::LeftButton);
         ASSERT_TRUE(w.settingWindow);
         frmSetting& s = *w.settingWindow;
         EXPECT_EQ(f.dialogs.messages(), QStringList{w.getErrorMsg(15)});

@@ -128,10 +128,10 @@ protected:
         frmPaint& w = f.open();
         extractFrames();
         w.frameCount = m_frames;
-        w.txtSourceFile->setText(m_source);
+        w.ui().txtSourceFile->setText(m_source);
         w.sourceKind = "open";
-        w.txtOutput->setText(outDir());
-        w.txtOutputName->setText(m_name);
+        w.ui().txtOutput->setText(outDir());
+        w.ui().txtOutputName->setText(m_name);
         setSettings(96, 72, 300, 64);
         return w;
     }
@@ -141,10 +141,10 @@ protected:
         m_height = height;
         m_videoKbps = videoKbps;
         m_audioKbps = audioKbps;
-        f.window->cmbOutputWidth->setEditText(QString::number(width));
-        f.window->cmbOutputHeight->setEditText(QString::number(height));
-        f.window->cmbVideoRate->setEditText(QString::number(videoKbps));
-        f.window->cmbAudioRate->setEditText(QString::number(audioKbps));
+        f.window->ui().cmbOutputWidth->setEditText(QString::number(width));
+        f.window->ui().cmbOutputHeight->setEditText(QString::number(height));
+        f.window->ui().cmbVideoRate->setEditText(QString::number(videoKbps));
+        f.window->ui().cmbAudioRate->setEditText(QString::number(audioKbps));
     }
 
     // What an extraction leaves: the source copy, the frames as BMP files; then frame 5 is edited.
@@ -171,7 +171,7 @@ protected:
     // Runs the conversion answering Yes to every question.
     void convert(int yesAnswers = 1) {
         for (int i = 0; i < yesAnswers; ++i) f.dialogs.msgAnswers.push_back(dlg::Yes);
-        QTest::mouseClick(f.window->cmdConvert, Qt::LeftButton);
+        QTest::mouseClick(f.window->ui().cmdConvert, Qt::LeftButton);
     }
 
     // The target is a finished movie of the chosen size and rates with the source's frames and length;
@@ -187,8 +187,8 @@ protected:
             EXPECT_GT(means[1], 230) << "the edited frame is missing";
         else
             EXPECT_LT(means[1], 200) << "an unedited rebuild reads no frame files";
-        EXPECT_EQ(f.window->outputMediaPlayer->fileName(), paths::resolve(target()));
-        EXPECT_EQ(f.window->fraOutputMediaPlayer->title(), "Output - " + m_name + ".mpg");
+        EXPECT_EQ(f.window->ui().outputMediaPlayer->fileName(), paths::resolve(target()));
+        EXPECT_EQ(f.window->ui().fraOutputMediaPlayer->title(), "Output - " + m_name + ".mpg");
         expectWindowBack();
     }
 
@@ -231,8 +231,8 @@ protected:
             EXPECT_TRUE(paths::matchingFiles(dir, "*.part").isEmpty())
                 << "unfinished output in " << dir.toStdString();
         EXPECT_TRUE(QFile::exists(f.workFile("vfsrc.mpg")));
-        EXPECT_TRUE(f.window->outputMediaPlayer->fileName().isEmpty());
-        EXPECT_EQ(f.window->fraOutputMediaPlayer->title(), "Output");
+        EXPECT_TRUE(f.window->ui().outputMediaPlayer->fileName().isEmpty());
+        EXPECT_EQ(f.window->ui().fraOutputMediaPlayer->title(), "Output");
         expectWindowBack();
     }
 
@@ -258,7 +258,7 @@ TEST_F(Rebuild, UneditedOpenedSourceKeepsItsSoundAndIgnoresTheFrames) {
     expectMovie(true, false);
     EXPECT_EQ(f.dialogs.calls.size(), 1u);
     EXPECT_EQ(f.dialogs.calls[0].text, f.window->getPrompt(4));
-    EXPECT_EQ(f.window->LightTab1->ActiveTab(), 1);
+    EXPECT_EQ(f.window->ui().LightTab1->ActiveTab(), 1);
     EXPECT_FALSE(f.window->isEditted);
     for (const char* kept : {"vfsrc.m1v", "vfsrc.txt", "output.m1v", "vfsrc.mp2", "output.mp2", "output.mpg"})
         EXPECT_TRUE(QFile::exists(f.workFile(kept))) << kept;
@@ -318,12 +318,13 @@ TEST_F(Rebuild, MoviesOfOneTwoAndThreePicturesAreConvertedAndPlayed) {
         ASSERT_EQ(m_sourceFrames, qRound(c.seconds * 25));
         convert(QFile::exists(target()) ? 2 : 1);
         expectMovieFile(c.sound);
-        QMediaPlayer* player = w.outputMediaPlayer->player();
-        EXPECT_TRUE(w.outputMediaPlayer->isPlaying() || player->mediaStatus() == QMediaPlayer::EndOfMedia);
+        QMediaPlayer* player = w.ui().outputMediaPlayer->player();
+        EXPECT_TRUE(w.ui().outputMediaPlayer->isPlaying() ||
+                    player->mediaStatus() == QMediaPlayer::EndOfMedia);
         QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 60000);
         EXPECT_NE(player->error(), QMediaPlayer::FormatError) << player->errorString().toStdString();
         // The player lets go of the movie: a second conversion may replace it.
-        w.outputMediaPlayer->setFileName(QString());
+        w.ui().outputMediaPlayer->setFileName(QString());
     }
 }
 
@@ -390,8 +391,8 @@ TEST_F(Rebuild, SettingsOutsideTheToolsRangesAreRefusedWithTheRange) {
     for (const auto& c : refused) {
         SCOPED_TRACE(c.label);
         setSettings(96, 72, 300, 64);
-        QComboBox* boxes[] = {f.window->cmbAudioRate, f.window->cmbVideoRate, f.window->cmbOutputWidth,
-                              f.window->cmbOutputHeight};
+        QComboBox* boxes[] = {f.window->ui().cmbAudioRate, f.window->ui().cmbVideoRate,
+                              f.window->ui().cmbOutputWidth, f.window->ui().cmbOutputHeight};
         boxes[c.box]->setEditText(c.text);
         f.dialogs = {};
         f.window->cmdConvert_Click();
@@ -401,8 +402,8 @@ TEST_F(Rebuild, SettingsOutsideTheToolsRangesAreRefusedWithTheRange) {
     }
     // Typed forms the tools would not take as they stand become plain whole numbers.
     setSettings(96, 72, 300, 64);
-    f.window->cmbVideoRate->setEditText(" 3.004E2 ");
-    f.window->cmbOutputWidth->setEditText("96.4");
+    f.window->ui().cmbVideoRate->setEditText(" 3.004E2 ");
+    f.window->ui().cmbOutputWidth->setEditText("96.4");
     f.window->processRecord.logEnabled = true;
     f.window->processRecord.logFile = m_files.path() + "/runs.log";
     convert();
@@ -417,7 +418,7 @@ TEST_F(Rebuild, OutputNamesOfTheWorkFolderFailWithError6) {
         SCOPED_TRACE(name);
         f.dialogs = {};
         if (!f.window) start({0.5, false});
-        f.window->txtOutputName->setText(name);
+        f.window->ui().txtOutputName->setText(name);
         convert();
         EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(6));
         ASSERT_GE(f.dialogs.calls.size(), 2u);
@@ -443,7 +444,7 @@ TEST_F(Rebuild, ExistingTargetIsReplacedOnYesAndUntouchedOnNo) {
 
 TEST_F(Rebuild, MissingSourceIsRefused) {
     start({0.5, false});
-    f.window->txtSourceFile->setText(m_source + ".gone");
+    f.window->ui().txtSourceFile->setText(m_source + ".gone");
     convert();
     EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(6));
     ASSERT_GE(f.dialogs.calls.size(), 2u);
@@ -457,8 +458,8 @@ TEST_F(Rebuild, MissingSourceIsRefused) {
 TEST_F(Rebuild, EmptySettingIsReportedBeforeAnythingIsAskedOrDeleted) {
     start({0.5, false});
     ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
-    QComboBox* const boxes[] = {f.window->cmbOutputWidth, f.window->cmbOutputHeight, f.window->cmbVideoRate,
-                                f.window->cmbAudioRate};
+    QComboBox* const boxes[] = {f.window->ui().cmbOutputWidth, f.window->ui().cmbOutputHeight,
+                                f.window->ui().cmbVideoRate, f.window->ui().cmbAudioRate};
     for (QComboBox* box : boxes) {
         SCOPED_TRACE(box->objectName().toStdString());
         setSettings(96, 72, 300, 64);
@@ -479,8 +480,8 @@ TEST_F(Rebuild, EmptySettingIsReportedBeforeAnythingIsAskedOrDeleted) {
 // each and run nothing.
 TEST_F(Rebuild, SettingsTextRunsNothing) {
     start({0.5, true});
-    f.window->cmbOutputWidth->setEditText("96;touch pwned");
-    f.window->cmbAudioRate->setEditText("64$(touch pwned)");
+    f.window->ui().cmbOutputWidth->setEditText("96;touch pwned");
+    f.window->ui().cmbAudioRate->setEditText("64$(touch pwned)");
     convert();
     EXPECT_FALSE(QFile::exists(target()));
     for (const QString& dir : {f.app.path("tmp"), f.app.path("convkit"), QDir::currentPath()})
@@ -498,10 +499,10 @@ TEST_F(Rebuild, TargetThatIsTheSourceIsReplacedByTheResult) {
 
 TEST_F(Rebuild, ClosingSeparatorOfTheOutputFolderIsRemoved) {
     start({0.5, false});
-    f.window->txtOutput->setText(outDir() + "/");
+    f.window->ui().txtOutput->setText(outDir() + "/");
     convert();
     ASSERT_TRUE(QFile::exists(target()));
-    EXPECT_EQ(f.window->txtOutput->text(), outDir());
+    EXPECT_EQ(f.window->ui().txtOutput->text(), outDir());
 }
 
 // ---- Cancel during each run ----
@@ -536,7 +537,7 @@ TEST_P(RebuildCancel, LeavesNoToolNoIntermediateFilesAndAnEmptyPlayer) {
                   .arg(c.match, q(tool + ".real"))
                   .toUtf8()));
     ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    w.outputMediaPlayer->setFileName(m_source);
+    w.ui().outputMediaPlayer->setFileName(m_source);
 
     QString commandLine, folder;
     int step = 0;
@@ -749,18 +750,18 @@ TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
     WindowFixture f;
     frmPaint& w = f.open();
     if (c.typed) {
-        w.txtSourceFile->setText(source);
+        w.ui().txtSourceFile->setText(source);
     } else {
         f.dialogs.fileAnswers.push_back({true, source, 0});
         w.cmdBrowseSource_Click();
         ASSERT_EQ(w.sourceKind, "open");
     }
-    w.txtOutput->setText(files.path());
-    w.txtOutputName->setText("out");
-    for (auto [box, value] : {std::pair{w.cmbOutputWidth, "96"},
-                              {w.cmbOutputHeight, "72"},
-                              {w.cmbVideoRate, "300"},
-                              {w.cmbAudioRate, "64"}})
+    w.ui().txtOutput->setText(files.path());
+    w.ui().txtOutputName->setText("out");
+    for (auto [box, value] : {std::pair{w.ui().cmbOutputWidth, "96"},
+                              {w.ui().cmbOutputHeight, "72"},
+                              {w.ui().cmbVideoRate, "300"},
+                              {w.ui().cmbAudioRate, "64"}})
         box->setEditText(value);
     f.dialogs.msgAnswers = {dlg::Yes};
     w.cmdExtractFrames_Click();

@@ -110,7 +110,8 @@ TEST(VideoIniRecords, ReadWriteAndReplaceRecordZeroKeepingPresets) {
 TEST(OutputSettingsPanel, EveryBoxRefusesWhatIsNotAPositiveNumber) {
     WindowFixture f;
     frmPaint& w = f.open();
-    for (QComboBox* box : {w.cmbAudioRate, w.cmbVideoRate, w.cmbOutputWidth, w.cmbOutputHeight}) {
+    for (QComboBox* box :
+         {w.ui().cmbAudioRate, w.ui().cmbVideoRate, w.ui().cmbOutputWidth, w.ui().cmbOutputHeight}) {
         for (const char* bad : {"abc", "-5"}) {
             f.dialogs.msgAnswers.push_back(dlg::OK);
             type(box, bad);
@@ -119,13 +120,13 @@ TEST(OutputSettingsPanel, EveryBoxRefusesWhatIsNotAPositiveNumber) {
             ASSERT_FALSE(f.dialogs.calls.empty());
             EXPECT_EQ(f.dialogs.calls.back().text, w.getErrorMsg(0));
             EXPECT_EQ(f.dialogs.calls.back().style, dlg::OKOnly + dlg::Exclamation);
-            EXPECT_EQ(f.dialogs.calls.back().title, w.appTitle);
+            EXPECT_EQ(f.dialogs.calls.back().title, w.appTitle());
         }
     }
     const size_t shown = f.dialogs.calls.size();
-    type(w.cmbVideoRate, "-0.4");
-    leave(w.cmbVideoRate);
-    EXPECT_EQ(w.cmbVideoRate->currentText(), "-0.4");
+    type(w.ui().cmbVideoRate, "-0.4");
+    leave(w.ui().cmbVideoRate);
+    EXPECT_EQ(w.ui().cmbVideoRate->currentText(), "-0.4");
     EXPECT_EQ(f.dialogs.calls.size(), shown);
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
@@ -133,61 +134,61 @@ TEST(OutputSettingsPanel, EveryBoxRefusesWhatIsNotAPositiveNumber) {
 TEST(OutputSettingsPanel, LeavingTheBoxesAppliesTheirRules) {
     WindowFixture f;
     frmPaint& w = f.open();
-    type(w.cmbAudioRate, "97");
-    leave(w.cmbAudioRate);
-    EXPECT_EQ(w.cmbAudioRate->currentText(), "128");
+    type(w.ui().cmbAudioRate, "97");
+    leave(w.ui().cmbAudioRate);
+    EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "128");
 
     // Without 4:3 each size box evens both sizes and derives nothing.
-    type(w.cmbOutputWidth, "321");
-    type(w.cmbOutputHeight, "241");
-    leave(w.cmbOutputWidth);
-    EXPECT_EQ(w.cmbOutputWidth->currentText(), "322");
-    EXPECT_EQ(w.cmbOutputHeight->currentText(), "242");
+    type(w.ui().cmbOutputWidth, "321");
+    type(w.ui().cmbOutputHeight, "241");
+    leave(w.ui().cmbOutputWidth);
+    EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "322");
+    EXPECT_EQ(w.ui().cmbOutputHeight->currentText(), "242");
 
-    w.chkAspectRatio->setChecked(true);                  // derives the height from the width at once
-    EXPECT_EQ(w.cmbOutputHeight->currentText(), "242");  // 322 / 4 * 3 = 241.5 -> 242
+    w.ui().chkAspectRatio->setChecked(true);                  // derives the height from the width at once
+    EXPECT_EQ(w.ui().cmbOutputHeight->currentText(), "242");  // 322 / 4 * 3 = 241.5 -> 242
     struct Case {
         QComboBox* box;
         const char* typed;
         const char* width;
         const char* height;
     };
-    const Case cases[] = {{w.cmbOutputWidth, "350", "350", "262"},
-                          {w.cmbOutputWidth, "354", "354", "266"},
-                          {w.cmbOutputWidth, "100", "100", "76"},
-                          {w.cmbOutputHeight, "100", "134", "100"},
-                          {w.cmbOutputHeight, "80", "108", "80"}};
+    const Case cases[] = {{w.ui().cmbOutputWidth, "350", "350", "262"},
+                          {w.ui().cmbOutputWidth, "354", "354", "266"},
+                          {w.ui().cmbOutputWidth, "100", "100", "76"},
+                          {w.ui().cmbOutputHeight, "100", "134", "100"},
+                          {w.ui().cmbOutputHeight, "80", "108", "80"}};
     for (const Case& c : cases) {
         type(c.box, c.typed);
         leave(c.box);
-        EXPECT_EQ(w.cmbOutputWidth->currentText(), c.width) << c.typed;
-        EXPECT_EQ(w.cmbOutputHeight->currentText(), c.height) << c.typed;
+        EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), c.width) << c.typed;
+        EXPECT_EQ(w.ui().cmbOutputHeight->currentText(), c.height) << c.typed;
     }
 
     // Checking 4:3 with both boxes empty changes nothing.
-    w.chkAspectRatio->setChecked(false);
-    type(w.cmbOutputWidth, "");
-    type(w.cmbOutputHeight, "");
-    w.chkAspectRatio->setChecked(true);
-    EXPECT_EQ(w.cmbOutputWidth->currentText(), "");
-    EXPECT_EQ(w.cmbOutputHeight->currentText(), "");
+    w.ui().chkAspectRatio->setChecked(false);
+    type(w.ui().cmbOutputWidth, "");
+    type(w.ui().cmbOutputHeight, "");
+    w.ui().chkAspectRatio->setChecked(true);
+    EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "");
+    EXPECT_EQ(w.ui().cmbOutputHeight->currentText(), "");
 }
 
 TEST(OutputSettingsPanel, EnterRunsTheRuleOnlyForAnAcceptedValue) {
     WindowFixture f;
     frmPaint& w = f.open();
-    type(w.cmbAudioRate, "100");
-    QTest::keyClick(w.cmbAudioRate, Qt::Key_Return);
-    EXPECT_EQ(w.cmbAudioRate->currentText(), "128");
+    type(w.ui().cmbAudioRate, "100");
+    QTest::keyClick(w.ui().cmbAudioRate, Qt::Key_Return);
+    EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "128");
     EXPECT_TRUE(f.dialogs.calls.empty());
 
     f.dialogs.msgAnswers.push_back(dlg::OK);
-    w.chkAspectRatio->setChecked(true);
-    type(w.cmbOutputHeight, "90");
-    type(w.cmbOutputWidth, "x1");
-    QTest::keyClick(w.cmbOutputWidth, Qt::Key_Return);
-    EXPECT_EQ(w.cmbOutputWidth->currentText(), "");
-    EXPECT_EQ(w.cmbOutputHeight->currentText(), "90");  // no rule ran
+    w.ui().chkAspectRatio->setChecked(true);
+    type(w.ui().cmbOutputHeight, "90");
+    type(w.ui().cmbOutputWidth, "x1");
+    QTest::keyClick(w.ui().cmbOutputWidth, Qt::Key_Return);
+    EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "");
+    EXPECT_EQ(w.ui().cmbOutputHeight->currentText(), "90");  // no rule ran
     EXPECT_EQ(f.dialogs.calls.size(), 1u);
 }
 
@@ -201,14 +202,14 @@ TEST(OutputSettingsFile, AFirstStartCreatesTheFileAndLeavesTheBoxesEmpty) {
         }
         frmPaint& w = f.open();
         EXPECT_EQ(testenv::readFile(ini), "---\r\n");
-        EXPECT_EQ(w.cmbAudioRate->currentText(), "");
-        EXPECT_EQ(w.cmbOutputWidth->currentText(), "");
-        EXPECT_EQ(w.cmbOutputWidth->count(), 5);
+        EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "");
+        EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "");
+        EXPECT_EQ(w.ui().cmbOutputWidth->count(), 5);
         QStringList videoRates;
-        for (int i = 0; i < w.cmbVideoRate->count(); ++i) videoRates << w.cmbVideoRate->itemText(i);
+        for (int i = 0; i < w.ui().cmbVideoRate->count(); ++i) videoRates << w.ui().cmbVideoRate->itemText(i);
         EXPECT_EQ(videoRates, (QStringList{"30", "50", "100", "300", "600"}))
             << "every listed rate is one the tools take";
-        EXPECT_FALSE(w.chkAspectRatio->isChecked());
+        EXPECT_FALSE(w.ui().chkAspectRatio->isChecked());
         EXPECT_EQ(w.processRecord.waitSliceMs, 100);
         EXPECT_FALSE(w.processRecord.logEnabled);
         EXPECT_EQ(w.processRecord.workingFolder, f.app.path("tmp"));
@@ -221,13 +222,13 @@ TEST(OutputSettingsFile, StoredDefaultsAreLoadedAndTheSizeFollowsFourThirds) {
                                     "64", "10", "80", "60", "1", "0", "0"});
     ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), stored));
     frmPaint& w = f.open();
-    EXPECT_EQ(w.cmbAudioRate->currentText(), "128");
-    EXPECT_EQ(w.cmbVideoRate->currentText(), "300");
-    EXPECT_EQ(w.cmbOutputWidth->currentText(), "320");
-    EXPECT_EQ(w.cmbOutputHeight->currentText(), "240");  // derived from the width, not the stored 100
-    EXPECT_FALSE(w.chkSameFolder->isChecked());
-    EXPECT_EQ(w.txtOutput->text(), "/films/out dir");
-    EXPECT_TRUE(w.chkAspectRatio->isChecked());
+    EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "128");
+    EXPECT_EQ(w.ui().cmbVideoRate->currentText(), "300");
+    EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "320");
+    EXPECT_EQ(w.ui().cmbOutputHeight->currentText(), "240");  // derived from the width, not the stored 100
+    EXPECT_FALSE(w.ui().chkSameFolder->isChecked());
+    EXPECT_EQ(w.ui().txtOutput->text(), "/films/out dir");
+    EXPECT_TRUE(w.ui().chkAspectRatio->isChecked());
     EXPECT_EQ(testenv::readFile(f.app.path("video.ini")), stored);  // start-up writes nothing
 }
 
@@ -235,10 +236,10 @@ TEST(OutputSettingsFile, ACutShortRecordLoadsWhatItHas) {
     WindowFixture f;
     ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), crlf({"64", "50", "160"})));
     frmPaint& w = f.open();
-    EXPECT_EQ(w.cmbAudioRate->currentText(), "64");
-    EXPECT_EQ(w.cmbOutputWidth->currentText(), "160");
-    EXPECT_EQ(w.cmbOutputHeight->currentText(), "");
-    EXPECT_FALSE(w.chkSameFolder->isChecked());
+    EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "64");
+    EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "160");
+    EXPECT_EQ(w.ui().cmbOutputHeight->currentText(), "");
+    EXPECT_FALSE(w.ui().chkSameFolder->isChecked());
 }
 
 TEST(OutputSettingsFile, SetAsDefaultWritesRecordZeroAndKeepsThePresets) {
@@ -247,21 +248,21 @@ TEST(OutputSettingsFile, SetAsDefaultWritesRecordZeroAndKeepsThePresets) {
                               "128", "30",   "160", "120", "0",  "/out", "1", "1"};
     ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), crlf(QStringList{"---"} + presets)));
     frmPaint& w = f.open();
-    type(w.cmbAudioRate, "64");
-    type(w.cmbVideoRate, "100");
-    type(w.cmbOutputWidth, "240");
-    type(w.cmbOutputHeight, "180");
-    w.txtOutput->setText("/films");
-    w.chkSameFolder->setChecked(true);
+    type(w.ui().cmbAudioRate, "64");
+    type(w.ui().cmbVideoRate, "100");
+    type(w.ui().cmbOutputWidth, "240");
+    type(w.ui().cmbOutputHeight, "180");
+    w.ui().txtOutput->setText("/films");
+    w.ui().chkSameFolder->setChecked(true);
     w.cmdSaveDefaults_Click();
     QStringList kept = presets;
     kept[1] = "64";  // written back without blanks
     EXPECT_EQ(testenv::readFile(f.app.path("video.ini")),
               crlf(QStringList{"64", "100", "240", "180", "1", "0", "0"} + kept));
 
-    w.chkSameFolder->setChecked(false);
-    w.txtOutput->setText("/films/new");
-    w.chkAspectRatio->setChecked(true);
+    w.ui().chkSameFolder->setChecked(false);
+    w.ui().txtOutput->setText("/films/new");
+    w.ui().chkAspectRatio->setChecked(true);
     w.cmdSaveDefaults_Click();
     EXPECT_EQ(testenv::readFile(f.app.path("video.ini")),
               crlf(QStringList{"64", "100", "240", "180", "0", "/films/new", "0", "1"} + kept));
@@ -280,7 +281,7 @@ TEST(OutputSettingsFile, SetAsDefaultThatCannotWriteNamesTheFile) {
     QFile::remove(ini);
     ASSERT_TRUE(
         QDir().mkpath(ini));  // a folder where the file should be: neither readable nor writable as one
-    type(w.cmbAudioRate, "64");
+    type(w.ui().cmbAudioRate, "64");
     w.cmdSaveDefaults_Click();
     ASSERT_EQ(f.dialogs.calls.size(), 1u);
     EXPECT_TRUE(f.dialogs.calls.back().text.startsWith(w.getErrorMsg(16)));

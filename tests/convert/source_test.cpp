@@ -43,50 +43,50 @@ TEST(SourcePaths, FolderBaseNameAndExtension) {
 TEST(SourceBrowse, APickedSourceSetsTheTargetAndEnablesTheWork) {
     WindowFixture f;
     frmPaint& w = f.open();
-    w.cmdExtractFrames->setEnabled(false);
-    w.txtOutput->setText("/old");
-    w.txtOutputName->setText("old");
+    w.ui().cmdExtractFrames->setEnabled(false);
+    w.ui().txtOutput->setText("/old");
+    w.ui().txtOutputName->setText("old");
     f.dialogs.fileAnswers.push_back({true, "/films/my.clip.mpg", 0});
     w.cmdBrowseSource_Click();
     ASSERT_EQ(f.dialogs.calls.size(), 1u);
     EXPECT_EQ(f.dialogs.calls[0].kind, "open");
     EXPECT_EQ(f.dialogs.calls[0].title, w.getInterfaceStr(85));
     EXPECT_EQ(f.dialogs.calls[0].filter, "MPEG (*.mpg,*.mpeg)|*.mpg;*.mpeg;*.MPG;*.MPEG");
-    EXPECT_EQ(w.txtSourceFile->text(), "/films/my.clip.mpg");
-    EXPECT_EQ(w.txtOutput->text(), "");  // both options off: the target is emptied
-    EXPECT_EQ(w.txtOutputName->text(), "");
-    EXPECT_TRUE(w.cmdExtractFrames->isEnabled());
-    EXPECT_TRUE(w.cmdConvert->isEnabled());
-    EXPECT_FALSE(w.cmdSaveFrame->isEnabled());
+    EXPECT_EQ(w.ui().txtSourceFile->text(), "/films/my.clip.mpg");
+    EXPECT_EQ(w.ui().txtOutput->text(), "");  // both options off: the target is emptied
+    EXPECT_EQ(w.ui().txtOutputName->text(), "");
+    EXPECT_TRUE(w.ui().cmdExtractFrames->isEnabled());
+    EXPECT_TRUE(w.ui().cmdConvert->isEnabled());
+    EXPECT_FALSE(w.ui().cmdSaveFrame->isEnabled());
     EXPECT_EQ(w.sourceKind, "open");
 
     // Both options on; a file in the root gives "/" as its folder.
-    w.chkSameFolder->setChecked(true);
-    w.chkSameName->setChecked(true);
+    w.ui().chkSameFolder->setChecked(true);
+    w.ui().chkSameName->setChecked(true);
     f.dialogs.fileAnswers.push_back({true, "/clip.mpeg", 0});
     w.cmdBrowseSource_Click();
     EXPECT_EQ(f.dialogs.calls[1].fileName, "/films/my.clip.mpg");  // the dialog kept its last name
-    EXPECT_EQ(w.txtOutput->text(), "/");
-    EXPECT_EQ(w.txtOutputName->text(), "clip");
+    EXPECT_EQ(w.ui().txtOutput->text(), "/");
+    EXPECT_EQ(w.ui().txtOutputName->text(), "clip");
 
     // Cancel changes nothing.
     f.dialogs.fileAnswers.push_back({false, QString(), 0});
     w.cmdBrowseSource_Click();
-    EXPECT_EQ(w.txtSourceFile->text(), "/clip.mpeg");
-    EXPECT_EQ(w.txtOutput->text(), "/");
+    EXPECT_EQ(w.ui().txtSourceFile->text(), "/clip.mpeg");
+    EXPECT_EQ(w.ui().txtOutput->text(), "/");
 }
 
 TEST(SourceBrowse, ANameWithoutExtensionFallsBackWithoutChangingTheKind) {
     WindowFixture f;
     frmPaint& w = f.open();
-    w.chkSameName->setChecked(true);
+    w.ui().chkSameName->setChecked(true);
     w.frameCount = 3;
-    w.cmdExtractFrames->setEnabled(false);
+    w.ui().cmdExtractFrames->setEnabled(false);
     f.dialogs.fileAnswers.push_back({true, "/films/clip", 0});
     w.cmdBrowseSource_Click();
-    EXPECT_EQ(w.txtSourceFile->text(), "/films/clip");
-    EXPECT_TRUE(w.cmdExtractFrames->isEnabled());
-    EXPECT_FALSE(w.cmdSaveFrame->isEnabled());
+    EXPECT_EQ(w.ui().txtSourceFile->text(), "/films/clip");
+    EXPECT_TRUE(w.ui().cmdExtractFrames->isEnabled());
+    EXPECT_FALSE(w.ui().cmdSaveFrame->isEnabled());
     EXPECT_EQ(w.sourceKind, "");
 }
 
@@ -95,73 +95,73 @@ TEST(SourceTyped, AMissingFileIsReportedAndAnExistingOneDerivesTheTarget) {
     frmPaint& w = f.open();
     const QString movie = f.app.path("films dir/it's.mpg");
     ASSERT_TRUE(testenv::writeFile(movie, "movie"));
-    w.chkSameFolder->setChecked(true);
-    w.chkSameName->setChecked(true);
-    w.chkPlayerEnable->setChecked(true);
+    w.ui().chkSameFolder->setChecked(true);
+    w.ui().chkSameName->setChecked(true);
+    w.ui().chkPlayerEnable->setChecked(true);
 
-    w.txtSourceFile->setText(movie);
-    leave(w.txtSourceFile);
-    EXPECT_EQ(w.txtOutput->text(), f.app.path("films dir"));
-    EXPECT_EQ(w.txtOutputName->text(), "it's");
-    EXPECT_EQ(w.MediaPlayer->fileName(), movie);
+    w.ui().txtSourceFile->setText(movie);
+    leave(w.ui().txtSourceFile);
+    EXPECT_EQ(w.ui().txtOutput->text(), f.app.path("films dir"));
+    EXPECT_EQ(w.ui().txtOutputName->text(), "it's");
+    EXPECT_EQ(w.ui().MediaPlayer->fileName(), movie);
     EXPECT_EQ(w.sourceKind, "");
     EXPECT_TRUE(f.dialogs.calls.empty());
 
     f.dialogs.msgAnswers.push_back(dlg::OK);
-    w.txtSourceFile->setText(movie + ".gone");
-    leave(w.txtSourceFile);
+    w.ui().txtSourceFile->setText(movie + ".gone");
+    leave(w.ui().txtSourceFile);
     EXPECT_EQ(f.dialogs.messages(), QStringList{w.getErrorMsg(14)});
     EXPECT_EQ(f.dialogs.calls[0].style, dlg::OKOnly + dlg::Critical);
-    EXPECT_EQ(w.txtSourceFile->text(), movie + ".gone");
-    EXPECT_EQ(w.txtOutput->text(), "");
-    EXPECT_EQ(w.txtOutputName->text(), "");
-    EXPECT_EQ(w.MediaPlayer->fileName(), "");
+    EXPECT_EQ(w.ui().txtSourceFile->text(), movie + ".gone");
+    EXPECT_EQ(w.ui().txtOutput->text(), "");
+    EXPECT_EQ(w.ui().txtOutputName->text(), "");
+    EXPECT_EQ(w.ui().MediaPlayer->fileName(), "");
 
-    w.txtSourceFile->clear();
-    leave(w.txtSourceFile);
+    w.ui().txtSourceFile->clear();
+    leave(w.ui().txtSourceFile);
     EXPECT_EQ(f.dialogs.calls.size(), 1u);
 }
 
 TEST(SourceOptions, SameFolderAndPlayerBoxes) {
     WindowFixture f;
     frmPaint& w = f.open();
-    w.txtOutput->setText("/typed");
-    w.chkSameFolder->setChecked(true);  // no source: emptied and locked
-    EXPECT_EQ(w.txtOutput->text(), "");
-    EXPECT_FALSE(w.txtOutput->isEnabled());
-    w.txtOutput->setText("/kept");
-    w.chkSameFolder->setChecked(false);
-    EXPECT_TRUE(w.txtOutput->isEnabled());
-    EXPECT_EQ(w.txtOutput->text(), "/kept");
+    w.ui().txtOutput->setText("/typed");
+    w.ui().chkSameFolder->setChecked(true);  // no source: emptied and locked
+    EXPECT_EQ(w.ui().txtOutput->text(), "");
+    EXPECT_FALSE(w.ui().txtOutput->isEnabled());
+    w.ui().txtOutput->setText("/kept");
+    w.ui().chkSameFolder->setChecked(false);
+    EXPECT_TRUE(w.ui().txtOutput->isEnabled());
+    EXPECT_EQ(w.ui().txtOutput->text(), "/kept");
 
     const QString movie = f.app.path("src/clip.mpg");
     ASSERT_TRUE(testenv::writeFile(movie, "movie"));
-    w.txtSourceFile->setText(movie);
-    w.chkSameFolder->setChecked(true);
-    EXPECT_EQ(w.txtOutput->text(), f.app.path("src"));
+    w.ui().txtSourceFile->setText(movie);
+    w.ui().chkSameFolder->setChecked(true);
+    EXPECT_EQ(w.ui().txtOutput->text(), f.app.path("src"));
 
     // The player box off: a browse leaves the player alone; on: it takes the current source.
     f.dialogs.fileAnswers.push_back({true, movie, 0});
     w.cmdBrowseSource_Click();
-    EXPECT_EQ(w.MediaPlayer->fileName(), "");
-    w.chkPlayerEnable->setChecked(true);
-    EXPECT_TRUE(w.MediaPlayer->isEnabled());
-    EXPECT_EQ(w.MediaPlayer->fileName(), movie);
-    w.chkPlayerEnable->setChecked(false);
-    EXPECT_FALSE(w.MediaPlayer->isEnabled());
-    EXPECT_EQ(w.MediaPlayer->fileName(), "");
+    EXPECT_EQ(w.ui().MediaPlayer->fileName(), "");
+    w.ui().chkPlayerEnable->setChecked(true);
+    EXPECT_TRUE(w.ui().MediaPlayer->isEnabled());
+    EXPECT_EQ(w.ui().MediaPlayer->fileName(), movie);
+    w.ui().chkPlayerEnable->setChecked(false);
+    EXPECT_FALSE(w.ui().MediaPlayer->isEnabled());
+    EXPECT_EQ(w.ui().MediaPlayer->fileName(), "");
 }
 
 TEST(OutputFolderBrowse, AChosenFolderIsTakenAndCancelEmptiesTheBox) {
     WindowFixture f;
     frmPaint& w = f.open();
-    w.chkSameFolder->setChecked(true);  // the button works while the box is locked
+    w.ui().chkSameFolder->setChecked(true);  // the button works while the box is locked
     f.dialogs.folderAnswers.push_back({true, "/films/out"});
-    w.cmdBrowseOutput->click();
-    EXPECT_EQ(w.txtOutput->text(), "/films/out");
+    w.ui().cmdBrowseOutput->click();
+    EXPECT_EQ(w.ui().txtOutput->text(), "/films/out");
     EXPECT_EQ(f.dialogs.calls.back().kind, "folder");
     EXPECT_EQ(f.dialogs.calls.back().title, w.getInterfaceStr(84));
     f.dialogs.folderAnswers.push_back({false, QString()});
-    w.cmdBrowseOutput->click();
-    EXPECT_EQ(w.txtOutput->text(), "");
+    w.ui().cmdBrowseOutput->click();
+    EXPECT_EQ(w.ui().txtOutput->text(), "");
 }

@@ -75,13 +75,13 @@ TEST(EndToEnd, DrawOnFrameThreeSaveAndConvert) {
 
     // Choose the movie and where the result goes.
     f.dialogs.fileAnswers.push_back({true, movie, 0});
-    QTest::mouseClick(w.cmdBrowseSource, Qt::LeftButton);
-    w.txtOutput->setText(files.path());
-    w.txtOutputName->setText("edited");
+    QTest::mouseClick(w.ui().cmdBrowseSource, Qt::LeftButton);
+    w.ui().txtOutput->setText(files.path());
+    w.ui().txtOutputName->setText("edited");
 
     // Extract: "this takes a while" Yes.
     f.dialogs.msgAnswers = {dlg::Yes};
-    QTest::mouseClick(w.cmdExtractFrames, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cmdExtractFrames, Qt::LeftButton);
     ASSERT_TRUE(w.framesReady) << f.dialogs.messages().join("\n").toStdString();
     ASSERT_EQ(w.frameCount, 25);
 
@@ -89,34 +89,35 @@ TEST(EndToEnd, DrawOnFrameThreeSaveAndConvert) {
     const double thumb = strip::thumbWidth(QSize(160, 120));
     const QPoint cell3(toPixels(qRound(strip::cellLeft(3, thumb) + thumb / 2)),
                        toPixels(strip::Top + strip::ThumbHeight / 2));
-    QTest::mouseClick(w.surface, Qt::LeftButton, {}, cell3);
+    QTest::mouseClick(w.ui().surface, Qt::LeftButton, {}, cell3);
     ASSERT_EQ(w.currentFrame, 3);
 
     // Red, the widest pen, the rectangle tool; then draw.
-    QTest::mousePress(w.lblColor[kRedSwatch], Qt::LeftButton);
-    QTest::mousePress(w.fraLineWidth, Qt::LeftButton, {}, QPoint(toPixels(400), toPixels(1000)));
+    QTest::mousePress(w.ui().lblColor[kRedSwatch], Qt::LeftButton);
+    QTest::mousePress(w.ui().fraLineWidth, Qt::LeftButton, {}, QPoint(toPixels(400), toPixels(1000)));
     ASSERT_EQ(w.brushSize, 7);
-    QTest::mouseClick(w.optTools[kRectangleTool], Qt::LeftButton);
+    QTest::mouseClick(w.ui().optTools[kRectangleTool], Qt::LeftButton);
     const QRect box(30, 30, 100, 60);
-    const QPoint origin = w.picPaint->contentsRect().topLeft();
-    QTest::mousePress(w.picPaint, Qt::LeftButton, {}, origin + box.topLeft());
+    const QPoint origin = w.ui().picPaint->contentsRect().topLeft();
+    QTest::mousePress(w.ui().picPaint, Qt::LeftButton, {}, origin + box.topLeft());
     QMouseEvent drag(QEvent::MouseMove, origin + box.bottomRight(),
-                     w.picPaint->mapToGlobal(origin + box.bottomRight()), Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(w.picPaint, &drag);
-    QTest::mouseRelease(w.picPaint, Qt::LeftButton, {}, origin + box.bottomRight());
+                     w.ui().picPaint->mapToGlobal(origin + box.bottomRight()), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(w.ui().picPaint, &drag);
+    QTest::mouseRelease(w.ui().picPaint, Qt::LeftButton, {}, origin + box.bottomRight());
     ASSERT_TRUE(w.frameDirty);
-    ASSERT_GT(redAlongTop(w.picPaint->surface().image(), box), 50);
+    ASSERT_GT(redAlongTop(w.ui().picPaint->surface().image(), box), 50);
 
     // Save it into the sequence, then convert at the movie's own size.
-    QTest::mouseClick(w.cmdSaveFrame, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cmdSaveFrame, Qt::LeftButton);
     ASSERT_FALSE(w.frameDirty);
     ASSERT_TRUE(w.isEditted);
-    w.cmbAudioRate->setEditText("128");
-    w.cmbVideoRate->setEditText("600");
-    w.cmbOutputWidth->setEditText("160");
-    w.cmbOutputHeight->setEditText("120");
+    w.ui().cmbAudioRate->setEditText("128");
+    w.ui().cmbVideoRate->setEditText("600");
+    w.ui().cmbOutputWidth->setEditText("160");
+    w.ui().cmbOutputHeight->setEditText("120");
     f.dialogs.msgAnswers = {dlg::Yes};
-    QTest::mouseClick(w.cmdConvert, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cmdConvert, Qt::LeftButton);
     const QString result = files.filePath("edited.mpg");
     ASSERT_TRUE(QFile::exists(result)) << f.dialogs.messages().join("\n").toStdString();
 

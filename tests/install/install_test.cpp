@@ -214,34 +214,35 @@ TEST_F(InstalledSuite, ReadOnlyInstallationExtractsConvertsCutsAndSaves) {
         EXPECT_TRUE(QFileInfo(paths.workDir() + "/ipb.ctl").isFile());
 
         dialogs.fileAnswers.push_back({true, movie, 0});
-        QTest::mouseClick(w.cmdBrowseSource, Qt::LeftButton);
-        w.txtOutput->setText(files.path());
-        w.txtOutputName->setText("edited");
+        QTest::mouseClick(w.ui().cmdBrowseSource, Qt::LeftButton);
+        w.ui().txtOutput->setText(files.path());
+        w.ui().txtOutputName->setText("edited");
         dialogs.msgAnswers = {dlg::Yes};
-        QTest::mouseClick(w.cmdExtractFrames, Qt::LeftButton);
+        QTest::mouseClick(w.ui().cmdExtractFrames, Qt::LeftButton);
         ASSERT_TRUE(w.framesReady) << dialogs.messages().join("\n").toStdString();
         EXPECT_EQ(w.frameCount, 15);
         EXPECT_TRUE(QFileInfo(paths.workDir() + "/f14.bmp").isFile());
 
         // A pencil stroke on the frame, saved into the sequence: the conversion re-encodes the frames.
-        const QPoint origin = w.picPaint->contentsRect().topLeft();
-        QTest::mousePress(w.picPaint, Qt::LeftButton, {}, origin + QPoint(20, 20));
+        const QPoint origin = w.ui().picPaint->contentsRect().topLeft();
+        QTest::mousePress(w.ui().picPaint, Qt::LeftButton, {}, origin + QPoint(20, 20));
         QMouseEvent drag(QEvent::MouseMove, origin + QPoint(80, 60),
-                         w.picPaint->mapToGlobal(origin + QPoint(80, 60)), Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(w.picPaint, &drag);
-        QTest::mouseRelease(w.picPaint, Qt::LeftButton, {}, origin + QPoint(80, 60));
+                         w.ui().picPaint->mapToGlobal(origin + QPoint(80, 60)), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(w.ui().picPaint, &drag);
+        QTest::mouseRelease(w.ui().picPaint, Qt::LeftButton, {}, origin + QPoint(80, 60));
         ASSERT_TRUE(w.frameDirty);
-        QTest::mouseClick(w.cmdSaveFrame, Qt::LeftButton);
+        QTest::mouseClick(w.ui().cmdSaveFrame, Qt::LeftButton);
         ASSERT_TRUE(w.isEditted);
 
-        w.cmbAudioRate->setEditText("64");
-        w.cmbVideoRate->setEditText("300");
-        w.cmbOutputWidth->setEditText("160");
-        w.cmbOutputHeight->setEditText("120");
-        QTest::mouseClick(w.cmdSaveDefaults, Qt::LeftButton);
+        w.ui().cmbAudioRate->setEditText("64");
+        w.ui().cmbVideoRate->setEditText("300");
+        w.ui().cmbOutputWidth->setEditText("160");
+        w.ui().cmbOutputHeight->setEditText("120");
+        QTest::mouseClick(w.ui().cmdSaveDefaults, Qt::LeftButton);
         EXPECT_TRUE(testenv::readFile(paths.dataFile("video.ini")).startsWith("64\r\n300\r\n160\r\n120\r\n"));
         dialogs.msgAnswers = {dlg::Yes};
-        QTest::mouseClick(w.cmdConvert, Qt::LeftButton);
+        QTest::mouseClick(w.ui().cmdConvert, Qt::LeftButton);
         const QString result = files.filePath("edited.mpg");
         ASSERT_TRUE(QFile::exists(result)) << dialogs.messages().join("\n").toStdString();
         EXPECT_EQ(testenv::probe(result, "stream=codec_name").split('\n'),

@@ -185,13 +185,13 @@ TEST(TextsFit, MovieEditorWindowsInEveryLanguage) {
         settle(&w);
         FitCheck check;
         for (int tab = 0; tab < 3; ++tab) {
-            w.LightTab1->setActiveTab(tab);
+            w.ui().LightTab1->setActiveTab(tab);
             QApplication::processEvents();
             check.window(&w);
         }
         // The preview button's caption while playing.
-        w.cmbPreviewOutput->setText(w.getInterfaceStr(51));
-        check.button(w.cmbPreviewOutput);
+        w.ui().cmbPreviewOutput->setText(w.getInterfaceStr(51));
+        check.button(w.ui().cmbPreviewOutput);
         EXPECT_TRUE(check.misfits().isEmpty()) << report(check.misfits());
 
         FitCheck presets;

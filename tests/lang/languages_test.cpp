@@ -85,7 +85,7 @@ TEST(LanguageChoice, EachProgramOpensTheFileItsCodeNames) {
             frmPaint& w = f.open();
             EXPECT_EQ(w.windowTitle().toStdString(), movieFile.toStdString());
             // The tab strip reads the file on its own while the window is built.
-            EXPECT_EQ(w.LightTab1->Caption(0).toStdString(), movieFile.toStdString());
+            EXPECT_EQ(w.ui().LightTab1->Caption(0).toStdString(), movieFile.toStdString());
         }
         const QString audioFile = shippedName(QString::fromUtf8(c.soundloftFile));
         if (!audioFile.isEmpty()) {
@@ -119,17 +119,18 @@ TEST(LanguageChoice, AudioEditorMenuChangesBothPrograms) {
     for (int i = 0; i < soundloft::kLanguageItemCount; ++i) {
         const QString code = QString::fromLatin1(soundloft::kLanguageItems[i].code);
         const QString language = shippedName(shipped::soundloftFile(code));
-        if (!editor.languageItems[i]->isEnabled() || language.isEmpty() || language == "English") continue;
+        if (!editor.ui().languageItems[i]->isEnabled() || language.isEmpty() || language == "English")
+            continue;
         SCOPED_TRACE(language.toStdString());
         ++chosen;
-        editor.languageItems[i]->trigger();
+        editor.ui().languageItems[i]->trigger();
         EXPECT_EQ(f.languageValue(), code);
         EXPECT_NE(editor.windowTitle(), editorEnglish);
         const QString movieCode = shipped::cinemillCode(language);
         if (!movieCode.isEmpty()) {
             EXPECT_EQ(movieEditorTitle(), lang::item(tablesOf(language).interfaceStrings, 23));
         }
-        editor.languageItems[0]->trigger();
+        editor.ui().languageItems[0]->trigger();
         EXPECT_EQ(editor.windowTitle(), editorEnglish);
         EXPECT_EQ(movieEditorTitle(), english);
     }
@@ -159,9 +160,10 @@ TEST(LanguageChoice, MessageBoxButtonsFollowTheLanguage) {
     for (int i = 0; i < soundloft::kLanguageItemCount; ++i) {
         const QString code = QString::fromLatin1(soundloft::kLanguageItems[i].code);
         const QString language = shippedName(shipped::soundloftFile(code));
-        if (!editor.languageItems[i]->isEnabled() || language.isEmpty() || language == "English") continue;
+        if (!editor.ui().languageItems[i]->isEnabled() || language.isEmpty() || language == "English")
+            continue;
         SCOPED_TRACE(language.toStdString());
-        editor.languageItems[i]->trigger();
+        editor.ui().languageItems[i]->trigger();
         if (!lang::qtLocaleOfLanguageFile(language).isEmpty()) {
             EXPECT_NE(yesButtonText(), englishYes);
             ++translated;
@@ -173,7 +175,7 @@ TEST(LanguageChoice, MessageBoxButtonsFollowTheLanguage) {
             frmPaint movieEditor(Services{paths::AppPaths(f.app.dir()), f.registry, f.dialogs});
             EXPECT_EQ(yesButtonText() != englishYes, !lang::qtLocaleOfLanguageFile(language).isEmpty());
         }
-        editor.languageItems[0]->trigger();
+        editor.ui().languageItems[0]->trigger();
         EXPECT_EQ(yesButtonText(), englishYes);
     }
     if (shipped::languages().size() > 1) {

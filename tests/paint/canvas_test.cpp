@@ -60,7 +60,7 @@ TEST(CanvasGate, NothingHappensBeforeFramesExistOrWithOtherButtons) {
     p.w.framesReady = false;
     p.stroke({{10, 10}, {60, 40}});
     EXPECT_EQ(p.image(), before);
-    EXPECT_FALSE(p.w.mnuEditUndo->isEnabled());
+    EXPECT_FALSE(p.w.ui().mnuEditUndo->isEnabled());
 
     p.w.framesReady = true;
     for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
@@ -80,7 +80,7 @@ TEST(CanvasGate, NothingHappensBeforeFramesExistOrWithOtherButtons) {
     p.holdButtons(Qt::LeftButton);
     p.release({10, 10});
     EXPECT_FALSE(p.w.mouseIsDown);
-    EXPECT_TRUE(p.w.mnuEditUndo->isEnabled());
+    EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled());
 }
 
 TEST(ShapeTools, PreviewsEraseThemselvesAndTheFinalShapeStays) {
@@ -206,10 +206,10 @@ TEST(ShapeTools, AClickWithoutMovementStillTakesAnUndoStepAndSetsTheCaption) {
         } else {
             EXPECT_EQ(p.image(), before) << "tool " << tool;  // nothing visible on white
         }
-        EXPECT_TRUE(p.w.mnuEditUndo->isEnabled()) << "tool " << tool;
+        EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled()) << "tool " << tool;
         EXPECT_TRUE(p.w.frameDirty);
         EXPECT_TRUE(p.w.isEditted);
-        EXPECT_EQ(p.w.fraFrameEdittor->title(),
+        EXPECT_EQ(p.w.ui().fraFrameEdittor->title(),
                   p.w.getInterfaceStr(29) + " - " + p.w.getInterfaceStr(30) + " 3");
     }
 }
@@ -236,18 +236,18 @@ TEST(FreehandTools, PencilFollowsThePointerAndEraserPaintsTheBackground) {
 
 TEST(ToolPalette, OnlyALeftPressChoosesAndTheCursorFollows) {
     PaintFixture p;
-    EXPECT_EQ(p.w.picPaint->cursor().shape(), Qt::BitmapCursor);  // pencil.cur from the start
-    QTest::mouseClick(p.w.optTools[paint::Line], Qt::RightButton);
+    EXPECT_EQ(p.w.ui().picPaint->cursor().shape(), Qt::BitmapCursor);  // pencil.cur from the start
+    QTest::mouseClick(p.w.ui().optTools[paint::Line], Qt::RightButton);
     EXPECT_EQ(p.w.currentTool, paint::Pencil);
     // Selecting a button from the keyboard leaves the active tool as it is.
-    p.w.optTools[paint::Rectangle]->setFocus();
-    QTest::keyClick(p.w.optTools[paint::Rectangle], Qt::Key_Space);
+    p.w.ui().optTools[paint::Rectangle]->setFocus();
+    QTest::keyClick(p.w.ui().optTools[paint::Rectangle], Qt::Key_Space);
     EXPECT_EQ(p.w.currentTool, paint::Pencil);
     p.chooseTool(paint::Line);
     EXPECT_EQ(p.w.currentTool, paint::Line);
-    EXPECT_EQ(p.w.picPaint->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(p.w.ui().picPaint->cursor().shape(), Qt::BitmapCursor);
     // A missing cursor file leaves the ordinary pointer.
     ASSERT_TRUE(QFile::remove(p.f.app.path("Cursors/text.cur")));
     p.chooseTool(paint::Text);
-    EXPECT_EQ(p.w.picPaint->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(p.w.ui().picPaint->cursor().shape(), Qt::ArrowCursor);
 }

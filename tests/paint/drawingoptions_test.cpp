@@ -13,28 +13,28 @@
 namespace {
 
 void pressPicker(PaintFixture& p, int xTwips, int yTwips, Qt::MouseButton b = Qt::LeftButton) {
-    QTest::mouseClick(p.w.fraLineWidth, b, {}, QPoint(toPixels(xTwips), toPixels(yTwips)));
+    QTest::mouseClick(p.w.ui().fraLineWidth, b, {}, QPoint(toPixels(xTwips), toPixels(yTwips)));
 }
 
 bool dotIsWhite(const frmPaint& w, int i) {
-    return w.shpDot[i]->styleSheet().contains("background:white");
+    return w.ui().shpDot[i]->styleSheet().contains("background:white");
 }
 
 }  // namespace
 
 TEST(Palette, LeftSetsTheForeColourAndXorPenRightTheFillMiddleNothing) {
     PaintFixture p;
-    QTest::mouseClick(p.w.lblColor[5], Qt::LeftButton);
+    QTest::mouseClick(p.w.ui().lblColor[5], Qt::LeftButton);
     EXPECT_EQ(p.w.foreColor(), QColor(255, 0, 0));
     EXPECT_EQ(p.canvas().drawMode(), DrawMode::Xor);
     EXPECT_EQ(p.canvas().foreColor(), QColor(0, 255, 255));
     EXPECT_EQ(p.w.fillColor(), QColor(Qt::white));
 
-    QTest::mouseClick(p.w.lblColor[13], Qt::RightButton);
+    QTest::mouseClick(p.w.ui().lblColor[13], Qt::RightButton);
     EXPECT_EQ(p.w.fillColor(), QColor(0, 0, 255));
     EXPECT_EQ(p.w.foreColor(), QColor(255, 0, 0));
 
-    QTest::mouseClick(p.w.lblColor[8], Qt::MiddleButton);
+    QTest::mouseClick(p.w.ui().lblColor[8], Qt::MiddleButton);
     EXPECT_EQ(p.w.foreColor(), QColor(255, 0, 0));
     EXPECT_EQ(p.w.fillColor(), QColor(0, 0, 255));
 
@@ -49,24 +49,24 @@ TEST(ColourDialogs, OkTakesTheChosenColourAndCancelKeepsTheBoxs) {
     PaintFixture p;
     // Cancelled before any colour was chosen: the dialog still holds its initial black.
     p.f.dialogs.colorAnswers = {{false, QColor()}, {false, QColor()}};
-    QTest::mouseClick(p.w.lblColor[13], Qt::LeftButton);  // fore colour blue
-    p.w.mnuForeColor->trigger();
-    p.w.mnuFillColor->trigger();
+    QTest::mouseClick(p.w.ui().lblColor[13], Qt::LeftButton);  // fore colour blue
+    p.w.ui().mnuForeColor->trigger();
+    p.w.ui().mnuFillColor->trigger();
     EXPECT_EQ(p.w.foreColor(), QColor(0, 0, 255));
     EXPECT_EQ(p.canvas().foreColor(), QColor(255, 255, 0));  // blue XOR the white canvas
     EXPECT_EQ(p.w.fillColor(), QColor(Qt::white));
 
     p.f.dialogs.colorAnswers = {{true, QColor(255, 0, 0)}, {false, QColor()}};
-    QTest::mouseDClick(p.w.lblFillColor, Qt::LeftButton, {}, QPoint(12, 12));
+    QTest::mouseDClick(p.w.ui().lblFillColor, Qt::LeftButton, {}, QPoint(12, 12));
     EXPECT_EQ(p.w.fillColor(), QColor(255, 0, 0));
-    p.w.mnuForeColor->trigger();  // cancelled while the dialog holds red
+    p.w.ui().mnuForeColor->trigger();  // cancelled while the dialog holds red
     EXPECT_EQ(p.w.foreColor(), QColor(0, 0, 255));
     EXPECT_EQ(p.canvas().foreColor(), QColor(255, 255, 0));
 
     p.f.dialogs.colorAnswers = {{true, QColor(0, 128, 0)}, {true, QColor(128, 0, 128)}};
-    p.w.mnuFillColor->trigger();
+    p.w.ui().mnuFillColor->trigger();
     EXPECT_EQ(p.w.fillColor(), QColor(0, 128, 0));
-    QTest::mouseDClick(p.w.lblForeColor, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseDClick(p.w.ui().lblForeColor, Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(p.w.foreColor(), QColor(128, 0, 128));
     EXPECT_EQ(p.canvas().drawMode(), DrawMode::Xor);
     EXPECT_EQ(p.canvas().foreColor(), QColor(127, 255, 127));
@@ -78,7 +78,7 @@ TEST(PenWidthPicker, CellsByTwipsWithLowerBoundsInside) {
     PaintFixture p;
     pressPicker(p, 400, 700);
     EXPECT_EQ(p.w.brushSize, 5);
-    EXPECT_EQ(p.w.lblDot->pos(), QPoint(toPixels(325), toPixels(650)));
+    EXPECT_EQ(p.w.ui().lblDot->pos(), QPoint(toPixels(325), toPixels(650)));
     EXPECT_TRUE(dotIsWhite(p.w, 5));
     EXPECT_FALSE(dotIsWhite(p.w, 0));
     EXPECT_EQ(p.canvas().drawWidth(), 6);
@@ -106,12 +106,12 @@ TEST(PenWidthPicker, CellsByTwipsWithLowerBoundsInside) {
 
 TEST(BorderStyles, TheCheckMarkMovesAndTheNextLineIsDotted) {
     PaintFixture p;
-    EXPECT_TRUE(p.w.mnuBorderStyleItem[0]->isChecked());
-    p.w.mnuBorderStyleItem[2]->trigger();
+    EXPECT_TRUE(p.w.ui().mnuBorderStyleItem[0]->isChecked());
+    p.w.ui().mnuBorderStyleItem[2]->trigger();
     EXPECT_EQ(p.w.drawStyleIndex, 2);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(p.w.mnuBorderStyleItem[i]->isChecked(), i == 2) << i;
-    p.w.mnuBorderStyleItem[2]->trigger();  // choosing it again keeps it checked
-    EXPECT_TRUE(p.w.mnuBorderStyleItem[2]->isChecked());
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(p.w.ui().mnuBorderStyleItem[i]->isChecked(), i == 2) << i;
+    p.w.ui().mnuBorderStyleItem[2]->trigger();  // choosing it again keeps it checked
+    EXPECT_TRUE(p.w.ui().mnuBorderStyleItem[2]->isChecked());
 
     p.chooseTool(paint::Line);
     p.stroke({{10, 30}, {110, 30}});
@@ -127,36 +127,36 @@ TEST(OpenOutline, APaletteOrPenWidthPressRedrawsItWithTheNewPen) {
     p.chooseTool(paint::Polygon);
     p.stroke({{20, 20}, {80, 20}});
     EXPECT_EQ(p.px(50, 20), 0u);
-    QTest::mouseClick(p.w.lblColor[5], Qt::LeftButton);
+    QTest::mouseClick(p.w.ui().lblColor[5], Qt::LeftButton);
     EXPECT_EQ(p.px(50, 20), 0xff0000u);  // erased in black, drawn again in red
     EXPECT_EQ(p.px(50, 22), 0xffffffu);
     pressPicker(p, 340, 420);  // width 4
     EXPECT_EQ(p.px(50, 20), 0xff0000u);
     EXPECT_EQ(p.px(50, 21), 0xff0000u);
-    QTest::keyClick(p.w.picPaint, Qt::Key_Return);
+    QTest::keyClick(p.w.ui().picPaint, Qt::Key_Return);
     EXPECT_EQ(p.px(50, 21), 0xff0000u);  // closed in copy mode with the wide pen
     EXPECT_EQ(p.px(50, 25), 0xffffffu);
 }
 
 TEST(FontDialog, TheChosenFontGoesToCanvasBoxAndLabelAndACancelKeepsTheColours) {
     PaintFixture p;
-    QTest::mouseClick(p.w.lblColor[13], Qt::LeftButton);
+    QTest::mouseClick(p.w.ui().lblColor[13], Qt::LeftButton);
     QFont chosen("DejaVu Serif", 20);
     chosen.setBold(true);
     p.f.dialogs.fontAnswers = {{true, chosen}};
-    p.w.mnuFont->trigger();
+    p.w.ui().mnuFont->trigger();
     ASSERT_EQ(p.f.dialogs.calls.size(), 1u);
     EXPECT_EQ(p.f.dialogs.calls[0].flags, 0x10103u);
-    EXPECT_EQ(p.w.picPaint->font(), chosen);
-    EXPECT_EQ(p.w.txtText->font(), chosen);
-    EXPECT_EQ(p.w.lblTextSize->font(), chosen);
+    EXPECT_EQ(p.w.ui().picPaint->font(), chosen);
+    EXPECT_EQ(p.w.ui().txtText->font(), chosen);
+    EXPECT_EQ(p.w.ui().lblTextSize->font(), chosen);
     EXPECT_EQ(p.w.foreColor(), QColor(0, 0, 255));
     // The box was refitted to the new font.
-    EXPECT_EQ(p.w.txtText->height(), p.w.lblTextSize->height());
+    EXPECT_EQ(p.w.ui().txtText->height(), p.w.ui().lblTextSize->height());
 
     p.f.dialogs.fontAnswers = {{false, QFont()}};
-    p.w.mnuFont->trigger();
-    EXPECT_EQ(p.w.picPaint->font(), chosen);
+    p.w.ui().mnuFont->trigger();
+    EXPECT_EQ(p.w.ui().picPaint->font(), chosen);
     EXPECT_EQ(p.w.foreColor(), QColor(0, 0, 255));
     EXPECT_EQ(p.canvas().foreColor(), QColor(255, 255, 0));  // still the rubber-band pen of blue
 }
@@ -166,7 +166,7 @@ TEST(EditorMenus, ExitClosesThroughTheClosingRules) {
     p.chooseTool(paint::Line);
     p.stroke({{10, 10}, {50, 10}});
     p.f.dialogs.msgAnswers = {dlg::Cancel};
-    p.w.mnuFileExit->trigger();
+    p.w.ui().mnuFileExit->trigger();
     EXPECT_TRUE(p.w.isVisible());
     ASSERT_EQ(p.f.dialogs.messages().size(), 1);
     EXPECT_EQ(p.f.dialogs.messages()[0], p.w.getPrompt(0));

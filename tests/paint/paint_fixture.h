@@ -23,38 +23,38 @@ public:
         for (int y = 0; y < picture.height(); ++y)
             for (int x = kGreyFrom; x < picture.width(); ++x) picture.setPixel(x, y, grey());
         w.framesReady = true;
-        w.picPaint->surface().setPicture(picture);
+        w.ui().picPaint->surface().setPicture(picture);
         w.ResetUndo();
         w.show();
         w.activateWindow();
         QApplication::setActiveWindow(&w);
         (void)QTest::qWaitForWindowActive(&w);
-        w.picPaint->setFocus();
+        w.ui().picPaint->setFocus();
         QApplication::processEvents();
     }
 
-    Surface& canvas() { return w.picPaint->surface(); }
+    Surface& canvas() { return w.ui().picPaint->surface(); }
     QImage image() { return canvas().image(); }
     QRgb px(int x, int y) { return image().pixel(x, y) & 0xffffff; }
 
     // Canvas pixels to widget positions (the canvas may have a border).
-    QPoint at(int x, int y) const { return QPoint(x, y) + w.picPaint->contentsRect().topLeft(); }
+    QPoint at(int x, int y) const { return QPoint(x, y) + w.ui().picPaint->contentsRect().topLeft(); }
 
     void chooseTool(int index) {
-        QTest::mouseClick(w.optTools[index], Qt::LeftButton);
+        QTest::mouseClick(w.ui().optTools[index], Qt::LeftButton);
         QApplication::processEvents();
     }
     void press(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mousePress(w.picPaint, b, mods, at(p.x(), p.y()));
+        QTest::mousePress(w.ui().picPaint, b, mods, at(p.x(), p.y()));
     }
     void move(QPoint p, Qt::KeyboardModifiers mods = {}) {
         // QTest's move carries the button state of its last press.
-        QMouseEvent e(QEvent::MouseMove, at(p.x(), p.y()), w.picPaint->mapToGlobal(at(p.x(), p.y())),
+        QMouseEvent e(QEvent::MouseMove, at(p.x(), p.y()), w.ui().picPaint->mapToGlobal(at(p.x(), p.y())),
                       Qt::NoButton, m_held, mods);
-        QApplication::sendEvent(w.picPaint, &e);
+        QApplication::sendEvent(w.ui().picPaint, &e);
     }
     void release(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseRelease(w.picPaint, b, mods, at(p.x(), p.y()));
+        QTest::mouseRelease(w.ui().picPaint, b, mods, at(p.x(), p.y()));
     }
     // Press, moves through every point, release at the last one.
     void stroke(const std::vector<QPoint>& points, Qt::KeyboardModifiers mods = {}) {
@@ -67,8 +67,8 @@ public:
     }
     // A real double-click: QTest's double-click sends only the second click's event.
     void doubleClick(QPoint p) {
-        QTest::mouseClick(w.picPaint, Qt::LeftButton, {}, at(p.x(), p.y()));
-        QTest::mouseDClick(w.picPaint, Qt::LeftButton, {}, at(p.x(), p.y()));
+        QTest::mouseClick(w.ui().picPaint, Qt::LeftButton, {}, at(p.x(), p.y()));
+        QTest::mouseDClick(w.ui().picPaint, Qt::LeftButton, {}, at(p.x(), p.y()));
         QApplication::processEvents();
     }
     void holdButtons(Qt::MouseButtons b) { m_held = b; }

@@ -50,7 +50,7 @@ TEST(PolygonTool, EveryCloseTriggerLeavesTheClosedOutlineAndOneUndoStep) {
          [](PaintFixture& p) {
              p.doubleClick({60, 60});
          }},
-        {"Enter on the canvas", [](PaintFixture& p) { QTest::keyClick(p.w.picPaint, Qt::Key_Return); }},
+        {"Enter on the canvas", [](PaintFixture& p) { QTest::keyClick(p.w.ui().picPaint, Qt::Key_Return); }},
         {"another tool", [](PaintFixture& p) { p.chooseTool(paint::Line); }},
         {"the polygon button itself", [](PaintFixture& p) { p.chooseTool(paint::Polygon); }},
     };
@@ -59,12 +59,12 @@ TEST(PolygonTool, EveryCloseTriggerLeavesTheClosedOutlineAndOneUndoStep) {
         const QImage before = p.image();
         openTriangle(p);
         EXPECT_TRUE(p.w.polygonActive) << t.name;
-        EXPECT_FALSE(p.w.mnuEditUndo->isEnabled()) << t.name;  // open edges are no undo step
+        EXPECT_FALSE(p.w.ui().mnuEditUndo->isEnabled()) << t.name;  // open edges are no undo step
         t.close(p);
         QApplication::processEvents();
         EXPECT_FALSE(p.w.polygonActive) << t.name;
         EXPECT_EQ(p.image(), closedTriangle(before)) << t.name;
-        EXPECT_TRUE(p.w.mnuEditUndo->isEnabled()) << t.name;
+        EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled()) << t.name;
         p.w.mnuEditUndo_Click();
         EXPECT_EQ(p.image(), before) << t.name;
     }
@@ -73,15 +73,15 @@ TEST(PolygonTool, EveryCloseTriggerLeavesTheClosedOutlineAndOneUndoStep) {
 TEST(PolygonTool, OtherKeysAndEnterWithoutAnOutlineDoNothing) {
     PaintFixture p;
     openTriangle(p);
-    QTest::keyClick(p.w.picPaint, Qt::Key_A);
+    QTest::keyClick(p.w.ui().picPaint, Qt::Key_A);
     EXPECT_TRUE(p.w.polygonActive);
-    QTest::keyClick(p.w.picPaint, Qt::Key_Return);
+    QTest::keyClick(p.w.ui().picPaint, Qt::Key_Return);
     EXPECT_FALSE(p.w.polygonActive);
-    EXPECT_TRUE(p.w.mnuEditUndo->isEnabled());
+    EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled());
     p.w.mnuEditUndo_Click();
-    EXPECT_FALSE(p.w.mnuEditUndo->isEnabled());
-    QTest::keyClick(p.w.picPaint, Qt::Key_Return);
-    EXPECT_FALSE(p.w.mnuEditUndo->isEnabled());
+    EXPECT_FALSE(p.w.ui().mnuEditUndo->isEnabled());
+    QTest::keyClick(p.w.ui().picPaint, Qt::Key_Return);
+    EXPECT_FALSE(p.w.ui().mnuEditUndo->isEnabled());
 }
 
 TEST(PolygonTool, DoubleClickAtAFreshSpotPushesAStepButDrawsNothing) {
@@ -91,14 +91,14 @@ TEST(PolygonTool, DoubleClickAtAFreshSpotPushesAStepButDrawsNothing) {
     p.doubleClick({100, 100});
     EXPECT_FALSE(p.w.polygonActive);
     EXPECT_EQ(p.image(), before);
-    EXPECT_TRUE(p.w.mnuEditUndo->isEnabled());
+    EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled());
 }
 
 TEST(PolygonTool, TwoVerticesCloseAsOneLineThereAndBack) {
     PaintFixture p;
     p.chooseTool(paint::Polygon);
     p.stroke({{20, 80}, {70, 80}});
-    QTest::keyClick(p.w.picPaint, Qt::Key_Return);
+    QTest::keyClick(p.w.ui().picPaint, Qt::Key_Return);
     EXPECT_EQ(p.px(20, 80), kBlack);
     EXPECT_EQ(p.px(70, 80), kBlack);
     EXPECT_EQ(p.px(45, 80), kBlack);
@@ -131,12 +131,12 @@ protected:
         before = p.image();
     }
     void clickCanvas(QPoint at) {
-        QTest::mouseClick(p.w.picPaint, Qt::LeftButton, {}, p.at(at.x(), at.y()));
+        QTest::mouseClick(p.w.ui().picPaint, Qt::LeftButton, {}, p.at(at.x(), at.y()));
         QApplication::processEvents();
     }
     QRect boxArea() const {
-        const QPoint topLeft = p.w.txtText->pos() - p.w.picPaint->contentsRect().topLeft();
-        return QRect(topLeft, p.w.txtText->size());
+        const QPoint topLeft = p.w.ui().txtText->pos() - p.w.ui().picPaint->contentsRect().topLeft();
+        return QRect(topLeft, p.w.ui().txtText->size());
     }
 
     PaintFixture p;
@@ -145,64 +145,64 @@ protected:
 
 TEST_F(TextToolTest, EnterPrintsTheTextAtTheBoxAndGivesTheCanvasTheFocus) {
     clickCanvas({30, 40});
-    ASSERT_FALSE(p.w.txtText->isHidden());
+    ASSERT_FALSE(p.w.ui().txtText->isHidden());
     EXPECT_EQ(boxArea().topLeft(), QPoint(30, 40));
-    EXPECT_TRUE(p.w.txtText->hasFocus());
-    QTest::keyClicks(p.w.txtText, "Hi");
-    EXPECT_EQ(p.w.txtText->text(), "Hi");
+    EXPECT_TRUE(p.w.ui().txtText->hasFocus());
+    QTest::keyClicks(p.w.ui().txtText, "Hi");
+    EXPECT_EQ(p.w.ui().txtText->text(), "Hi");
     // The box follows the text: its width is that of the text with one spare letter.
-    p.w.lblTextSize->setText("HiO");
-    p.w.lblTextSize->adjustSize();
-    EXPECT_EQ(p.w.txtText->width(), p.w.lblTextSize->width());
+    p.w.ui().lblTextSize->setText("HiO");
+    p.w.ui().lblTextSize->adjustSize();
+    EXPECT_EQ(p.w.ui().txtText->width(), p.w.ui().lblTextSize->width());
     const QRect area = boxArea();
-    QTest::keyClick(p.w.txtText, Qt::Key_Return);
-    EXPECT_TRUE(p.w.txtText->isHidden());
-    EXPECT_TRUE(p.w.picPaint->hasFocus());
+    QTest::keyClick(p.w.ui().txtText, Qt::Key_Return);
+    EXPECT_TRUE(p.w.ui().txtText->isHidden());
+    EXPECT_TRUE(p.w.ui().picPaint->hasFocus());
     EXPECT_TRUE(hasDarkPixel(p.image(), area));
     EXPECT_FALSE(hasDarkPixel(p.image(), QRect(0, 0, 30, 200)));  // nothing left of the box
-    EXPECT_TRUE(p.w.mnuEditUndo->isEnabled());
+    EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled());
     EXPECT_FALSE(p.w.isEditted);  // a text commit does not mark the sequence
 }
 
 TEST_F(TextToolTest, EscapeDropsTheTextAndANewPressStartsEmpty) {
     clickCanvas({30, 40});
-    QTest::keyClicks(p.w.txtText, "gone");
-    QTest::keyClick(p.w.txtText, Qt::Key_Escape);
-    EXPECT_TRUE(p.w.txtText->isHidden());
-    EXPECT_TRUE(p.w.picPaint->hasFocus());
+    QTest::keyClicks(p.w.ui().txtText, "gone");
+    QTest::keyClick(p.w.ui().txtText, Qt::Key_Escape);
+    EXPECT_TRUE(p.w.ui().txtText->isHidden());
+    EXPECT_TRUE(p.w.ui().picPaint->hasFocus());
     EXPECT_EQ(p.image(), before);
-    EXPECT_FALSE(p.w.mnuEditUndo->isEnabled());
+    EXPECT_FALSE(p.w.ui().mnuEditUndo->isEnabled());
     clickCanvas({80, 90});
-    EXPECT_FALSE(p.w.txtText->isHidden());
-    EXPECT_EQ(p.w.txtText->text(), "");
+    EXPECT_FALSE(p.w.ui().txtText->isHidden());
+    EXPECT_EQ(p.w.ui().txtText->text(), "");
     EXPECT_EQ(boxArea().topLeft(), QPoint(80, 90));
 }
 
 TEST_F(TextToolTest, APressOnTheOpenBoxMovesItWithoutCommitting) {
     clickCanvas({30, 40});
-    QTest::keyClicks(p.w.txtText, "ab");
+    QTest::keyClicks(p.w.ui().txtText, "ab");
     clickCanvas({100, 120});
-    EXPECT_FALSE(p.w.txtText->isHidden());
-    EXPECT_EQ(p.w.txtText->text(), "ab");
+    EXPECT_FALSE(p.w.ui().txtText->isHidden());
+    EXPECT_EQ(p.w.ui().txtText->text(), "ab");
     EXPECT_EQ(boxArea().topLeft(), QPoint(100, 120));
-    EXPECT_TRUE(p.w.txtText->hasFocus());
+    EXPECT_TRUE(p.w.ui().txtText->hasFocus());
     EXPECT_EQ(p.w.txtTextTag, "");  // the focus loss of that press cleared the tag
     EXPECT_EQ(p.image(), before);
-    QTest::keyClick(p.w.txtText, Qt::Key_Return);
+    QTest::keyClick(p.w.ui().txtText, Qt::Key_Return);
     EXPECT_TRUE(hasDarkPixel(p.image(), QRect(100, 120, 20, 15)));
     EXPECT_FALSE(hasDarkPixel(p.image(), QRect(30, 40, 20, 15)));
 }
 
 TEST_F(TextToolTest, FocusLossAndDoubleClickCommitButAPaletteClickDoesNot) {
     clickCanvas({30, 40});
-    QTest::keyClicks(p.w.txtText, "x");
-    QTest::mouseClick(p.w.lblColor[5], Qt::LeftButton);  // a label takes no focus
-    EXPECT_FALSE(p.w.txtText->isHidden());
+    QTest::keyClicks(p.w.ui().txtText, "x");
+    QTest::mouseClick(p.w.ui().lblColor[5], Qt::LeftButton);  // a label takes no focus
+    EXPECT_FALSE(p.w.ui().txtText->isHidden());
     // Pressing a tool button takes the focus: the text is printed, in the fore colour of the moment.
     const QRect area = boxArea();
     p.chooseTool(paint::Line);
-    EXPECT_TRUE(p.w.txtText->isHidden());
-    EXPECT_TRUE(p.w.picPaint->hasFocus());
+    EXPECT_TRUE(p.w.ui().txtText->isHidden());
+    EXPECT_TRUE(p.w.ui().picPaint->hasFocus());
     bool red = false;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -211,16 +211,16 @@ TEST_F(TextToolTest, FocusLossAndDoubleClickCommitButAPaletteClickDoesNot) {
 
     p.chooseTool(paint::Text);
     clickCanvas({150, 100});
-    QTest::keyClicks(p.w.txtText, "y");
-    QTest::mouseClick(p.w.txtText, Qt::LeftButton);
-    QTest::mouseDClick(p.w.txtText, Qt::LeftButton);
-    EXPECT_TRUE(p.w.txtText->isHidden());
+    QTest::keyClicks(p.w.ui().txtText, "y");
+    QTest::mouseClick(p.w.ui().txtText, Qt::LeftButton);
+    QTest::mouseDClick(p.w.ui().txtText, Qt::LeftButton);
+    EXPECT_TRUE(p.w.ui().txtText->isHidden());
     EXPECT_TRUE(hasDarkPixel(p.image(), QRect(150, 100, 20, 15)) || qRed(p.image().pixel(152, 106)) > 0);
 }
 
 TEST_F(TextToolTest, AnEmptyCommitStillTakesAnUndoStep) {
     clickCanvas({30, 40});
-    QTest::keyClick(p.w.txtText, Qt::Key_Return);
+    QTest::keyClick(p.w.ui().txtText, Qt::Key_Return);
     EXPECT_EQ(p.image(), before);
-    EXPECT_TRUE(p.w.mnuEditUndo->isEnabled());
+    EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled());
 }

@@ -32,15 +32,15 @@ bool writeFrame(const QString& path) {
 }
 
 void drag(frmPaint& w, std::initializer_list<QPoint> points, Qt::KeyboardModifiers mods = {}) {
-    const QPoint offset = w.picPaint->contentsRect().topLeft();
+    const QPoint offset = w.ui().picPaint->contentsRect().topLeft();
     auto it = points.begin();
-    QTest::mousePress(w.picPaint, Qt::LeftButton, mods, *it + offset);
+    QTest::mousePress(w.ui().picPaint, Qt::LeftButton, mods, *it + offset);
     for (++it; it != points.end(); ++it) {
-        QMouseEvent move(QEvent::MouseMove, *it + offset, w.picPaint->mapToGlobal(*it + offset), Qt::NoButton,
-                         Qt::LeftButton, mods);
-        QApplication::sendEvent(w.picPaint, &move);
+        QMouseEvent move(QEvent::MouseMove, *it + offset, w.ui().picPaint->mapToGlobal(*it + offset),
+                         Qt::NoButton, Qt::LeftButton, mods);
+        QApplication::sendEvent(w.ui().picPaint, &move);
     }
-    QTest::mouseRelease(w.picPaint, Qt::LeftButton, mods, *(points.end() - 1) + offset);
+    QTest::mouseRelease(w.ui().picPaint, Qt::LeftButton, mods, *(points.end() - 1) + offset);
 }
 
 }  // namespace
@@ -56,10 +56,11 @@ TEST(Screenshot, AFramePaintedWithEveryKindOfTool) {
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 
-    auto tool = [&](int index) { QTest::mouseClick(w.optTools[index], Qt::LeftButton); };
-    auto colour = [&](int swatch) { QTest::mouseClick(w.lblColor[swatch], Qt::LeftButton); };
+    auto tool = [&](int index) { QTest::mouseClick(w.ui().optTools[index], Qt::LeftButton); };
+    auto colour = [&](int swatch) { QTest::mouseClick(w.ui().lblColor[swatch], Qt::LeftButton); };
     auto penWidth = [&](int xTwips, int yTwips) {
-        QTest::mouseClick(w.fraLineWidth, Qt::LeftButton, {}, QPoint(toPixels(xTwips), toPixels(yTwips)));
+        QTest::mouseClick(w.ui().fraLineWidth, Qt::LeftButton, {},
+                          QPoint(toPixels(xTwips), toPixels(yTwips)));
     };
 
     colour(5);
@@ -80,23 +81,24 @@ TEST(Screenshot, AFramePaintedWithEveryKindOfTool) {
     tool(paint::Polygon);
     drag(w, {{220, 150}, {300, 150}});
     drag(w, {{280, 220}});
-    QTest::keyClick(w.picPaint, Qt::Key_Return);
+    QTest::keyClick(w.ui().picPaint, Qt::Key_Return);
     colour(1);
     tool(paint::Pencil);
     drag(w, {{40, 140}, {60, 150}, {80, 140}, {100, 155}});
     colour(7);
     tool(paint::Text);
-    QTest::mouseClick(w.picPaint, Qt::LeftButton, {}, QPoint(30, 95) + w.picPaint->contentsRect().topLeft());
-    QTest::keyClicks(w.txtText, "Frame 0");
-    QTest::keyClick(w.txtText, Qt::Key_Return);
+    QTest::mouseClick(w.ui().picPaint, Qt::LeftButton, {},
+                      QPoint(30, 95) + w.ui().picPaint->contentsRect().topLeft());
+    QTest::keyClicks(w.ui().txtText, "Frame 0");
+    QTest::keyClick(w.ui().txtText, Qt::Key_Return);
     QTest::qWait(50);
 
     const QImage shot = w.grab().toImage();
     for (const QPoint at : {QPoint(20, 40), QPoint(170, 20), QPoint(100, 150), QPoint(300, 50)}) {
-        const QPoint onScreen = w.picPaint->mapTo(&w, at + w.picPaint->contentsRect().topLeft());
-        EXPECT_EQ(shot.pixelColor(onScreen), w.picPaint->surface().image().pixelColor(at));
+        const QPoint onScreen = w.ui().picPaint->mapTo(&w, at + w.ui().picPaint->contentsRect().topLeft());
+        EXPECT_EQ(shot.pixelColor(onScreen), w.ui().picPaint->surface().image().pixelColor(at));
     }
-    EXPECT_EQ(w.picPaint->surface().image().pixelColor(20, 40), QColor(255, 0, 0));
+    EXPECT_EQ(w.ui().picPaint->surface().image().pixelColor(20, 40), QColor(255, 0, 0));
 
     const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {

@@ -50,19 +50,19 @@ TEST(Screenshot, StripOfSixAndThePickedFrameOnTheCanvas) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    QTest::mouseClick(w.cmdJumpForward, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cmdJumpForward, Qt::LeftButton);
     const double thumb = strip::thumbWidth(kFrameSize);
     const QPoint third(int((strip::cellLeft(2, thumb) + thumb / 2) / 15),
                        (strip::Top + strip::ThumbHeight / 2) / 15);
-    QTest::mouseClick(w.surface, Qt::LeftButton, Qt::NoModifier, third);
+    QTest::mouseClick(w.ui().surface, Qt::LeftButton, Qt::NoModifier, third);
     ASSERT_EQ(w.currentFrame, 8);
     QTest::qWait(50);
 
     const QImage shot = w.grab().toImage();
     // The canvas shows frame 8 at full size; the strip's sixth cell shows frame 11.
-    const QPoint canvasAt = w.picPaint->mapTo(&w, QPoint(300, 230));
-    EXPECT_EQ(shot.pixelColor(canvasAt), w.picPaint->surface().image().pixelColor(300, 230));
-    EXPECT_EQ(w.picPaint->surface().size(), kFrameSize);
+    const QPoint canvasAt = w.ui().picPaint->mapTo(&w, QPoint(300, 230));
+    EXPECT_EQ(shot.pixelColor(canvasAt), w.ui().picPaint->surface().image().pixelColor(300, 230));
+    EXPECT_EQ(w.ui().picPaint->surface().size(), kFrameSize);
 
     const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {

@@ -35,8 +35,8 @@ TEST(OpenTest, CompressedFilesDecodeIntoTheWorkingFile) {
         QStringList extra;
     };
     const Case cases[] = {{"tone.mp3", 0, {"-c:a", "libmp3lame"}},
-                          {"tone.ogg", 1, {"-c:a", "libvorbis"}},
-                          {"tone.aiff", 2, {}}};
+                          {"tone.ui().ogg", 1, {"-c:a", "libvorbis"}},
+                          {"tone.ui().aiff", 2, {}}};
     for (const Case& c : cases) {
         EditorFixture f;
         const QString source = f.makeSound(c.name, 2.0, c.extra);
@@ -58,11 +58,11 @@ TEST(OpenTest, CompressedFilesDecodeIntoTheWorkingFile) {
         EXPECT_EQ(h.riffSize, pcm.size() + 36);
         EXPECT_NEAR(pcm.size(), 2 * 176400, 176400 / 10) << c.name;
         EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + source);
-        EXPECT_TRUE(w.cmdPlay->isEnabled());
-        EXPECT_TRUE(w.CmdStep->isEnabled());
-        EXPECT_FALSE(w.CmdSetin->isEnabled());  // enabled by playing
-        EXPECT_EQ(w.TxtOut->text(), "00:00:02");
-        EXPECT_EQ(w.Slider1->maximum(), 2);
+        EXPECT_TRUE(w.ui().cmdPlay->isEnabled());
+        EXPECT_TRUE(w.ui().CmdStep->isEnabled());
+        EXPECT_FALSE(w.ui().CmdSetin->isEnabled());  // enabled by playing
+        EXPECT_EQ(w.ui().TxtOut->text(), "00:00:02");
+        EXPECT_EQ(w.ui().Slider1->maximum(), 2);
         EXPECT_FALSE(w.waitWindow()->isVisible());
     }
 }
@@ -109,10 +109,10 @@ TEST(OpenTest, WavIsCopiedAndPlayedAsItIs) {
     EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + source);
     EXPECT_EQ(w.MarkIn, 0);
     EXPECT_EQ(w.MarkOut, 3000);
-    EXPECT_EQ(w.TxtOut->text(), "00:00:03");
-    EXPECT_EQ(w.lblAudio->text(), "00:00:00 / 00:00:03");
-    for (QPushButton* b :
-         {w.cmdPlay, w.CmdBack, w.CmdPause, w.cmdStop, w.CmdStep, w.CmdSetin, w.CmdOut, w.CmdSetNew}) {
+    EXPECT_EQ(w.ui().TxtOut->text(), "00:00:03");
+    EXPECT_EQ(w.ui().lblAudio->text(), "00:00:00 / 00:00:03");
+    for (QPushButton* b : {w.ui().cmdPlay, w.ui().CmdBack, w.ui().CmdPause, w.ui().cmdStop, w.ui().CmdStep,
+                           w.ui().CmdSetin, w.ui().CmdOut, w.ui().CmdSetNew}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
 }
@@ -123,11 +123,11 @@ TEST(GoToTest, BeyondTheEndShowsTheMessage) {
     frmWriteWave& w = f.open();
     f.dialogs.fileAnswers = {{true, source, 0}};
     w.cmdwav_Click();
-    w.CmbSS->setCurrentText("03");
+    w.ui().CmbSS->setCurrentText("03");
     w.CmdGoto_Click();
     ASSERT_EQ(f.dialogs.messages().size(), 1);
     EXPECT_EQ(f.dialogs.calls.back().title, "Orvane");
-    w.CmbSS->setCurrentText("02");  // equal to the length: plays from the end, no message
+    w.ui().CmbSS->setCurrentText("02");  // equal to the length: plays from the end, no message
     w.CmdGoto_Click();
     EXPECT_EQ(f.dialogs.messages().size(), 1);
 }
@@ -164,7 +164,8 @@ TEST_F(SegmentTest, SetCutsTheMarkedSamples) {
     const QByteArray segment = pcmOf(w->files().SegmentWave, &h);
     EXPECT_EQ(h.sampleRate, 44100);
     EXPECT_EQ(segment, working.mid(offsetOf(1000), offsetOf(2500) - offsetOf(1000)));
-    for (QPushButton* b : {w->CmdPlayTemp, w->CmdStopTemp, w->CmdSaveas, w->Command3, w->CmdaddList}) {
+    for (QPushButton* b : {w->ui().CmdPlayTemp, w->ui().CmdStopTemp, w->ui().CmdSaveas, w->ui().Command3,
+                           w->ui().CmdaddList}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
     EXPECT_EQ(pcmOf(w->files().WorkingWave), working);  // the working file stays whole
@@ -202,11 +203,11 @@ TEST_F(SegmentTest, CancelledWavSaveWritesNothing) {
 
 TEST_F(SegmentTest, SaveAsMp3EncodesAtTheChosenBitRate) {
     cut(0, 2000);
-    w->Option2->click();
+    w->ui().Option2->click();
     EXPECT_EQ(w->Mp3Bitrate, 96);
     const QString target = f.media.filePath("piece.mp3");
     f.dialogs.fileAnswers = {{true, target, 0}};
-    QSignalSpy finished(w->sound, &soundloft::SoundServices::encodeFinished);
+    QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
     w->CmdSaveas_Click();
     EXPECT_TRUE(w->waitWindow()->isVisible());
     ASSERT_TRUE(finished.wait(60000));
@@ -222,7 +223,7 @@ TEST_F(SegmentTest, ListAddChecksNamesAndJoinToWavConcatenates) {
     const QByteArray a = pcmOf(w->files().SegmentWave);
     f.dialogs.inputAnswers = {{true, "Take 1"}};
     w->CmdaddList_Click();
-    EXPECT_EQ(w->List1->count(), 0);
+    EXPECT_EQ(w->ui().List1->count(), 0);
     f.dialogs.inputAnswers = {{true, "Take1"}};
     w->CmdaddList_Click();
     cut(2000, 3500);
@@ -235,7 +236,7 @@ TEST_F(SegmentTest, ListAddChecksNamesAndJoinToWavConcatenates) {
     w->CmdaddList_Click();
     EXPECT_EQ(w->listNames(), QStringList({"Take1", "../escape", "B"}));
     EXPECT_FALSE(QFile::exists(w->files().ListFolder + "/../escape.wav"));
-    w->List1->setCurrentRow(1);
+    w->ui().List1->setCurrentRow(1);
     f.dialogs.msgAnswers = {dlg::Yes};
     w->Command5_Click();
     EXPECT_EQ(w->listNames(), QStringList({"Take1", "B"}));
@@ -246,7 +247,7 @@ TEST_F(SegmentTest, ListAddChecksNamesAndJoinToWavConcatenates) {
     WaveHeader h;
     EXPECT_EQ(pcmOf(target, &h), a + b);
     EXPECT_EQ(h.dataSize, a.size() + b.size());
-    EXPECT_EQ(w->List1->count(), 0);
+    EXPECT_EQ(w->ui().List1->count(), 0);
     EXPECT_FALSE(QFile::exists(soundloft::listFilePath(w->files().ListFolder, "Take1")));
     EXPECT_EQ(w->cmd.dialogTitle, "Select a file to Save");
 }
@@ -275,11 +276,11 @@ TEST_F(SegmentTest, JoinToMp3AsksToDeleteTheList) {
     const QString target = f.media.filePath("joined.mp3");
     f.dialogs.fileAnswers = {{true, target, 0}};
     f.dialogs.msgAnswers = {dlg::OK, dlg::Yes};
-    QSignalSpy finished(w->sound, &soundloft::SoundServices::encodeFinished);
+    QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
     w->CmdCreate_Click();
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(f.dialogs.messages(), QStringList({"Done.", "Do you want to delete every item of the list?"}));
-    EXPECT_EQ(w->List1->count(), 0);
+    EXPECT_EQ(w->ui().List1->count(), 0);
     EXPECT_FALSE(QFile::exists(w->files().ConcatWave));
     EXPECT_NEAR(probe(target, "format=duration").toDouble(), 1.4, 0.1);
 }
@@ -293,18 +294,18 @@ TEST_F(SegmentTest, ListPlaybackPlaysFromTheSelectedItemAndRestoresTheButtons) {
     f.dialogs.calls.clear();
     w->CmdPlayList_Click();
     EXPECT_EQ(f.dialogs.messages().size(), 1);  // nothing selected
-    w->List1->setCurrentRow(1);
-    QSignalSpy done(w->sound, &soundloft::SoundServices::done);
+    w->ui().List1->setCurrentRow(1);
+    QSignalSpy done(w->sound(), &soundloft::SoundServices::done);
     w->CmdPlayList_Click();
-    EXPECT_TRUE(w->CmdPlayList->isHidden());
-    EXPECT_FALSE(w->cmdPlay->isEnabled());
-    EXPECT_EQ(w->List1->currentRow(), 1);
+    EXPECT_TRUE(w->ui().CmdPlayList->isHidden());
+    EXPECT_FALSE(w->ui().cmdPlay->isEnabled());
+    EXPECT_EQ(w->ui().List1->currentRow(), 1);
     ASSERT_TRUE(done.wait(30000));
-    EXPECT_EQ(w->List1->currentRow(), 2);
+    EXPECT_EQ(w->ui().List1->currentRow(), 2);
     ASSERT_TRUE(done.wait(30000));
-    EXPECT_TRUE(w->CmdStopList->isHidden());
-    EXPECT_FALSE(w->CmdPlayList->isHidden());
-    EXPECT_TRUE(w->cmdPlay->isEnabled());
+    EXPECT_TRUE(w->ui().CmdStopList->isHidden());
+    EXPECT_FALSE(w->ui().CmdPlayList->isHidden());
+    EXPECT_TRUE(w->ui().cmdPlay->isEnabled());
     EXPECT_EQ(done.count(), 2);
 }
 
@@ -317,17 +318,17 @@ TEST_F(SegmentTest, ListPlaybackSkipsItemsThatCannotBePlayed) {
     QFile::remove(soundloft::listFilePath(w->files().ListFolder, "B"));
     ASSERT_TRUE(testenv::writeFile(soundloft::listFilePath(w->files().ListFolder, "C"), "not a sound"));
     f.dialogs.calls.clear();
-    w->List1->setCurrentRow(0);
-    QSignalSpy done(w->sound, &soundloft::SoundServices::done);
+    w->ui().List1->setCurrentRow(0);
+    QSignalSpy done(w->sound(), &soundloft::SoundServices::done);
     w->CmdPlayList_Click();
     ASSERT_TRUE(done.wait(30000));  // A
-    EXPECT_EQ(w->List1->currentRow(), 3);
+    EXPECT_EQ(w->ui().List1->currentRow(), 3);
     const QStringList messages = f.dialogs.messages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith("This list item cannot be played; it is skipped.\n\nB: "));
     EXPECT_TRUE(messages[1].startsWith("This list item cannot be played; it is skipped.\n\nC: "));
     ASSERT_TRUE(done.wait(30000));  // D, the last: the list playback ends
-    EXPECT_FALSE(w->CmdPlayList->isHidden());
-    EXPECT_TRUE(w->cmdPlay->isEnabled());
+    EXPECT_FALSE(w->ui().CmdPlayList->isHidden());
+    EXPECT_TRUE(w->ui().cmdPlay->isEnabled());
     EXPECT_EQ(w->listNames(), QStringList({"A", "B", "C", "D"}));
 }

@@ -43,7 +43,7 @@ public:
     soundloft::frmWriteWave& open() {
         window = std::make_unique<soundloft::frmWriteWave>(
             Services{paths::AppPaths(app.dir()), registry, dialogs});
-        window->onEndProgram = [this] { ++ends; };
+        window->setOnEndProgram([this] { ++ends; });
         return *window;
     }
 

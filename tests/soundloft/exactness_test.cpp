@@ -177,7 +177,7 @@ TEST_F(ListTest, JoinWithAMissingOrDamagedItemWritesNothingAndKeepsEveryItem) {
     for (const Case& c : cases) {
         for (const bool toMp3 : {false, true}) {
             const std::string where = std::string(c.name) + (toMp3 ? " mp3" : " wav");
-            while (w->List1->count() > 0) delete w->List1->takeItem(0);
+            while (w->ui().List1->count() > 0) delete w->ui().List1->takeItem(0);
             QDir(w->files().ListFolder).removeRecursively();
             QDir().mkpath(w->files().ListFolder);
             addSegment("A", 0, 500);
@@ -201,7 +201,7 @@ TEST_F(ListTest, JoinWithAMissingOrDamagedItemWritesNothingAndKeepsEveryItem) {
             EXPECT_EQ(f.dialogs.messages()[0], "The file was not saved.\n\n" + QString(c.reason)) << where;
             EXPECT_FALSE(w->waitWindow()->isVisible()) << where;
             EXPECT_FALSE(QFile::exists(w->files().ConcatWave)) << where;
-            EXPECT_FALSE(w->sound->isEncoding()) << where;
+            EXPECT_FALSE(w->sound()->isEncoding()) << where;
         }
     }
 }
@@ -223,7 +223,7 @@ TEST_F(ListTest, JoinToANewWavHoldsEveryItemInOrder) {
     EXPECT_EQ(pcmOf(typed + ".wav", &h), a + b + c);
     EXPECT_EQ(h.sampleRate, 22050);
     EXPECT_EQ(h.dataSize, a.size() + b.size() + c.size());
-    EXPECT_EQ(w->List1->count(), 0);
+    EXPECT_EQ(w->ui().List1->count(), 0);
     EXPECT_FALSE(QFile::exists(typed + ".wav.part"));
 }
 
@@ -264,17 +264,18 @@ TEST_F(ListTest, NamesOfTheJoinsOwnFileAreRefused) {
                 {"This entry is not valid: a name must not contain blanks, and a time must not lie beyond "
                  "the end of the file."}))
             << name;
-        EXPECT_EQ(w->List1->count(), 0) << name;
+        EXPECT_EQ(w->ui().List1->count(), 0) << name;
         EXPECT_FALSE(QFile::exists(w->files().ConcatWave)) << name;
     }
 }
 
 TEST_F(ListTest, SegmentButtonsGoWithTheSegmentFileAndSavesTellWhatFailed) {
     cut(*w, 100, 900);
-    ASSERT_TRUE(w->Command3->isEnabled());
+    ASSERT_TRUE(w->ui().Command3->isEnabled());
     openWave(f, source);  // the open deletes the segment file
     EXPECT_FALSE(QFile::exists(w->files().SegmentWave));
-    for (QPushButton* b : {w->CmdPlayTemp, w->CmdStopTemp, w->CmdSaveas, w->Command3, w->CmdaddList})
+    for (QPushButton* b :
+         {w->ui().CmdPlayTemp, w->ui().CmdStopTemp, w->ui().CmdSaveas, w->ui().Command3, w->ui().CmdaddList})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
     struct Case {
@@ -296,7 +297,7 @@ TEST_F(ListTest, SegmentButtonsGoWithTheSegmentFileAndSavesTellWhatFailed) {
         if (QString(c.name) == "mp3WithoutSegment") QFile::remove(w->files().SegmentWave);
         f.dialogs.calls.clear();
         f.dialogs.fileAnswers.push_back({true, c.target, 0});
-        QSignalSpy finished(w->sound, &soundloft::SoundServices::encodeFinished);
+        QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
         c.save();
         if (c.target.endsWith(".mp3")) {
             ASSERT_TRUE(finished.wait(30000)) << c.name;
@@ -353,7 +354,7 @@ TEST(OpenWavTest, FilesThePlayerCannotTakeAreConvertedOrRefused) {
             EXPECT_NEAR(converted.size(), 2.0 * h.bytesPerSecond, h.bytesPerSecond / 20.0) << c.name;
             EXPECT_NEAR(w.MarkOut, 2000, 50) << c.name;
             EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + path) << c.name;
-            EXPECT_TRUE(w.CmdSetNew->isEnabled()) << c.name;
+            EXPECT_TRUE(w.ui().CmdSetNew->isEnabled()) << c.name;
             EXPECT_TRUE(f.dialogs.messages().isEmpty()) << c.name;
         } else {
             // Refused: the message says so, and the previous file is still the one open.
@@ -362,7 +363,7 @@ TEST(OpenWavTest, FilesThePlayerCannotTakeAreConvertedOrRefused) {
                 << c.name;
             EXPECT_EQ(testenv::readFile(w.files().WorkingWave), workingBefore) << c.name;
             EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + good) << c.name;
-            EXPECT_EQ(w.sound->length(soundloft::PlayerId::MMaudio), 2000) << c.name;
+            EXPECT_EQ(w.sound()->length(soundloft::PlayerId::MMaudio), 2000) << c.name;
             EXPECT_EQ(w.MarkOut, 2000) << c.name;
         }
     }
@@ -371,7 +372,7 @@ TEST(OpenWavTest, FilesThePlayerCannotTakeAreConvertedOrRefused) {
 TEST(OpenTest, CompressedOpensHoldNoFileOnceDecoded) {
     EditorFixture f;
     frmWriteWave& w = f.open();
-    const QString source = f.makeSound("tone.ogg", 1.0, {"-c:a", "libvorbis"});
+    const QString source = f.makeSound("tone.ui().ogg", 1.0, {"-c:a", "libvorbis"});
     ASSERT_FALSE(source.isEmpty());
     const auto openHandles = [&] {
         int n = 0;

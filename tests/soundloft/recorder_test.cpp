@@ -44,7 +44,7 @@ protected:
 
     // "Mic in", as the user chooses it.
     AudioRecorder& micIn() {
-        f.window->Mic->trigger();
+        f.window->ui().Mic->trigger();
         return *f.window->recorderWindow();
     }
 
@@ -60,13 +60,13 @@ protected:
 
     QString status(const QString& command) {
         QString reply;
-        EXPECT_EQ(f.window->sound->interpreter()->sendString(command, &reply), 0) << qPrintable(command);
+        EXPECT_EQ(f.window->sound()->interpreter()->sendString(command, &reply), 0) << qPrintable(command);
         return reply;
     }
 
     int capturedMs() {
         QString reply;
-        mci::CommandInterpreter* mci = f.window->sound->interpreter();
+        mci::CommandInterpreter* mci = f.window->sound()->interpreter();
         if (mci->sendString("set capture time format ms") != 0) return -1;
         if (mci->sendString("status capture length", &reply) != 0) return -1;
         return reply.toInt();
@@ -135,7 +135,7 @@ TEST_F(RecorderTest, MicInDisablesTheEditorUntilTheRecorderCloses) {
     EXPECT_TRUE(r.isVisible());
     EXPECT_FALSE(w.isEnabled());
     EXPECT_TRUE(r.isEnabled());
-    EXPECT_EQ(w.Text4->text(), w.texts().P(11));
+    EXPECT_EQ(w.ui().Text4->text(), w.texts().P(11));
     EXPECT_EQ(r.windowTitle(), "Orvane Audio Recorder");
 
     closeRecorder();

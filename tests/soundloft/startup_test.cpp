@@ -46,26 +46,26 @@ TEST(StartupTest, ControlsAfterStartUp) {
     frmWriteWave& w = f.open();
     ASSERT_FALSE(w.startupFailed());
     EXPECT_TRUE(f.dialogs.calls.empty());
-    for (QWidget* b : {static_cast<QWidget*>(w.cmdPlay), static_cast<QWidget*>(w.CmdBack),
-                       static_cast<QWidget*>(w.cmdStop), static_cast<QWidget*>(w.CmdPause),
-                       static_cast<QWidget*>(w.CmdStep), static_cast<QWidget*>(w.CmdSetin),
-                       static_cast<QWidget*>(w.CmdOut), static_cast<QWidget*>(w.CmdSetNew),
-                       static_cast<QWidget*>(w.CmdPlayTemp), static_cast<QWidget*>(w.CmdStopTemp),
-                       static_cast<QWidget*>(w.CmdSaveas), static_cast<QWidget*>(w.Command3),
-                       static_cast<QWidget*>(w.CmdaddList), static_cast<QWidget*>(w.CmdGoto)}) {
+    for (QWidget* b : {static_cast<QWidget*>(w.ui().cmdPlay), static_cast<QWidget*>(w.ui().CmdBack),
+                       static_cast<QWidget*>(w.ui().cmdStop), static_cast<QWidget*>(w.ui().CmdPause),
+                       static_cast<QWidget*>(w.ui().CmdStep), static_cast<QWidget*>(w.ui().CmdSetin),
+                       static_cast<QWidget*>(w.ui().CmdOut), static_cast<QWidget*>(w.ui().CmdSetNew),
+                       static_cast<QWidget*>(w.ui().CmdPlayTemp), static_cast<QWidget*>(w.ui().CmdStopTemp),
+                       static_cast<QWidget*>(w.ui().CmdSaveas), static_cast<QWidget*>(w.ui().Command3),
+                       static_cast<QWidget*>(w.ui().CmdaddList), static_cast<QWidget*>(w.ui().CmdGoto)}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
-    EXPECT_TRUE(w.CmdStopList->isHidden());
-    EXPECT_EQ(w.cmbHH->count(), 13);
-    EXPECT_EQ(w.CmbMM->count(), 60);
-    EXPECT_EQ(w.CmbSS->itemText(59), "59");
-    EXPECT_EQ(w.cmbHH->currentText(), "00");
+    EXPECT_TRUE(w.ui().CmdStopList->isHidden());
+    EXPECT_EQ(w.ui().cmbHH->count(), 13);
+    EXPECT_EQ(w.ui().CmbMM->count(), 60);
+    EXPECT_EQ(w.ui().CmbSS->itemText(59), "59");
+    EXPECT_EQ(w.ui().cmbHH->currentText(), "00");
     EXPECT_EQ(w.Mp3Bitrate, 128);
-    EXPECT_TRUE(w.Option3->isChecked());
-    EXPECT_EQ(w.List1->count(), 0);
+    EXPECT_TRUE(w.ui().Option3->isChecked());
+    EXPECT_EQ(w.ui().List1->count(), 0);
     EXPECT_TRUE(QFileInfo(w.files().ListFolder).isDir());
     // The private sound server has a mixer: the knob starts at 65, the recorder state is set.
-    EXPECT_EQ(w.Knob1->value(), 65);
+    EXPECT_EQ(w.ui().Knob1->value(), 65);
     EXPECT_EQ(w.recorderState().RecordRate, 44100);
     EXPECT_EQ(w.recorderState().RecordChannels, 1);
     EXPECT_EQ(w.recorderState().RecordBits, 8);
@@ -110,21 +110,22 @@ TEST(LanguageTest, StartUpAppliesTheEnglishTexts) {
     EditorFixture f;
     frmWriteWave& w = f.open();
     EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor");
-    EXPECT_EQ(w.File->title(), "&File");
-    EXPECT_EQ(w.Fopen->title(), "Open");
-    EXPECT_EQ(w.Open1->text(), "Open(mp3)");
-    EXPECT_EQ(w.aiff->text(), "Open(aiff)");
-    EXPECT_EQ(w.lblTime->text(), "Time :");
-    EXPECT_EQ(w.Frame1->title(), "        MP3 bit rate");
-    EXPECT_EQ(w.Frame5->title(), "       Position");
-    EXPECT_EQ(w.Command3->toolTip(), "Save as wav");
-    EXPECT_EQ(w.CmdCreate->toolTip(), "Save as MP3");
-    EXPECT_EQ(w.CmdStep->toolTip(), "->");
-    EXPECT_EQ(w.languageItems[4]->text(), "S. Chinese");
-    EXPECT_EQ(w.languageItems[5]->text(), "T. Chinese");
-    EXPECT_EQ(w.languageItems[6]->text(), "Spanish");
+    EXPECT_EQ(w.ui().File->title(), "&File");
+    EXPECT_EQ(w.ui().Fopen->title(), "Open");
+    EXPECT_EQ(w.ui().Open1->text(), "Open(mp3)");
+    EXPECT_EQ(w.ui().aiff->text(), "Open(aiff)");
+    EXPECT_EQ(w.ui().lblTime->text(), "Time :");
+    EXPECT_EQ(w.ui().Frame1->title(), "        MP3 bit rate");
+    EXPECT_EQ(w.ui().Frame5->title(), "       Position");
+    EXPECT_EQ(w.ui().Command3->toolTip(), "Save as wav");
+    EXPECT_EQ(w.ui().CmdCreate->toolTip(), "Save as MP3");
+    EXPECT_EQ(w.ui().CmdStep->toolTip(), "->");
+    EXPECT_EQ(w.ui().languageItems[4]->text(), "S. Chinese");
+    EXPECT_EQ(w.ui().languageItems[5]->text(), "T. Chinese");
+    EXPECT_EQ(w.ui().languageItems[6]->text(), "Spanish");
     EXPECT_EQ(soundloft::recorderCaption(w.texts()), "Orvane Audio Recorder");
-    for (QAction* item : w.languageItems) EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
+    for (QAction* item : w.ui().languageItems)
+        EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
 }
 
 TEST(LanguageTest, ChoosingALanguageWritesTheRegistryAndChecksOnlyThatItem) {
@@ -139,10 +140,10 @@ TEST(LanguageTest, ChoosingALanguageWritesTheRegistryAndChecksOnlyThatItem) {
         frmWriteWave& w = f.open();
         // Another language's file, so the reload shows which file was read.
         QFile::copy(f.app.path("English.lng"), f.app.path("russian.lng"));
-        w.languageItems[c.item]->trigger();
+        w.ui().languageItems[c.item]->trigger();
         EXPECT_EQ(f.languageValue(), c.code);
         for (int i = 0; i < soundloft::kLanguageItemCount; ++i) {
-            EXPECT_EQ(w.languageItems[i]->isChecked(), c.checked && i == c.item) << c.code << " " << i;
+            EXPECT_EQ(w.ui().languageItems[i]->isChecked(), c.checked && i == c.item) << c.code << " " << i;
         }
     }
 }
@@ -154,18 +155,18 @@ TEST(LanguageTest, MissingLanguageFileLeavesEmptyTextsWithoutAMessage) {
     f.setLanguage("ru");
     frmWriteWave& w = f.open();
     EXPECT_FALSE(w.startupFailed());
-    EXPECT_EQ(w.File->title(), "");
+    EXPECT_EQ(w.ui().File->title(), "");
     EXPECT_EQ(w.windowTitle(), "Orvane ");
     EXPECT_TRUE(f.dialogs.calls.empty());
     // Choosing English again brings the texts back at once.
-    w.languageItems[0]->trigger();
-    EXPECT_EQ(w.File->title(), "&File");
+    w.ui().languageItems[0]->trigger();
+    EXPECT_EQ(w.ui().File->title(), "&File");
 }
 
 TEST(LanguageTest, FrenchDoesNothing) {
     EditorFixture f;
     frmWriteWave& w = f.open();
-    EXPECT_FALSE(w.languageItems[1]->isEnabled());
+    EXPECT_FALSE(w.ui().languageItems[1]->isEnabled());
     w.languageItem_Click(1);
     EXPECT_EQ(f.languageValue(), "");
 }
@@ -173,15 +174,15 @@ TEST(LanguageTest, FrenchDoesNothing) {
 TEST(RolloverTest, OnlyTheLastButtonTouchedShowsItsRolloverPicture) {
     EditorFixture f;
     frmWriteWave& w = f.open();
-    moveOver(w.cmdPlay);
-    EXPECT_TRUE(showsRollover(w.cmdPlay));
-    moveOver(w.CmdStep);
-    EXPECT_TRUE(showsRollover(w.CmdStep));
-    EXPECT_FALSE(showsRollover(w.cmdPlay));
-    moveOver(w.Frame10);
-    EXPECT_FALSE(showsRollover(w.CmdStep));
-    moveOver(w.CmdGoto);  // keeps its own picture
-    EXPECT_FALSE(showsRollover(w.CmdStep));
+    moveOver(w.ui().cmdPlay);
+    EXPECT_TRUE(showsRollover(w.ui().cmdPlay));
+    moveOver(w.ui().CmdStep);
+    EXPECT_TRUE(showsRollover(w.ui().CmdStep));
+    EXPECT_FALSE(showsRollover(w.ui().cmdPlay));
+    moveOver(w.ui().Frame10);
+    EXPECT_FALSE(showsRollover(w.ui().CmdStep));
+    moveOver(w.ui().CmdGoto);  // keeps its own picture
+    EXPECT_FALSE(showsRollover(w.ui().CmdStep));
 }
 
 TEST(RolloverTest, DisabledPictureButtonsLookGreyedAlsoUnderTheMouse) {
@@ -196,9 +197,9 @@ TEST(RolloverTest, DisabledPictureButtonsLookGreyedAlsoUnderTheMouse) {
             for (int x = 0; x < shot.width(); ++x) n += QColor(shot.pixel(x, y)) == QColor(70, 80, 120);
         return n;
     };
-    ASSERT_TRUE(w.CdmEnd->isEnabled());
-    EXPECT_GT(plateColoured(w.CdmEnd), 50);
-    for (QPushButton* b : {w.cmdPlay, w.CmdSaveas, w.Command3, w.CmdSetNew}) {
+    ASSERT_TRUE(w.ui().CdmEnd->isEnabled());
+    EXPECT_GT(plateColoured(w.ui().CdmEnd), 50);
+    for (QPushButton* b : {w.ui().cmdPlay, w.ui().CmdSaveas, w.ui().Command3, w.ui().CmdSetNew}) {
         ASSERT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(plateColoured(b), 0) << b->objectName().toStdString();
         moveOver(b);
@@ -217,23 +218,23 @@ TEST(RolloverTest, DisabledPictureButtonsLookGreyedAlsoUnderTheMouse) {
 TEST(ListTimerTest, ButtonStatesFollowTheList) {
     EditorFixture f;
     frmWriteWave& w = f.open();
-    w.List1->addItem("a");
-    w.List1->setCurrentRow(0);
+    w.ui().List1->addItem("a");
+    w.ui().List1->setCurrentRow(0);
     w.Timer1_Timer();
-    EXPECT_FALSE(w.CmdCreate->isEnabled());
-    EXPECT_FALSE(w.Command2->isEnabled());
-    EXPECT_FALSE(w.Command4->isEnabled());
-    EXPECT_TRUE(w.CmdPlayList->isEnabled());
-    EXPECT_TRUE(w.Command5->isEnabled());
-    EXPECT_FALSE(w.CmdUp->isEnabled());
-    EXPECT_FALSE(w.CmdDown->isEnabled());
-    w.List1->addItem("b");
+    EXPECT_FALSE(w.ui().CmdCreate->isEnabled());
+    EXPECT_FALSE(w.ui().Command2->isEnabled());
+    EXPECT_FALSE(w.ui().Command4->isEnabled());
+    EXPECT_TRUE(w.ui().CmdPlayList->isEnabled());
+    EXPECT_TRUE(w.ui().Command5->isEnabled());
+    EXPECT_FALSE(w.ui().CmdUp->isEnabled());
+    EXPECT_FALSE(w.ui().CmdDown->isEnabled());
+    w.ui().List1->addItem("b");
     w.Timer1_Timer();
-    EXPECT_TRUE(w.CmdCreate->isEnabled());
-    EXPECT_TRUE(w.CmdDown->isEnabled());
+    EXPECT_TRUE(w.ui().CmdCreate->isEnabled());
+    EXPECT_TRUE(w.ui().CmdDown->isEnabled());
     w.CmdDown_Click();
     EXPECT_EQ(w.listNames(), QStringList({"b", "a"}));
-    EXPECT_EQ(w.List1->currentRow(), 1);
+    EXPECT_EQ(w.ui().List1->currentRow(), 1);
 }
 
 TEST(EndingTest, EndButtonWithOneItemKeepsItsFileWithTwoRemovesBoth) {
@@ -245,7 +246,7 @@ TEST(EndingTest, EndButtonWithOneItemKeepsItsFileWithTwoRemovesBoth) {
             const QString name = QString("take%1").arg(i);
             files << soundloft::listFilePath(w.files().ListFolder, name);
             ASSERT_TRUE(testenv::writeFile(files.last(), QByteArray(50, 'x')));
-            w.List1->addItem(name);
+            w.ui().List1->addItem(name);
         }
         ASSERT_TRUE(testenv::writeFile(w.files().WorkingWave, "w"));
         f.dialogs.msgAnswers = {dlg::OK};
@@ -276,11 +277,11 @@ TEST(EndingTest, CancelledEndChangesNothingAndClosingRemovesTheWorkFiles) {
 TEST(WindowsTest, AboutHelpAndWaitWindow) {
     EditorFixture f;
     frmWriteWave& w = f.open();
-    w.about->trigger();
+    w.ui().about->trigger();
     EXPECT_TRUE(w.aboutWindow()->isVisible());
     EXPECT_EQ(w.aboutWindow()->windowTitle(), "About Orvane MP3 Editor");
     EXPECT_EQ(w.aboutWindow()->lblVersion->text(), "Version 2.8.1");
-    w.helpfile->trigger();
+    w.ui().helpfile->trigger();
     EXPECT_TRUE(w.helpWindow()->isVisible());
     EXPECT_TRUE(w.helpWindow()->toPlainText().contains("Mark In"));
     EXPECT_TRUE(w.waitWindow()->movie()->isValid());
@@ -292,7 +293,7 @@ TEST(WindowsTest, MissingHelpFileReportsNothing) {
     EditorFixture f;
     frmWriteWave& w = f.open();
     ASSERT_TRUE(QFile::remove(f.app.path("english.html")));
-    w.helpfile->trigger();
+    w.ui().helpfile->trigger();
     EXPECT_FALSE(w.helpWindow()->isVisible());
     EXPECT_TRUE(f.dialogs.calls.empty());
 }

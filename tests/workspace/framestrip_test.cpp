@@ -27,13 +27,13 @@ double thumbW() {
 QColor cellColour(frmPaint& w, int cell) {
     const double x = strip::cellLeft(cell, thumbW()) + thumbW() / 2;
     const double y = strip::Top + strip::ThumbHeight / 2;
-    return w.surface->surface().image().pixelColor(int(x / 15), int(y / 15));
+    return w.ui().surface->surface().image().pixelColor(int(x / 15), int(y / 15));
 }
 
 // True when something other than the background was drawn in a cell's label area.
 bool hasLabel(frmPaint& w, int cell) {
-    const QImage& img = w.surface->surface().image();
-    const QRgb back = w.surface->surface().backColor().rgb();
+    const QImage& img = w.ui().surface->surface().image();
+    const QRgb back = w.ui().surface->surface().backColor().rgb();
     const int left = toPixels(int(strip::cellLeft(cell, thumbW())));
     for (int y = toPixels(strip::LabelTop); y < toPixels(strip::Top); ++y)
         for (int x = left; x < left + 40; ++x)
@@ -42,12 +42,12 @@ bool hasLabel(frmPaint& w, int cell) {
 }
 
 QColor canvasColour(frmPaint& w) {
-    return w.picPaint->surface().image().pixelColor(5, 5);
+    return w.ui().picPaint->surface().image().pixelColor(5, 5);
 }
 
 // A stroke on the canvas: a red mark pushed onto the undo ring, as a finished tool leaves it.
 void paintOnCanvas(frmPaint& w) {
-    Surface& s = w.picPaint->surface();
+    Surface& s = w.ui().picPaint->surface();
     s.setForeColor(Qt::red);
     s.setDrawWidth(4);
     s.line(0, 5, 30, 5);
@@ -58,7 +58,7 @@ void paintOnCanvas(frmPaint& w) {
 void clickCell(frmPaint& w, int cell, Qt::MouseButton button = Qt::LeftButton) {
     const double x = strip::cellLeft(cell, thumbW()) + thumbW() / 2;
     const QPoint at(int(x / 15), (strip::Top + strip::ThumbHeight / 2) / 15);
-    QTest::mouseClick(w.surface, button, Qt::NoModifier, at);
+    QTest::mouseClick(w.ui().surface, button, Qt::NoModifier, at);
 }
 
 struct ShownWindow {
@@ -85,18 +85,19 @@ TEST(StripRedraw, SixLabelledThumbnailsAndTheCanvasBecomesTheRingStart) {
         EXPECT_EQ(cellColour(w, i), WindowFixture::frameColour(3 + i)) << i;
         EXPECT_TRUE(hasLabel(w, i)) << i;
     }
-    EXPECT_EQ(w.fraFrameSequence->title(), w.getInterfaceStr(28) + " - " + w.getInterfaceStr(31) + ": 20");
+    EXPECT_EQ(w.ui().fraFrameSequence->title(),
+              w.getInterfaceStr(28) + " - " + w.getInterfaceStr(31) + ": 20");
     EXPECT_FALSE(w.stripBusy);
     EXPECT_FALSE(w.frameDirty);
     // The ring holds the canvas twice: Undo is enabled and its first step shows the same picture.
     EXPECT_EQ(w.undoRing.current(), 1);
     EXPECT_EQ(w.undoRing.oldest(), 0);
-    EXPECT_TRUE(w.mnuEditUndo->isEnabled());
-    EXPECT_FALSE(w.mnuEditRedo->isEnabled());
-    const QImage before = w.picPaint->surface().image();
-    w.mnuEditUndo->trigger();
-    EXPECT_EQ(w.picPaint->surface().image(), before);
-    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+    EXPECT_TRUE(w.ui().mnuEditUndo->isEnabled());
+    EXPECT_FALSE(w.ui().mnuEditRedo->isEnabled());
+    const QImage before = w.ui().picPaint->surface().image();
+    w.ui().mnuEditUndo->trigger();
+    EXPECT_EQ(w.ui().picPaint->surface().image(), before);
+    EXPECT_FALSE(w.ui().mnuEditUndo->isEnabled());
 }
 
 // The store has no list of frames: the first missing or unreadable file ends the redraw, and then
@@ -116,19 +117,19 @@ TEST(StripRedraw, StopsAtTheFirstMissingOrUnreadableFile) {
             ASSERT_TRUE(testenv::writeFile(s.f.workFile(QString("f%1.bmp").arg(c.brokenFrame)),
                                            c.brokenFrame ? "not a picture" : ""));
         }
-        w.fraFrameSequence->setTitle("before");
+        w.ui().fraFrameSequence->setTitle("before");
         paintOnCanvas(w);
         const int current = w.undoRing.current();
         w.stripBusy = true;
         w.ResizeAndDisplayFrameSeq();
-        const QRgb back = w.surface->surface().backColor().rgb();
+        const QRgb back = w.ui().surface->surface().backColor().rgb();
         for (int i = 0; i < 6; ++i) {
             if (i < c.drawnCells)
                 EXPECT_EQ(cellColour(w, i), WindowFixture::frameColour(i)) << i;
             else
                 EXPECT_EQ(cellColour(w, i).rgb(), back) << i;
         }
-        EXPECT_EQ(w.fraFrameSequence->title(), "before");
+        EXPECT_EQ(w.ui().fraFrameSequence->title(), "before");
         EXPECT_FALSE(w.stripBusy);
         EXPECT_TRUE(w.frameDirty);
         EXPECT_EQ(w.undoRing.current(), current);
@@ -144,10 +145,10 @@ TEST(StripNavigation, ButtonsScrollTheStripAndKeepTheCanvas) {
     const struct {
         QPushButton* button;
         int expected;
-    } presses[] = {{w.cmdJumpForward, 6},   {w.cmdJumpForward, 12}, {w.cmdJumpForward, 14},
-                   {w.cmdForwardFrame, 14}, {w.cmdJumpBack, 8},     {w.cmdBackFrame, 7},
-                   {w.cmdJumpBack, 1},      {w.cmdJumpBack, 0},     {w.cmdLastFrame, 14},
-                   {w.cmdFirstFrame, 0},    {w.cmdForwardFrame, 1}};
+    } presses[] = {{w.ui().cmdJumpForward, 6},   {w.ui().cmdJumpForward, 12}, {w.ui().cmdJumpForward, 14},
+                   {w.ui().cmdForwardFrame, 14}, {w.ui().cmdJumpBack, 8},     {w.ui().cmdBackFrame, 7},
+                   {w.ui().cmdJumpBack, 1},      {w.ui().cmdJumpBack, 0},     {w.ui().cmdLastFrame, 14},
+                   {w.ui().cmdFirstFrame, 0},    {w.ui().cmdForwardFrame, 1}};
     for (const auto& p : presses) {
         QTest::mouseClick(p.button, Qt::LeftButton);
         ASSERT_EQ(w.firstThumbIndex, p.expected) << p.button->objectName().toStdString();
@@ -161,22 +162,22 @@ TEST(StripNavigation, ButtonsScrollTheStripAndKeepTheCanvas) {
 
     // A redraw still under way makes every button do nothing.
     w.stripBusy = true;
-    QTest::mouseClick(w.cmdLastFrame, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cmdLastFrame, Qt::LeftButton);
     EXPECT_EQ(w.firstThumbIndex, 1);
 }
 
 TEST(StripNavigation, SevenAndFourFrames) {
     {
         ShownWindow s(7);
-        QTest::mouseClick(s.w->cmdJumpForward, Qt::LeftButton);
+        QTest::mouseClick(s.w->ui().cmdJumpForward, Qt::LeftButton);
         EXPECT_EQ(s.w->firstThumbIndex, 1);
-        QTest::mouseClick(s.w->cmdLastFrame, Qt::LeftButton);
+        QTest::mouseClick(s.w->ui().cmdLastFrame, Qt::LeftButton);
         EXPECT_EQ(s.w->firstThumbIndex, 1);
         EXPECT_EQ(cellColour(*s.w, 5), WindowFixture::frameColour(6));
     }
     ShownWindow s(4);
-    for (QPushButton* b : {s.w->cmdFirstFrame, s.w->cmdJumpBack, s.w->cmdBackFrame, s.w->cmdForwardFrame,
-                           s.w->cmdJumpForward, s.w->cmdLastFrame}) {
+    for (QPushButton* b : {s.w->ui().cmdFirstFrame, s.w->ui().cmdJumpBack, s.w->ui().cmdBackFrame,
+                           s.w->ui().cmdForwardFrame, s.w->ui().cmdJumpForward, s.w->ui().cmdLastFrame}) {
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_EQ(s.w->firstThumbIndex, 0);
         EXPECT_FALSE(s.w->stripBusy);
@@ -206,7 +207,7 @@ TEST(FrameSelection, HitTestWithAnyButtonAndStrictBorders) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " button " + std::to_string(int(button)));
             w.currentFrame = 7;
-            QTest::mouseClick(w.surface, button, Qt::NoModifier, c.at);
+            QTest::mouseClick(w.ui().surface, button, Qt::NoModifier, c.at);
             EXPECT_EQ(w.currentFrame, c.frame < 0 ? 7 : c.frame);
             if (c.frame >= 0) {
                 EXPECT_EQ(canvasColour(w), WindowFixture::frameColour(c.frame));
@@ -219,24 +220,25 @@ TEST(FrameSelection, LoadsTheFrameOntoTheCanvasAtItsOwnSize) {
     ShownWindow s(20, QSize(720, 576));
     frmPaint& w = *s.w;
     w.frameFileName = "/elsewhere/saved.bmp";
-    const QRect frameBefore = w.fraFrameEdittor->geometry();
-    QTest::mouseClick(w.cmdJumpForward, Qt::LeftButton);
+    const QRect frameBefore = w.ui().fraFrameEdittor->geometry();
+    QTest::mouseClick(w.ui().cmdJumpForward, Qt::LeftButton);
     // 720 x 576 thumbnails are 1000 twips wide.
-    QTest::mouseClick(w.surface, Qt::RightButton, Qt::NoModifier,
+    QTest::mouseClick(w.ui().surface, Qt::RightButton, Qt::NoModifier,
                       QPoint(int((strip::cellLeft(3, 1000) + 500) / 15), 50));
     EXPECT_EQ(w.currentFrame, 9);
-    EXPECT_EQ(w.fraFrameEdittor->title(), w.getInterfaceStr(29) + " - " + w.getInterfaceStr(30) + " 9");
+    EXPECT_EQ(w.ui().fraFrameEdittor->title(), w.getInterfaceStr(29) + " - " + w.getInterfaceStr(30) + " 9");
     EXPECT_EQ(w.frameFileName, "");
-    EXPECT_EQ(w.picPaint->surface().size(), QSize(720, 576));
-    EXPECT_EQ(w.picPaint->surface().image().pixelColor(719, 575), WindowFixture::frameColour(9));
+    EXPECT_EQ(w.ui().picPaint->surface().size(), QSize(720, 576));
+    EXPECT_EQ(w.ui().picPaint->surface().image().pixelColor(719, 575), WindowFixture::frameColour(9));
     EXPECT_EQ(w.undoRing.slot(0).sizeTag, "1080008640");
     EXPECT_FALSE(w.frameDirty);
-    EXPECT_TRUE(w.mnuEditUndo->isEnabled());
+    EXPECT_TRUE(w.ui().mnuEditUndo->isEnabled());
     // The frame area scrolls to reach all of it and stays where the design puts it.
-    EXPECT_GT(w.canvasScroll->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GT(w.canvasScroll->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(w.fraFrameEdittor->geometry(), frameBefore);
-    EXPECT_EQ(w.canvasScroll->mapTo(w.fraFrameEdittor, QPoint(0, 0)), QPoint(toPixels(960), toPixels(360)));
+    EXPECT_GT(w.ui().canvasScroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(w.ui().canvasScroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(w.ui().fraFrameEdittor->geometry(), frameBefore);
+    EXPECT_EQ(w.ui().canvasScroll->mapTo(w.ui().fraFrameEdittor, QPoint(0, 0)),
+              QPoint(toPixels(960), toPixels(360)));
     EXPECT_TRUE(s.f.dialogs.calls.empty());
 }
 
@@ -253,7 +255,7 @@ TEST(FrameSelection, FewerThanSixFramesStartAFreshUndoHistory) {
     EXPECT_EQ(canvasColour(w), WindowFixture::frameColour(2));
     EXPECT_EQ(w.undoRing.current(), 0);
     EXPECT_NE(current, 0);
-    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+    EXPECT_FALSE(w.ui().mnuEditUndo->isEnabled());
     EXPECT_FALSE(w.frameDirty);
     // The first click asked (the canvas was dirty); the empty cells ask and load nothing.
     ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
@@ -279,15 +281,15 @@ TEST(FrameSelection, SaveQuestionAnswers) {
         clickCell(w, 3);
         ASSERT_EQ(w.currentFrame, 3);
         paintOnCanvas(w);
-        const QImage edited = w.picPaint->surface().image();
+        const QImage edited = w.ui().picPaint->surface().image();
         const int ringCurrent = w.undoRing.current();
-        QTest::mouseClick(w.cmdJumpForward, Qt::LeftButton);
+        QTest::mouseClick(w.ui().cmdJumpForward, Qt::LeftButton);
         s.f.dialogs.msgAnswers = {c.answer};
         clickCell(w, 3);  // frame 9
 
         ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
         EXPECT_EQ(s.f.dialogs.calls[0].text, w.getPrompt(0));
-        EXPECT_EQ(s.f.dialogs.calls[0].title, w.appTitle + " - " + w.title(3));
+        EXPECT_EQ(s.f.dialogs.calls[0].title, w.appTitle() + " - " + w.title(3));
         EXPECT_EQ(s.f.dialogs.calls[0].style, dlg::YesNoCancel);
 
         const QImage f3(s.f.workFile("f3.bmp"));
@@ -300,7 +302,7 @@ TEST(FrameSelection, SaveQuestionAnswers) {
             EXPECT_FALSE(w.frameDirty);
         } else {
             EXPECT_EQ(w.currentFrame, 3);
-            EXPECT_EQ(w.picPaint->surface().image(), edited);
+            EXPECT_EQ(w.ui().picPaint->surface().image(), edited);
             EXPECT_EQ(w.undoRing.current(), ringCurrent);
             EXPECT_TRUE(w.frameDirty);
             s.f.dialogs.msgAnswers = {dlg::Cancel};
@@ -316,7 +318,7 @@ TEST(FrameSelection, FailedSaveKeepsTheEditedFrame) {
     frmPaint& w = *s.w;
     clickCell(w, 3);
     paintOnCanvas(w);
-    const QImage edited = w.picPaint->surface().image();
+    const QImage edited = w.ui().picPaint->surface().image();
     ASSERT_TRUE(QFile::remove(s.f.workFile("f3.bmp")));
     ASSERT_TRUE(QDir().mkdir(s.f.workFile("f3.bmp")));  // a folder where the file should go
     s.f.dialogs.msgAnswers = {dlg::Yes};
@@ -324,7 +326,7 @@ TEST(FrameSelection, FailedSaveKeepsTheEditedFrame) {
     EXPECT_EQ(w.currentFrame, 3);
     EXPECT_TRUE(w.frameDirty);
     EXPECT_FALSE(w.isEditted);
-    EXPECT_EQ(w.picPaint->surface().image(), edited);
+    EXPECT_EQ(w.ui().picPaint->surface().image(), edited);
     ASSERT_EQ(s.f.dialogs.calls.size(), 2u);
     EXPECT_EQ(s.f.dialogs.calls[1].text, w.getErrorMsg(21));
 }
@@ -334,13 +336,13 @@ TEST(FrameSelection, UnreadableFrameLeavesTheCanvas) {
     ShownWindow s(20);
     frmPaint& w = *s.w;
     clickCell(w, 1);
-    const QImage shown = w.picPaint->surface().image();
-    const QString caption = w.fraFrameEdittor->title();
+    const QImage shown = w.ui().picPaint->surface().image();
+    const QString caption = w.ui().fraFrameEdittor->title();
     ASSERT_TRUE(testenv::writeFile(s.f.workFile("f4.bmp"), "BM broken"));
     clickCell(w, 4);
     EXPECT_EQ(w.currentFrame, 1);
-    EXPECT_EQ(w.picPaint->surface().image(), shown);
-    EXPECT_EQ(w.fraFrameEdittor->title(), caption);
+    EXPECT_EQ(w.ui().picPaint->surface().image(), shown);
+    EXPECT_EQ(w.ui().fraFrameEdittor->title(), caption);
     ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
     EXPECT_EQ(s.f.dialogs.calls[0].style, dlg::OKOnly + dlg::Critical);
     EXPECT_TRUE(s.f.dialogs.calls[0].text.contains("f4.bmp"));

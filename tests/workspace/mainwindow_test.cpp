@@ -48,20 +48,20 @@ QStringList numberedStrings(int count) {
 TEST(MainWindowStartup, StartsInEnglishWithTheDefaultsSet) {
     WindowFixture f;
     frmPaint& w = f.open();
-    EXPECT_EQ(w.appTitle, "Orvane");
+    EXPECT_EQ(w.appTitle(), "Orvane");
     EXPECT_FALSE(w.getInterfaceStr(23).isEmpty());
     EXPECT_EQ(w.windowTitle(), w.getInterfaceStr(23));
-    EXPECT_EQ(w.mnuFile->title(), w.getInterfaceStr(0));
+    EXPECT_EQ(w.ui().mnuFile->title(), w.getInterfaceStr(0));
     EXPECT_EQ(w.currentTool, 4);
-    EXPECT_TRUE(w.optTools[4]->isChecked());
+    EXPECT_TRUE(w.ui().optTools[4]->isChecked());
     EXPECT_FALSE(w.framesReady);
-    EXPECT_FALSE(w.mnuFileSaveFrameAs->isEnabled());
-    EXPECT_FALSE(w.cmdSaveFrame->isEnabled());
-    EXPECT_TRUE(w.cmdConvert->isEnabled());
+    EXPECT_FALSE(w.ui().mnuFileSaveFrameAs->isEnabled());
+    EXPECT_FALSE(w.ui().cmdSaveFrame->isEnabled());
+    EXPECT_TRUE(w.ui().cmdConvert->isEnabled());
     EXPECT_EQ(w.frameSaveDialog.flags, 0x806u);
     EXPECT_EQ(w.fontDialog.flags, 0x10103u);
-    EXPECT_EQ(w.picPaint->width(), toPixels(5000));
-    EXPECT_EQ(w.picPaint->height(), toPixels(4000));
+    EXPECT_EQ(w.ui().picPaint->width(), toPixels(5000));
+    EXPECT_EQ(w.ui().picPaint->height(), toPixels(4000));
     EXPECT_EQ(w.sourceCopyName, "vfsrc");
     EXPECT_EQ(w.extractStepTotal, 3);
     EXPECT_EQ(w.convertStepTotal, 8);
@@ -73,30 +73,30 @@ TEST(MainWindowStartup, StartsInEnglishWithTheDefaultsSet) {
 TEST(MainWindowStartup, SpeedSliderStartsAt30WithinOneTo200) {
     WindowFixture f;
     frmPaint& w = f.open();
-    EXPECT_EQ(w.sldTimerSpeed->value(), 30);
-    w.sldTimerSpeed->setValue(0);
-    EXPECT_EQ(w.sldTimerSpeed->value(), 1);
-    w.sldTimerSpeed->setValue(500);
-    EXPECT_EQ(w.sldTimerSpeed->value(), 200);
-    EXPECT_EQ(w.previewHeight, twips(w.picPreviewOutput->height()));
+    EXPECT_EQ(w.ui().sldTimerSpeed->value(), 30);
+    w.ui().sldTimerSpeed->setValue(0);
+    EXPECT_EQ(w.ui().sldTimerSpeed->value(), 1);
+    w.ui().sldTimerSpeed->setValue(500);
+    EXPECT_EQ(w.ui().sldTimerSpeed->value(), 200);
+    EXPECT_EQ(w.previewHeight, twips(w.ui().picPreviewOutput->height()));
 }
 
 TEST(MainWindowTexts, SharedItemsAndComposedCaptions) {
     WindowFixture f;
     ASSERT_TRUE(testenv::writeFile(f.app.path("English.lng"), languageFile(numberedStrings(86))));
     frmPaint& w = f.open();
-    EXPECT_EQ(w.cmdBrowseSource->text(), "S37");
-    EXPECT_EQ(w.cmdBrowseOutput->text(), "S37");
-    EXPECT_EQ(w.mnuHelp->title(), "S22");
-    EXPECT_EQ(w.mnuHelpAbout->text(), "S22");
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.mnuBorderStyleItem[i]->text(), QString("S%1").arg(14 + i));
-    EXPECT_EQ(w.cmdJumpBack->text(), "< S40");
-    EXPECT_EQ(w.cmdJumpForward->text(), "S40 >");
-    EXPECT_EQ(w.fraBitRate->title(), "S53 (kbps)");
-    EXPECT_EQ(w.fraOutputSize->title(), "S56 (S57)");
-    EXPECT_EQ(w.chkAspectRatio->text(), "4:3 S60");
-    EXPECT_EQ(w.optTools[12]->toolTip(), "S71");
-    EXPECT_EQ(w.cmdSaveFrame->toolTip(), "S4");
+    EXPECT_EQ(w.ui().cmdBrowseSource->text(), "S37");
+    EXPECT_EQ(w.ui().cmdBrowseOutput->text(), "S37");
+    EXPECT_EQ(w.ui().mnuHelp->title(), "S22");
+    EXPECT_EQ(w.ui().mnuHelpAbout->text(), "S22");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.ui().mnuBorderStyleItem[i]->text(), QString("S%1").arg(14 + i));
+    EXPECT_EQ(w.ui().cmdJumpBack->text(), "< S40");
+    EXPECT_EQ(w.ui().cmdJumpForward->text(), "S40 >");
+    EXPECT_EQ(w.ui().fraBitRate->title(), "S53 (kbps)");
+    EXPECT_EQ(w.ui().fraOutputSize->title(), "S56 (S57)");
+    EXPECT_EQ(w.ui().chkAspectRatio->text(), "4:3 S60");
+    EXPECT_EQ(w.ui().optTools[12]->toolTip(), "S71");
+    EXPECT_EQ(w.ui().cmdSaveFrame->toolTip(), "S4");
     EXPECT_EQ(w.windowTitle(), "S23");
 }
 
@@ -104,11 +104,11 @@ TEST(MainWindowTexts, StringsStoppingAtItem50LeaveLaterCaptionsEmpty) {
     WindowFixture f;
     ASSERT_TRUE(testenv::writeFile(f.app.path("English.lng"), languageFile(numberedStrings(51))));
     frmPaint& w = f.open();
-    EXPECT_EQ(w.cmbPreviewOutput->text(), "S50");
-    EXPECT_EQ(w.fraConvert->title(), "");
-    EXPECT_EQ(w.cmdConvert->text(), "");
-    EXPECT_EQ(w.optTools[4]->toolTip(), "");
-    EXPECT_EQ(w.fraBitRate->title(), " (kbps)");
+    EXPECT_EQ(w.ui().cmbPreviewOutput->text(), "S50");
+    EXPECT_EQ(w.ui().fraConvert->title(), "");
+    EXPECT_EQ(w.ui().cmdConvert->text(), "");
+    EXPECT_EQ(w.ui().optTools[4]->toolTip(), "");
+    EXPECT_EQ(w.ui().fraBitRate->title(), " (kbps)");
 }
 
 // The language file may be missing, empty, cut short or not text at all: the window still starts.
@@ -133,10 +133,10 @@ TEST(MainWindowTexts, StartsWithAnyBrokenLanguageFile) {
             ASSERT_TRUE(testenv::writeFile(f.app.path("English.lng"), c.content));
         }
         frmPaint& w = f.open();
-        EXPECT_EQ(w.appTitle, "Orvane");
+        EXPECT_EQ(w.appTitle(), "Orvane");
         EXPECT_EQ(w.windowTitle(), "");
-        EXPECT_EQ(w.cmdJumpBack->text(), "< ");
-        EXPECT_EQ(w.sldTimerSpeed->value(), 30);  // the last start-up steps ran
+        EXPECT_EQ(w.ui().cmdJumpBack->text(), "< ");
+        EXPECT_EQ(w.ui().sldTimerSpeed->value(), 30);  // the last start-up steps ran
         EXPECT_EQ(w.convertStepTotal, 8);
     }
 }
@@ -238,7 +238,7 @@ TEST(MainWindowClosing, AsksOnlyWhenTheFrameIsDirty) {
         if (c.answer) f.dialogs.msgAnswers.push_back(c.answer);
         frmAbout about(w, &w);
         about.show();
-        w.aboutWindow = &about;
+        w.setAboutWindow(&about);
         QWidget progress;
         progress.show();
         w.progressWindow = &progress;
@@ -297,13 +297,13 @@ TEST(MainWindowFocus, ActivateFocusesTheCanvasButLeavesATextBoxAlone) {
     w.show();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&w, &activate);
-    EXPECT_EQ(w.focusWidget(), w.picPaint);
+    EXPECT_EQ(w.focusWidget(), w.ui().picPaint);
 
-    w.txtOutput->setFocus();
+    w.ui().txtOutput->setFocus();
     QApplication::sendEvent(&w, &activate);
-    EXPECT_EQ(w.focusWidget(), w.txtOutput);
+    EXPECT_EQ(w.focusWidget(), w.ui().txtOutput);
 
-    w.cmdConvert->setFocus();
+    w.ui().cmdConvert->setFocus();
     QApplication::sendEvent(&w, &activate);
-    EXPECT_EQ(w.focusWidget(), w.picPaint);
+    EXPECT_EQ(w.focusWidget(), w.ui().picPaint);
 }

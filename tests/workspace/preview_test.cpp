@@ -15,7 +15,7 @@
 namespace {
 
 QColor previewColour(frmPaint& w) {
-    return w.picPreviewOutput->surface().image().pixelColor(3, 3);
+    return w.ui().picPreviewOutput->surface().image().pixelColor(3, 3);
 }
 
 // A window over a store of three frames.
@@ -35,11 +35,11 @@ protected:
 TEST_F(PreviewOfThreeFrames, PlaysThreeFramesOnceAndEndsOnFrameZero) {
     frmPaint& w = *window;
     const QColor blank = previewColour(w);
-    QTest::mouseClick(w.cmbPreviewOutput, Qt::LeftButton);
+    QTest::mouseClick(w.ui().cmbPreviewOutput, Qt::LeftButton);
     EXPECT_TRUE(w.previewPlaying);
-    EXPECT_EQ(w.cmbPreviewOutput->text(), w.getInterfaceStr(51));
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 30);
+    EXPECT_EQ(w.ui().cmbPreviewOutput->text(), w.getInterfaceStr(51));
+    EXPECT_TRUE(w.ui().Timer1->isActive());
+    EXPECT_EQ(w.ui().Timer1->interval(), 30);
     EXPECT_EQ(previewColour(w), blank);  // nothing is painted before the first tick
 
     for (int n = 0; n < 3; ++n) {
@@ -51,8 +51,8 @@ TEST_F(PreviewOfThreeFrames, PlaysThreeFramesOnceAndEndsOnFrameZero) {
     EXPECT_FALSE(w.previewPlaying);
     EXPECT_EQ(w.previewFrameIndex, 0);
     EXPECT_EQ(previewColour(w), WindowFixture::frameColour(0));
-    EXPECT_EQ(w.cmbPreviewOutput->text(), w.getInterfaceStr(50));
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.ui().cmbPreviewOutput->text(), w.getInterfaceStr(50));
+    EXPECT_FALSE(w.ui().Timer1->isActive());
     EXPECT_DOUBLE_EQ(w.previewAspect, 40.0 / 30.0);
     EXPECT_DOUBLE_EQ(w.previewWidth, w.previewHeight * 40.0 / 30.0);
 }
@@ -60,11 +60,11 @@ TEST_F(PreviewOfThreeFrames, PlaysThreeFramesOnceAndEndsOnFrameZero) {
 // The real clock: started, the preview runs to its end by itself.
 TEST_F(PreviewOfThreeFrames, RunsToTheEndOnTheTimer) {
     frmPaint& w = *window;
-    w.sldTimerSpeed->setValue(5);
-    QTest::mouseClick(w.cmbPreviewOutput, Qt::LeftButton);
+    w.ui().sldTimerSpeed->setValue(5);
+    QTest::mouseClick(w.ui().cmbPreviewOutput, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.previewPlaying; }, 5000));
     EXPECT_EQ(previewColour(w), WindowFixture::frameColour(0));
-    EXPECT_EQ(w.cmbPreviewOutput->text(), w.getInterfaceStr(50));
+    EXPECT_EQ(w.ui().cmbPreviewOutput->text(), w.getInterfaceStr(50));
 }
 
 TEST_F(PreviewOfThreeFrames, StopShowsFrameZeroAndTheNextStartBeginsThere) {
@@ -102,34 +102,34 @@ TEST_F(PreviewOfThreeFrames, FramesChangingDuringPlayback) {
     w.Timer1_Timer();
     EXPECT_FALSE(w.previewPlaying);
     EXPECT_EQ(w.previewFrameIndex, 0);
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_EQ(w.cmbPreviewOutput->text(), w.getInterfaceStr(50));
+    EXPECT_FALSE(w.ui().Timer1->isActive());
+    EXPECT_EQ(w.ui().cmbPreviewOutput->text(), w.getInterfaceStr(50));
 }
 
 TEST(Preview, WithoutFramesTheFirstTickStops) {
     WindowFixture f;
     frmPaint& w = f.open();
-    const QImage before = w.picPreviewOutput->surface().image();
+    const QImage before = w.ui().picPreviewOutput->surface().image();
     w.cmbPreviewOutput_Click();
     w.Timer1_Timer();
     EXPECT_FALSE(w.previewPlaying);
-    EXPECT_EQ(w.picPreviewOutput->surface().image(), before);
-    EXPECT_EQ(w.cmbPreviewOutput->text(), w.getInterfaceStr(50));
+    EXPECT_EQ(w.ui().picPreviewOutput->surface().image(), before);
+    EXPECT_EQ(w.ui().cmbPreviewOutput->text(), w.getInterfaceStr(50));
 }
 
 TEST_F(PreviewOfThreeFrames, SliderSetsTheSpeedAndResetBringsBack30) {
     frmPaint& w = *window;
     w.cmbPreviewOutput_Click();
-    w.sldTimerSpeed->setValue(120);
-    EXPECT_EQ(w.Timer1->interval(), 120);
-    EXPECT_TRUE(w.Timer1->isActive());
-    QTest::mouseClick(w.cmbSpeedReset, Qt::LeftButton);
-    EXPECT_EQ(w.sldTimerSpeed->value(), 30);
-    EXPECT_EQ(w.Timer1->interval(), 30);
+    w.ui().sldTimerSpeed->setValue(120);
+    EXPECT_EQ(w.ui().Timer1->interval(), 120);
+    EXPECT_TRUE(w.ui().Timer1->isActive());
+    QTest::mouseClick(w.ui().cmbSpeedReset, Qt::LeftButton);
+    EXPECT_EQ(w.ui().sldTimerSpeed->value(), 30);
+    EXPECT_EQ(w.ui().Timer1->interval(), 30);
     w.cmbPreviewOutput_Click();
-    w.sldTimerSpeed->setValue(80);  // stopped: the speed is kept for the next start, ticks stay off
-    EXPECT_EQ(w.Timer1->interval(), 80);
-    EXPECT_FALSE(w.Timer1->isActive());
+    w.ui().sldTimerSpeed->setValue(80);  // stopped: the speed is kept for the next start, ticks stay off
+    EXPECT_EQ(w.ui().Timer1->interval(), 80);
+    EXPECT_FALSE(w.ui().Timer1->isActive());
 }
 
 // Opening the preview page shows the first frame, or, without f0.bmp, the picture last loaded.
@@ -152,8 +152,8 @@ TEST(Preview, PreviewPageShowsTheFirstFrame) {
             ASSERT_TRUE(QFile::remove(f.workFile("f0.bmp")));
         }
         const QColor blank = previewColour(w);
-        w.LightTab1->setActiveTab(1);
-        EXPECT_TRUE(w.fraPreviewOutput->isVisibleTo(&w));
+        w.ui().LightTab1->setActiveTab(1);
+        EXPECT_TRUE(w.ui().fraPreviewOutput->isVisibleTo(&w));
         if (c.painted)
             EXPECT_EQ(previewColour(w), WindowFixture::frameColour(c.expectedFrame));
         else

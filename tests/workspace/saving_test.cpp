@@ -30,8 +30,8 @@ protected:
         EXPECT_TRUE(f.writeFrames(kFrames));
         frmPaint& w = f.openWithFrames(kFrames);
         w.framesReady = true;
-        w.mnuFileSaveFrameAs->setEnabled(true);
-        w.cmdSaveFrame->setEnabled(true);
+        w.ui().mnuFileSaveFrameAs->setEnabled(true);
+        w.ui().cmdSaveFrame->setEnabled(true);
         EXPECT_TRUE(w.loadCanvasPicture(f.workFile("f7.bmp")));
         w.currentFrame = 7;
     }
@@ -61,14 +61,15 @@ protected:
 
 TEST_F(SavingTest, SaveCurrentFrameWritesTheStoreFileAndRedrawsTheStrip) {
     drawLine();
-    w().cmdSaveFrame->click();
+    w().ui().cmdSaveFrame->click();
     EXPECT_EQ(w().frameFileName, f.workFile("f7.bmp"));
     QImage saved(f.workFile("f7.bmp"));
-    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), w().picPaint->surface().image());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), w().ui().picPaint->surface().image());
     EXPECT_EQ(saved.pixel(10, 5) & 0xffffff, 0xff0000u);
     EXPECT_FALSE(w().frameDirty);
     EXPECT_TRUE(w().isEditted);
-    EXPECT_EQ(w().fraFrameEdittor->title(), w().getInterfaceStr(29) + " - " + w().getInterfaceStr(30) + " 7");
+    EXPECT_EQ(w().ui().fraFrameEdittor->title(),
+              w().getInterfaceStr(29) + " - " + w().getInterfaceStr(30) + " 7");
     EXPECT_EQ(f.dialogs.calls.size(), 0u);
 }
 
@@ -102,7 +103,7 @@ TEST_F(SavingTest, SaveAsPicksTheFormatByNameAndFilter) {
         w().SetEdit(false);
         const QString typed = out.filePath(c.typed);
         f.dialogs.fileAnswers = {{true, typed, c.filter}};
-        w().mnuFileSaveFrameAs->trigger();
+        w().ui().mnuFileSaveFrameAs->trigger();
         const QString written = out.filePath(c.written);
         EXPECT_EQ(w().frameFileName, written);
         EXPECT_EQ(c.jpeg ? isJpeg(written) : isBmp(written), true);
@@ -132,7 +133,7 @@ TEST_F(SavingTest, SaveAsAsksBeforeReplacingTheFileItsExtensionLeadsTo) {
         f.dialogs.calls.clear();
         f.dialogs.fileAnswers = {{true, out.filePath("shot"), 2}};
         f.dialogs.msgAnswers = {answer};
-        w().mnuFileSaveFrameAs->trigger();
+        w().ui().mnuFileSaveFrameAs->trigger();
         ASSERT_EQ(f.dialogs.messages(), QStringList({w().getPrompt(5)}));
         if (answer == dlg::No) {
             EXPECT_EQ(testenv::readFile(existing), "keep me");
@@ -147,7 +148,7 @@ TEST_F(SavingTest, SaveAsAsksBeforeReplacingTheFileItsExtensionLeadsTo) {
     drawLine();
     f.dialogs.calls.clear();
     f.dialogs.fileAnswers = {{true, existing, 2}};
-    w().mnuFileSaveFrameAs->trigger();
+    w().ui().mnuFileSaveFrameAs->trigger();
     EXPECT_TRUE(f.dialogs.messages().isEmpty());
     EXPECT_FALSE(w().frameDirty);
     EXPECT_EQ(f.dialogs.unexpected, 0);
@@ -156,10 +157,10 @@ TEST_F(SavingTest, SaveAsAsksBeforeReplacingTheFileItsExtensionLeadsTo) {
 TEST_F(SavingTest, SaveAsOffersThePreviousNameWithoutItsExtensionAndCancelWritesNothing) {
     drawLine();
     f.dialogs.fileAnswers = {{true, out.filePath("a.jpg"), 2}, {false, {}, 0}};
-    w().mnuFileSaveFrameAs->trigger();
+    w().ui().mnuFileSaveFrameAs->trigger();
     ASSERT_TRUE(isJpeg(out.filePath("a.jpg")));
     drawLine();
-    w().mnuFileSaveFrameAs->trigger();
+    w().ui().mnuFileSaveFrameAs->trigger();
     EXPECT_EQ(f.dialogs.calls.back().fileName, out.filePath("a"));
     EXPECT_TRUE(w().frameDirty);
     EXPECT_EQ(w().frameFileName, out.filePath("a.jpg"));
@@ -180,14 +181,14 @@ TEST_F(SavingTest, AWriteIntoAVanishedFolderReportsAndKeepsTheFrameDirty) {
         f.dialogs.fileAnswers = {{true, target, QString(name).endsWith("jpg") ? 2 : 1}};
         f.dialogs.msgAnswers = {dlg::OK};
         ASSERT_TRUE(QDir(out.filePath("gone")).removeRecursively());
-        w().mnuFileSaveFrameAs->trigger();
+        w().ui().mnuFileSaveFrameAs->trigger();
         EXPECT_TRUE(w().frameDirty) << name;
         EXPECT_EQ(w().frameFileName, target) << name;
         ASSERT_FALSE(f.dialogs.messages().isEmpty()) << name;
         const int expected = QString(name).endsWith("jpg") ? kJpegWriteFailedMessage : 21;
         EXPECT_EQ(f.dialogs.messages().last(), w().getErrorMsg(expected)) << name;
         EXPECT_EQ(f.dialogs.calls.back().style, dlg::OKOnly + dlg::Critical) << name;
-        EXPECT_EQ(f.dialogs.calls.back().title, w().appTitle) << name;
+        EXPECT_EQ(f.dialogs.calls.back().title, w().appTitle()) << name;
     }
 }
 
@@ -211,38 +212,38 @@ TEST_F(SavingTest, ClosingWithAnEditedFrameAsksAndSavesOnYes) {
 TEST_F(SavingTest, FileOpenAsksFirstAndOnlyAChosenSourceClearsTheHistory) {
     drawLine();
     f.dialogs.msgAnswers = {dlg::Cancel};
-    w().mnuFileOpen->trigger();
+    w().ui().mnuFileOpen->trigger();
     EXPECT_TRUE(w().frameDirty);
-    EXPECT_TRUE(w().mnuEditUndo->isEnabled());
-    EXPECT_EQ(f.dialogs.calls.back().title, w().appTitle + " - " + w().title(3));
+    EXPECT_TRUE(w().ui().mnuEditUndo->isEnabled());
+    EXPECT_EQ(f.dialogs.calls.back().title, w().appTitle() + " - " + w().title(3));
     EXPECT_EQ(f.dialogs.calls.back().style, int(dlg::YesNoCancel));
 
     f.dialogs.msgAnswers = {dlg::No};
     f.dialogs.fileAnswers = {{false, {}, 0}};  // the source choice is cancelled
-    w().mnuFileOpen->trigger();
+    w().ui().mnuFileOpen->trigger();
     EXPECT_EQ(f.dialogs.calls.back().kind, "open");
     EXPECT_TRUE(w().frameDirty);
-    EXPECT_TRUE(w().mnuEditUndo->isEnabled());
+    EXPECT_TRUE(w().ui().mnuEditUndo->isEnabled());
 
     f.dialogs.msgAnswers = {dlg::No};
     f.dialogs.fileAnswers = {{true, out.filePath("a.mpg"), 0}};
-    w().mnuFileOpen->trigger();
+    w().ui().mnuFileOpen->trigger();
     EXPECT_FALSE(w().frameDirty);
-    EXPECT_FALSE(w().mnuEditUndo->isEnabled());
+    EXPECT_FALSE(w().ui().mnuEditUndo->isEnabled());
 
     // Yes saves first (here into a file), then chooses the source.
     drawLine();
     w().frameFileName = out.filePath("before-open.bmp");
     f.dialogs.msgAnswers = {dlg::Yes};
     f.dialogs.fileAnswers = {{true, out.filePath("b.mpg"), 0}};
-    w().mnuFileOpen->trigger();
+    w().ui().mnuFileOpen->trigger();
     EXPECT_TRUE(isBmp(out.filePath("before-open.bmp")));
     EXPECT_FALSE(w().frameDirty);
 
     // Without an edited frame no question is asked: the source choice comes at once.
     f.dialogs.fileAnswers = {{false, {}, 0}};
     const size_t calls = f.dialogs.calls.size();
-    w().mnuFileOpen->trigger();
+    w().ui().mnuFileOpen->trigger();
     ASSERT_EQ(f.dialogs.calls.size(), calls + 1);
     EXPECT_EQ(f.dialogs.calls.back().kind, "open");
     EXPECT_EQ(f.dialogs.unexpected, 0);
@@ -250,7 +251,7 @@ TEST_F(SavingTest, FileOpenAsksFirstAndOnlyAChosenSourceClearsTheHistory) {
 
 TEST_F(SavingTest, AJpegSaveDecodesToTheCanvasTheRightWayRound) {
     // Four coloured quarters of the canvas tell up from down and left from right.
-    const QSize size = w().picPaint->surface().size();
+    const QSize size = w().ui().picPaint->surface().size();
     const int halfW = size.width() / 2;
     const int halfH = size.height() / 2;
     QImage picture(size, QImage::Format_RGB32);
@@ -258,13 +259,13 @@ TEST_F(SavingTest, AJpegSaveDecodesToTheCanvasTheRightWayRound) {
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             picture.setPixel(x, y, quarters[(y >= halfH) * 2 + (x >= halfW)]);
-    w().picPaint->surface().setPicture(picture);
+    w().ui().picPaint->surface().setPicture(picture);
     w().frameDirty = true;
     w().frameFileName = out.filePath("frame.jpg");
     w().SaveCurrentFrame();
     EXPECT_FALSE(w().frameDirty);
 
-    const QImage canvas = w().picPaint->surface().image();
+    const QImage canvas = w().ui().picPaint->surface().image();
     const QImage decoded = QImage(out.filePath("frame.jpg")).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(decoded.size(), canvas.size());
     double total = 0;

@@ -11,7 +11,7 @@ namespace {
 
 // A stroke that leaves a mark of its own: pixel (k, 0) turns black and the ring gets a push.
 void stroke(frmPaint& w, int k) {
-    Surface& s = w.picPaint->surface();
+    Surface& s = w.ui().picPaint->surface();
     s.setForeColor(Qt::black);
     s.setDrawWidth(1);
     s.line(k, 0, k + 1, 0);
@@ -20,7 +20,7 @@ void stroke(frmPaint& w, int k) {
 
 // How many marks the canvas shows, counting from the left.
 int marks(frmPaint& w) {
-    const QImage& img = w.picPaint->surface().image();
+    const QImage& img = w.ui().picPaint->surface().image();
     int n = 0;
     while (n < img.width() && img.pixelColor(n, 0) == QColor(Qt::black)) ++n;
     return n;
@@ -34,21 +34,21 @@ TEST(UndoMenu, FullRing) {
     frmPaint& w = f.open();
     for (int k = 0; k < 10; ++k) stroke(w, k);
     for (int k = 9; k >= 0; --k) {
-        ASSERT_TRUE(w.mnuEditUndo->isEnabled());
-        w.mnuEditUndo->trigger();
+        ASSERT_TRUE(w.ui().mnuEditUndo->isEnabled());
+        w.ui().mnuEditUndo->trigger();
         EXPECT_EQ(marks(w), k);
-        EXPECT_TRUE(w.mnuEditRedo->isEnabled());
+        EXPECT_TRUE(w.ui().mnuEditRedo->isEnabled());
     }
-    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
-    for (int k = 1; k <= 10; ++k) w.mnuEditRedo->trigger();
+    EXPECT_FALSE(w.ui().mnuEditUndo->isEnabled());
+    for (int k = 1; k <= 10; ++k) w.ui().mnuEditRedo->trigger();
     EXPECT_EQ(marks(w), 10);
-    EXPECT_FALSE(w.mnuEditRedo->isEnabled());
+    EXPECT_FALSE(w.ui().mnuEditRedo->isEnabled());
 
     stroke(w, 10);
     EXPECT_EQ(w.undoRing.oldest(), 1);
     int steps = 0;
-    while (w.mnuEditUndo->isEnabled()) {
-        w.mnuEditUndo->trigger();
+    while (w.ui().mnuEditUndo->isEnabled()) {
+        w.ui().mnuEditUndo->trigger();
         ++steps;
     }
     EXPECT_EQ(steps, 10);
@@ -60,16 +60,16 @@ TEST(UndoMenu, PushAfterUndoGivesUpTheRedoStates) {
     WindowFixture f;
     frmPaint& w = f.open();
     for (int k = 0; k < 3; ++k) stroke(w, k);
-    w.mnuEditUndo->trigger();
-    w.mnuEditUndo->trigger();
+    w.ui().mnuEditUndo->trigger();
+    w.ui().mnuEditUndo->trigger();
     EXPECT_EQ(marks(w), 1);
     stroke(w, 5);
-    EXPECT_FALSE(w.mnuEditRedo->isEnabled());
-    w.mnuEditRedo->trigger();
+    EXPECT_FALSE(w.ui().mnuEditRedo->isEnabled());
+    w.ui().mnuEditRedo->trigger();
     EXPECT_EQ(marks(w), 1);
-    w.mnuEditUndo->trigger();
+    w.ui().mnuEditUndo->trigger();
     EXPECT_EQ(marks(w), 1);
-    EXPECT_EQ(w.picPaint->surface().image().pixelColor(5, 0), QColor(Qt::white));
+    EXPECT_EQ(w.ui().picPaint->surface().image().pixelColor(5, 0), QColor(Qt::white));
 }
 
 // A frame of another size loaded after a snapshot: undo brings the canvas back to the recorded size.
@@ -81,15 +81,16 @@ TEST(UndoMenu, RestoresTheCanvasSize) {
     // A picture of another size on the same canvas (loading a frame would start a new history).
     const QImage frame(f.workFile("f0.bmp"));
     ASSERT_FALSE(frame.isNull());
-    w.picPaint->resize(frame.size() + QSize(w.picPaint->frameWidth() * 2, w.picPaint->frameWidth() * 2));
-    w.picPaint->surface().setPicture(frame);
+    w.ui().picPaint->resize(frame.size() +
+                            QSize(w.ui().picPaint->frameWidth() * 2, w.ui().picPaint->frameWidth() * 2));
+    w.ui().picPaint->surface().setPicture(frame);
     w.SetImageBuffer();
     EXPECT_EQ(w.canvasSizeTwips(), QSize(10800, 8640));
-    w.mnuEditUndo->trigger();
+    w.ui().mnuEditUndo->trigger();
     EXPECT_EQ(w.canvasSizeTwips(), QSize(twips(toPixels(5000)), twips(toPixels(4000))));
-    EXPECT_EQ(w.picPaint->surface().size(), QSize(toPixels(5000), toPixels(4000)));
+    EXPECT_EQ(w.ui().picPaint->surface().size(), QSize(toPixels(5000), toPixels(4000)));
     EXPECT_EQ(marks(w), 1);
-    w.mnuEditRedo->trigger();
-    EXPECT_EQ(w.picPaint->surface().size(), QSize(720, 576));
-    EXPECT_EQ(w.picPaint->surface().image().pixelColor(700, 500), WindowFixture::frameColour(0));
+    w.ui().mnuEditRedo->trigger();
+    EXPECT_EQ(w.ui().picPaint->surface().size(), QSize(720, 576));
+    EXPECT_EQ(w.ui().picPaint->surface().image().pixelColor(700, 500), WindowFixture::frameColour(0));
 }

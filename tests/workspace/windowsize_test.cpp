@@ -15,7 +15,7 @@ namespace {
 
 // The box of the window-surface pixels painted in a frame's own colour.
 QRect paintedBox(frmPaint& w, int frame) {
-    const QImage& img = w.surface->surface().image();
+    const QImage& img = w.ui().surface->surface().image();
     const QRgb colour = WindowFixture::frameColour(frame).rgb();
     QRect box;
     for (int y = 0; y < img.height(); ++y)
@@ -33,8 +33,8 @@ void expectSixWholeThumbnails(frmPaint& w, QSize frame) {
         const QRect box = paintedBox(w, n);
         ASSERT_FALSE(box.isEmpty());
         EXPECT_GT(box.left(), previousRight);
-        EXPECT_LT(box.right(), w.fraToolbox->x());
-        EXPECT_LT(box.right(), w.surface->width());
+        EXPECT_LT(box.right(), w.ui().fraToolbox->x());
+        EXPECT_LT(box.right(), w.ui().surface->width());
         EXPECT_NEAR(double(box.width()) / box.height(), shape, shape * 0.06 + 0.03);
         EXPECT_GE(box.height(), 30);
         previousRight = box.right();
@@ -52,9 +52,9 @@ struct DesignWindow {
     }
     // Resizes the window and waits until its client area has followed.
     void resizeTo(QSize size) {
-        const QSize client = w->surface->size() + (size - w->size());
+        const QSize client = w->ui().surface->size() + (size - w->size());
         w->resize(size);
-        QTRY_COMPARE(w->surface->size(), client);
+        QTRY_COMPARE(w->ui().surface->size(), client);
     }
 };
 
@@ -75,9 +75,9 @@ TEST(DesignSize, SixWholeThumbnailsForAnyFrameShape) {
         expectSixWholeThumbnails(*d.w, s.frame);
         // A click in the middle of a thumbnail picks the frame shown there.
         const QRect fifth = paintedBox(*d.w, 5);
-        QTest::mouseClick(d.w->surface, Qt::LeftButton, Qt::NoModifier, fifth.center());
+        QTest::mouseClick(d.w->ui().surface, Qt::LeftButton, Qt::NoModifier, fifth.center());
         EXPECT_EQ(d.w->currentFrame, 5);
-        EXPECT_EQ(d.w->picPaint->surface().size(), s.frame);
+        EXPECT_EQ(d.w->ui().picPaint->surface().size(), s.frame);
     }
 }
 
@@ -85,37 +85,37 @@ TEST(DesignSize, CanvasAreaGrowsWithTheWindowAndTheDesignStaysTheSmallestLayout)
     DesignWindow d(QSize(720, 576));
     frmPaint& w = *d.w;
     const QSize design = w.size();
-    const QRect editor = w.fraFrameEdittor->geometry();
-    const QRect toolbox = w.fraToolbox->geometry();
-    const QRect palette = w.fraPalette->geometry();
-    QTest::mouseClick(w.surface, Qt::LeftButton, Qt::NoModifier, paintedBox(w, 2).center());
-    ASSERT_EQ(w.picPaint->surface().size(), QSize(720, 576));
-    EXPECT_GT(w.canvasScroll->verticalScrollBar()->maximum(), 0);  // the design canvas area is smaller
+    const QRect editor = w.ui().fraFrameEdittor->geometry();
+    const QRect toolbox = w.ui().fraToolbox->geometry();
+    const QRect palette = w.ui().fraPalette->geometry();
+    QTest::mouseClick(w.ui().surface, Qt::LeftButton, Qt::NoModifier, paintedBox(w, 2).center());
+    ASSERT_EQ(w.ui().picPaint->surface().size(), QSize(720, 576));
+    EXPECT_GT(w.ui().canvasScroll->verticalScrollBar()->maximum(), 0);  // the design canvas area is smaller
 
     const QSize sizes[] = {{1400, 1000}, {1000, 1000}, {1400, 700}};
     for (const QSize& size : sizes) {
         SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         d.resizeTo(size);
         const QSize extra = size - design;
-        EXPECT_EQ(w.fraFrameEdittor->geometry(), editor.adjusted(0, 0, extra.width(), extra.height()));
-        EXPECT_EQ(w.fraToolbox->geometry(), toolbox.translated(extra.width(), 0));
-        EXPECT_EQ(w.fraPalette->geometry(), palette.translated(0, extra.height()));
-        EXPECT_LE(w.fraToolbox->geometry().right(), w.surface->width());
-        EXPECT_LE(w.fraPalette->geometry().bottom(), w.surface->height());
+        EXPECT_EQ(w.ui().fraFrameEdittor->geometry(), editor.adjusted(0, 0, extra.width(), extra.height()));
+        EXPECT_EQ(w.ui().fraToolbox->geometry(), toolbox.translated(extra.width(), 0));
+        EXPECT_EQ(w.ui().fraPalette->geometry(), palette.translated(0, extra.height()));
+        EXPECT_LE(w.ui().fraToolbox->geometry().right(), w.ui().surface->width());
+        EXPECT_LE(w.ui().fraPalette->geometry().bottom(), w.ui().surface->height());
         expectSixWholeThumbnails(w, QSize(720, 576));
     }
     // Room enough for the whole frame: nothing to scroll.
     d.resizeTo({1400, 1000});
-    EXPECT_EQ(w.canvasScroll->horizontalScrollBar()->maximum(), 0);
-    EXPECT_EQ(w.canvasScroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(w.ui().canvasScroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(w.ui().canvasScroll->verticalScrollBar()->maximum(), 0);
 
     // Smaller than the design: the layout stays as designed and is clipped.
     d.resizeTo({600, 400});
-    EXPECT_EQ(w.fraFrameEdittor->geometry(), editor);
-    EXPECT_EQ(w.fraToolbox->geometry(), toolbox);
+    EXPECT_EQ(w.ui().fraFrameEdittor->geometry(), editor);
+    EXPECT_EQ(w.ui().fraToolbox->geometry(), toolbox);
     d.resizeTo(design);
-    EXPECT_EQ(w.fraFrameEdittor->geometry(), editor);
-    EXPECT_EQ(w.fraPalette->geometry(), palette);
+    EXPECT_EQ(w.ui().fraFrameEdittor->geometry(), editor);
+    EXPECT_EQ(w.ui().fraPalette->geometry(), palette);
 }
 
 // A smaller window cuts the strip's drawing off; the strip is drawn again after the resize, and only the
@@ -127,7 +127,7 @@ TEST(DesignSize, StripSurvivesShrinkingAndGrowingTheWindow) {
         DesignWindow d(frame);
         frmPaint& w = *d.w;
         const QSize design = w.size();
-        Surface& canvas = w.picPaint->surface();
+        Surface& canvas = w.ui().picPaint->surface();
         canvas.setForeColor(Qt::red);
         canvas.line(0, 3, 12, 3);
         w.SetImageBuffer();

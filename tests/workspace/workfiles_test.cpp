@@ -105,11 +105,11 @@ TEST(KillOutput, StopsThePlayerAndDeletesTheOldMovie) {
     const QString folder = f.app.path("out");
     ASSERT_TRUE(touch(folder + "/Movie.MPG"));
     ASSERT_TRUE(touch(folder + "/movie.mp2"));
-    w.txtOutput->setText(folder);
-    w.txtOutputName->setText("movie");
-    w.outputMediaPlayer->setFileName(folder + "/Movie.MPG");
+    w.ui().txtOutput->setText(folder);
+    w.ui().txtOutputName->setText("movie");
+    w.ui().outputMediaPlayer->setFileName(folder + "/Movie.MPG");
     EXPECT_TRUE(w.KillOutput());
-    EXPECT_EQ(w.outputMediaPlayer->fileName(), "");
+    EXPECT_EQ(w.ui().outputMediaPlayer->fileName(), "");
     EXPECT_FALSE(QFile::exists(folder + "/Movie.MPG"));
     EXPECT_TRUE(QFile::exists(folder + "/movie.mp2"));
     EXPECT_TRUE(w.KillOutput());  // nothing left to delete
@@ -120,8 +120,8 @@ TEST(KillOutput, ReportsAMovieThatStays) {
     frmPaint& w = f.open();
     const QString folder = f.app.path("out");
     ASSERT_TRUE(touch(folder + "/movie.mpg"));
-    w.txtOutput->setText(folder);
-    w.txtOutputName->setText("movie");
+    w.ui().txtOutput->setText(folder);
+    w.ui().txtOutputName->setText("movie");
     UndeletableFile stuck(folder + "/movie.mpg");
     if (!stuck.ok()) GTEST_SKIP() << "this file system cannot protect a file from deletion";
     EXPECT_FALSE(w.KillOutput());
