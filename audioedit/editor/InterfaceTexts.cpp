@@ -71,8 +71,8 @@ void frmWriteWave::ApplyLanguage() {
     lblTime->setText(t.C(11) + " :");
     AudioRecorder* recorder = recorderWindow();
     recorder->setWindowTitle(recorderCaption(t));
-    recorder->Frame5->setTitle(t.C(25));
-    recorder->Frame4->setTitle(t.C(26));
+    recorder->ui().Frame5->setTitle(t.C(25));
+    recorder->ui().Frame4->setTitle(t.C(26));
     cmdPlay->setToolTip(t.M(162));
     CmdPlayTemp->setToolTip(t.M(162));
     cmdStop->setToolTip(t.M(164));

@@ -28,7 +28,21 @@ inline const QString kRecorderCaptionPrefix = QStringLiteral("Orvane");
 inline const QString kRecorderStagingWave = QStringLiteral("c:\\temp2.wav");
 constexpr int kRecorderRefreshMs = 200;
 
-class AudioRecorder : public QWidget {
+// The recorder window's controls, owned by the window through Qt's parent chain.
+struct AudioRecorderUi {
+    QPushButton* cmdReset = nullptr;
+    QPushButton* cmdRecord = nullptr;
+    QPushButton* cmdStop = nullptr;
+    QPushButton* cmdPlay = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QSlider* Slider1 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QLabel* StatisticsLabel = nullptr;
+    QTimer* Timer2 = nullptr;
+};
+
+class AudioRecorder : public QWidget, private AudioRecorderUi {
     Q_OBJECT
 public:
     // capture: the shared recorder state and capture commands. owner: the main window, which this window
@@ -48,20 +62,9 @@ public:
     void cmdPlay_Click();
     void cmdSave_Click();
 
-    // ---- controls (owned by the window through Qt's parent chain) ----
-    QPushButton* cmdReset = nullptr;
-    QPushButton* cmdRecord = nullptr;
-    QPushButton* cmdStop = nullptr;
-    QPushButton* cmdPlay = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QSlider* Slider1 = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QLabel* StatisticsLabel = nullptr;
-    QTimer* Timer2 = nullptr;
-    Mp3Enc* Mp3Enc1 = nullptr;
-    dlg::CommonDialogState CommonDialog1;  // the MP3 save dialog
-    dlg::CommonDialogState CommonDialog2;  // the MIDI open dialog
+    // The window's controls, for the code and tests that drive it from outside.
+    AudioRecorderUi& ui() { return *this; }
+    const AudioRecorderUi& ui() const { return *this; }
 
 signals:
     // The window has closed and is to be destroyed; its owner is enabled again.
@@ -82,6 +85,9 @@ private:
     dlg::Dialogs& m_dialogs;
     QWidget* m_owner;
     const QLineEdit* m_question;
+    Mp3Enc* Mp3Enc1 = nullptr;             // the take's encoder, a child object
+    dlg::CommonDialogState CommonDialog1;  // the MP3 save dialog
+    dlg::CommonDialogState CommonDialog2;  // the MIDI open dialog
 };
 
 }  // namespace soundloft

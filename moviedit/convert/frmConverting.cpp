@@ -60,7 +60,7 @@ frmConverting::~frmConverting() {
 void frmConverting::Form_Load() {
     m_loaded = true;
     pb->setValue(0);
-    progressStep = kBarStep;
+    m_progressStep = kBarStep;
     tmr->start();
     if (!m_owner) return;
     frmPaint& w = *m_owner;
@@ -112,7 +112,7 @@ void frmConverting::Form_Unload() {
 }
 
 void frmConverting::tmr_Timer() {
-    pb->setValue(captions::nextBarValue(pb->value(), progressStep, kBarMaximum));
+    pb->setValue(captions::nextBarValue(pb->value(), m_progressStep, kBarMaximum));
 }
 
 void frmConverting::cmdCCancel_Click() {

@@ -10,7 +10,14 @@ class QPushButton;
 class QTimer;
 class frmPaint;
 
-class frmConverting : public QDialog {
+// The progress window's controls, owned by the window.
+struct frmConvertingUi {
+    QProgressBar* pb = nullptr;
+    QTimer* tmr = nullptr;
+    QPushButton* cmdCCancel = nullptr;
+};
+
+class frmConverting : public QDialog, private frmConvertingUi {
     Q_OBJECT
 public:
     explicit frmConverting(frmPaint& owner);
@@ -29,11 +36,11 @@ public:
     static int widthForCaption(const QString& caption);
     // The owner is going away: its death must not bring this window back.
     void detachOwner() { m_owner = nullptr; }
-
-    int progressStep = 0;
-    QProgressBar* pb = nullptr;         // owned by this window
-    QTimer* tmr = nullptr;              // owned by this window
-    QPushButton* cmdCCancel = nullptr;  // owned by this window
+    // How far the bar moves at each tick.
+    int progressStep() const { return m_progressStep; }
+    // The window's controls, for the code and tests that drive it from outside.
+    frmConvertingUi& ui() { return *this; }
+    const frmConvertingUi& ui() const { return *this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,5 +52,6 @@ private:
     void setWidth(int width);  // the bar and Cancel keep their margins and Cancel stays centred
 
     frmPaint* m_owner;
+    int m_progressStep = 0;
     bool m_loaded = false;
 };

@@ -12,7 +12,18 @@ class QListWidget;
 class QPushButton;
 class frmPaint;
 
-class frmSetting : public QDialog {
+// The presets window's controls, owned by the window.
+struct frmSettingUi {
+    QLabel* lblName = nullptr;
+    QLineEdit* txtName = nullptr;
+    QListWidget* lstName = nullptr;
+    QPushButton* cmdLoad = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdCancel = nullptr;
+};
+
+class frmSetting : public QDialog, private frmSettingUi {
     Q_OBJECT
 public:
     // Loads the window: reads video.ini and disables the main window until the window is unloaded.
@@ -28,15 +39,9 @@ public:
     void UpdateList(const QString& name);
 
     const presets::PresetTables& tables() const { return m_tables; }
-
-    // Controls, owned by the window.
-    QLabel* lblName = nullptr;
-    QLineEdit* txtName = nullptr;
-    QListWidget* lstName = nullptr;
-    QPushButton* cmdLoad = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    // The window's controls, for the code and tests that drive it from outside.
+    frmSettingUi& ui() { return *this; }
+    const frmSettingUi& ui() const { return *this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

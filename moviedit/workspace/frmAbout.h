@@ -7,13 +7,20 @@ class QLabel;
 class QPushButton;
 class frmPaint;
 
-class frmAbout : public QDialog {
+// The About window's controls, owned by the dialog.
+struct frmAboutUi {
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* cmdOK = nullptr;
+};
+
+class frmAbout : public QDialog, private frmAboutUi {
     Q_OBJECT
 public:
     frmAbout(const frmPaint& owner, QWidget* parent);
 
-    QLabel* Label1 = nullptr;  // owned by the dialog
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QPushButton* cmdOK = nullptr;
+    // The window's controls, for the code and tests that drive it from outside.
+    frmAboutUi& ui() { return *this; }
+    const frmAboutUi& ui() const { return *this; }
 };

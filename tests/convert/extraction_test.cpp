@@ -252,7 +252,7 @@ TEST_F(Extraction, CancelInEveryRunEndsTheToolAndCleansUp) {
                 return;
             group = w.processRecord.process.pid();
             ASSERT_TRUE(w.progressForm() && w.progressForm()->isVisible());
-            QTest::mouseClick(w.progressForm()->cmdCCancel, Qt::LeftButton);
+            QTest::mouseClick(w.progressForm()->ui().cmdCCancel, Qt::LeftButton);
         });
         watch.start();
         QElapsedTimer clock;

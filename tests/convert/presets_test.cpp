@@ -119,10 +119,10 @@ protected:
         w.ui().txtOutput->setText("/out dir");
     }
     void select(frmSetting& s, const QString& name) {
-        const auto items = s.lstName->findItems(name, Qt::MatchExactly);
+        const auto items = s.ui().lstName->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
-        QTest::mouseClick(s.lstName->viewport(), Qt::LeftButton, {},
-                          s.lstName->visualItemRect(items[0]).center());
+        QTest::mouseClick(s.ui().lstName->viewport(), Qt::LeftButton, {},
+                          s.ui().lstName->visualItemRect(items[0]).center());
     }
 
     WindowFixture f;
@@ -132,10 +132,10 @@ TEST_F(PresetsWindow, OpensOverADisabledMainWindowAndCancelGivesItBack) {
     frmSetting& s = open(manyPresets(2));
     frmPaint& w = *f.window;
     EXPECT_EQ(s.windowTitle(), "Settings...");
-    EXPECT_EQ(s.lstName->count(), 2);
+    EXPECT_EQ(s.ui().lstName->count(), 2);
     EXPECT_FALSE(w.isEnabled());
-    EXPECT_TRUE(s.isEnabled() && s.cmdCancel->isEnabled());
-    QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
+    EXPECT_TRUE(s.isEnabled() && s.ui().cmdCancel->isEnabled());
+    QTest::mouseClick(s.ui().cmdCancel, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.settingWindow);
     EXPECT_TRUE(w.isEnabled());
@@ -154,10 +154,10 @@ TEST_F(PresetsWindow, MainWindowStaysDisabledBehindEveryOpening) {
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(&w, &activate);
         EXPECT_FALSE(w.isEnabled());
-        EXPECT_TRUE(s.isEnabled() && s.cmdCancel->isEnabled());
+        EXPECT_TRUE(s.isEnabled() && s.ui().cmdCancel->isEnabled());
         QTest::keyClicks(w.ui().cmbVideoRate, "99");
         EXPECT_EQ(w.ui().cmbVideoRate->currentText(), "300");
-        QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
+        QTest::mouseClick(s.ui().cmdCancel, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isEnabled());
     }
@@ -165,11 +165,11 @@ TEST_F(PresetsWindow, MainWindowStaysDisabledBehindEveryOpening) {
 
 TEST_F(PresetsWindow, SaveAppendsANewPresetAfterTheNoDefaultsLineAndCloses) {
     frmSetting& s = open({"---"});
-    EXPECT_EQ(s.lstName->count(), 0);
+    EXPECT_EQ(s.ui().lstName->count(), 0);
     EXPECT_EQ(s.tables().presetCount, 1);
     setPanel("64", "600", "320", "240");
-    s.txtName->setText("My Preset");
-    QTest::mouseClick(s.cmdSave, Qt::LeftButton);
+    s.ui().txtName->setText("My Preset");
+    QTest::mouseClick(s.ui().cmdSave, Qt::LeftButton);
     EXPECT_EQ(fileLines(),
               (QStringList{"---", "My Preset", "64", "600", "320", "240", "0", "/out dir", "0", "0"}));
     EXPECT_FALSE(s.isVisible());
@@ -190,8 +190,8 @@ TEST_F(PresetsWindow, ReplaceAsksAndOkMovesThePresetLastWithThePanelsValues) {
     frmSetting& s = open(QStringList{"64", "100", "160", "120", "1", "0", "0"} + manyPresets(3).mid(1));
     setPanel("128", "50", "80", "80");
     f.dialogs.msgAnswers = {dlg::OK};
-    s.txtName->setText("p2");
-    QTest::mouseClick(s.cmdSave, Qt::LeftButton);
+    s.ui().txtName->setText("p2");
+    QTest::mouseClick(s.ui().cmdSave, Qt::LeftButton);
     ASSERT_EQ(f.dialogs.calls.size(), 1u);
     EXPECT_EQ(f.dialogs.calls[0].text, f.window->getPrompt(2));
     EXPECT_EQ(f.dialogs.calls[0].style, int(dlg::OKCancel));
@@ -207,8 +207,8 @@ TEST_F(PresetsWindow, ReplaceCancelledWritesNothingAndStaysOpen) {
     const QStringList before = manyPresets(3);
     frmSetting& s = open(before);
     f.dialogs.msgAnswers = {dlg::Cancel};
-    s.txtName->setText("p1");
-    QTest::mouseClick(s.cmdSave, Qt::LeftButton);
+    s.ui().txtName->setText("p1");
+    QTest::mouseClick(s.ui().cmdSave, Qt::LeftButton);
     EXPECT_EQ(fileLines(), before);
     EXPECT_TRUE(s.isVisible());
     EXPECT_FALSE(f.window->isEnabled());
@@ -217,7 +217,7 @@ TEST_F(PresetsWindow, ReplaceCancelledWritesNothingAndStaysOpen) {
 TEST_F(PresetsWindow, EmptyNameIsRefusedWithError25) {
     const QStringList before = manyPresets(1);
     frmSetting& s = open(before);
-    QTest::mouseClick(s.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(s.ui().cmdSave, Qt::LeftButton);
     EXPECT_EQ(f.dialogs.messages(), QStringList{f.window->getErrorMsg(25)});
     EXPECT_EQ(f.dialogs.calls[0].style, dlg::OKOnly + dlg::Exclamation);
     EXPECT_EQ(fileLines(), before);
@@ -247,12 +247,12 @@ TEST(PresetsWindowFull, FullListRefusesEvenAnExistingName) {
 TEST_F(PresetsWindow, DeleteRewritesWithoutThePresetAndStaysOpen) {
     frmSetting& s = open(QStringList{"128", "300", "352", "288", "1", "1", "0"} + manyPresets(3).mid(1));
     select(s, "p2");
-    EXPECT_EQ(s.txtName->text(), "p2") << "a click on the list names the preset";
-    QTest::mouseClick(s.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(s.ui().txtName->text(), "p2") << "a click on the list names the preset";
+    QTest::mouseClick(s.ui().cmdDelete, Qt::LeftButton);
     EXPECT_EQ(fileLines(), QStringList({" 128 ", " 300 ", " 352 ", " 288 ", "1", "1", "0"}) +
                                presetLines("p1", "2") + presetLines("p3", "6"));
-    EXPECT_EQ(s.lstName->count(), 2);
-    EXPECT_TRUE(s.lstName->findItems("p2", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(s.ui().lstName->count(), 2);
+    EXPECT_TRUE(s.ui().lstName->findItems("p2", Qt::MatchExactly).isEmpty());
     EXPECT_TRUE(s.isVisible());
     EXPECT_EQ(f.dialogs.calls.size(), 0u) << "no confirmation";
     EXPECT_EQ(s.tables().presetCount, 4) << "a delete frees no slot while the window is open";
@@ -260,7 +260,7 @@ TEST_F(PresetsWindow, DeleteRewritesWithoutThePresetAndStaysOpen) {
 
 TEST_F(PresetsWindow, DeleteKeepsThePresetsBeyondTheFiftieth) {
     frmSetting& s = open(manyPresets(53));
-    EXPECT_EQ(s.lstName->count(), 50);
+    EXPECT_EQ(s.ui().lstName->count(), 50);
     EXPECT_TRUE(s.SaveSetting("p7", true));
     s.close();
     const QStringList after = fileLines();
@@ -268,7 +268,7 @@ TEST_F(PresetsWindow, DeleteKeepsThePresetsBeyondTheFiftieth) {
     EXPECT_EQ(after.mid(after.size() - 24),
               presetLines("p51", "102") + presetLines("p52", "104") + presetLines("p53", "106"));
     f.window->showPresetsWindow();
-    EXPECT_EQ(f.window->settingWindow->lstName->item(49)->text(), "p51");
+    EXPECT_EQ(f.window->settingWindow->ui().lstName->item(49)->text(), "p51");
 }
 
 TEST_F(PresetsWindow, LoadSetsTheFourBoxesAndUnchecksFourToThree) {
@@ -278,7 +278,7 @@ TEST_F(PresetsWindow, LoadSetsTheFourBoxesAndUnchecksFourToThree) {
     w.ui().txtOutput->setText("/kept");
     w.ui().chkAspectRatio->setChecked(true);
     select(s, "odd");
-    QTest::mouseClick(s.cmdLoad, Qt::LeftButton);
+    QTest::mouseClick(s.ui().cmdLoad, Qt::LeftButton);
     EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "128");
     EXPECT_EQ(w.ui().cmbVideoRate->currentText(), "300");
     EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "322") << "unchecking 4:3 evens the size";
@@ -309,7 +309,7 @@ TEST_F(PresetsWindow, LoadWithNothingSelectedTakesTheStoredDefaults) {
     frmPaint& w = *f.window;
     w.ui().cmbAudioRate->setEditText("128");
     w.ui().cmbOutputWidth->setEditText("80");
-    QTest::mouseClick(s.cmdLoad, Qt::LeftButton);
+    QTest::mouseClick(s.ui().cmdLoad, Qt::LeftButton);
     EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "96");
     EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "320");
 }
@@ -347,14 +347,14 @@ TEST(PresetsWindowDamagedFile, IsReportedListedUpToTheDamageAndNeverWritten) {
         frmSetting& s = *w.settingWindow;
         EXPECT_EQ(f.dialogs.messages(), QStringList{w.getErrorMsg(15)});
         QStringList listed;
-        for (int i = 0; i < s.lstName->count(); ++i) listed << s.lstName->item(i)->text();
+        for (int i = 0; i < s.ui().lstName->count(); ++i) listed << s.ui().lstName->item(i)->text();
         EXPECT_EQ(listed, c.listed);
 
-        s.txtName->setText("new");
-        QTest::mouseClick(s.cmdSave, Qt::LeftButton);
+        s.ui().txtName->setText("new");
+        QTest::mouseClick(s.ui().cmdSave, Qt::LeftButton);
         if (!c.listed.isEmpty()) {
-            s.lstName->setCurrentRow(0);
-            QTest::mouseClick(s.cmdDelete, Qt::LeftButton);
+            s.ui().lstName->setCurrentRow(0);
+            QTest::mouseClick(s.ui().cmdDelete, Qt::LeftButton);
         }
         EXPECT_EQ(f.dialogs.messages().size(), c.listed.isEmpty() ? 2 : 3);
         EXPECT_EQ(f.dialogs.messages().last(), w.getErrorMsg(15));

@@ -552,7 +552,7 @@ TEST_P(RebuildCancel, LeavesNoToolNoIntermediateFilesAndAnEmptyPlayer) {
         folder = w.processRecord.workingFolder;
         step = w.stepCounter;
         group = w.processRecord.process.pid();
-        QTest::mouseClick(progress->cmdCCancel, Qt::LeftButton);
+        QTest::mouseClick(progress->ui().cmdCCancel, Qt::LeftButton);
     });
     poll.start(20);
     convert();

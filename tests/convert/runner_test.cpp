@@ -282,11 +282,11 @@ TEST(ProgressWindowTest, StepsWriteBothCaptionsAndLoadTheWindow) {
     EXPECT_EQ(w.windowTitle(), is23 + " - " + is76 + " (1/3)...");
     EXPECT_TRUE(p.isLoaded());
     EXPECT_FALSE(p.isVisible());  // loading is not showing
-    EXPECT_EQ(p.pb->value(), 0);
-    EXPECT_EQ(p.progressStep, 10);
-    EXPECT_TRUE(p.tmr->isActive());
-    EXPECT_EQ(p.tmr->interval(), 200);
-    EXPECT_EQ(p.cmdCCancel->text(), w.getInterfaceStr(78));
+    EXPECT_EQ(p.ui().pb->value(), 0);
+    EXPECT_EQ(p.progressStep(), 10);
+    EXPECT_TRUE(p.ui().tmr->isActive());
+    EXPECT_EQ(p.ui().tmr->interval(), 200);
+    EXPECT_EQ(p.ui().cmdCCancel->text(), w.getInterfaceStr(78));
 
     w.isGettingFrames = false;
     w.stepCounter = 7;
@@ -297,7 +297,7 @@ TEST(ProgressWindowTest, StepsWriteBothCaptionsAndLoadTheWindow) {
     // Unloading a window that was never shown puts the plain title back.
     p.close();
     EXPECT_FALSE(p.isLoaded());
-    EXPECT_FALSE(p.tmr->isActive());
+    EXPECT_FALSE(p.ui().tmr->isActive());
     EXPECT_EQ(w.windowTitle(), is23);
 }
 
@@ -309,25 +309,25 @@ TEST(ProgressWindowTest, BarCyclesAndAShownWindowClosesWithoutTouchingTheTitle) 
     w.showProgressWindow();
     frmConverting& p = *w.progressForm();
     EXPECT_TRUE(p.isVisible());
-    p.pb->setValue(90);
+    p.ui().pb->setValue(90);
     p.tmr_Timer();
-    EXPECT_EQ(p.pb->value(), 100);
+    EXPECT_EQ(p.ui().pb->value(), 100);
     p.tmr_Timer();
-    EXPECT_EQ(p.pb->value(), 0);
+    EXPECT_EQ(p.ui().pb->value(), 0);
 
     // The main window is disabled during a chain; Cancel must stay usable.
     w.setEnabled(false);
-    EXPECT_TRUE(p.cmdCCancel->isEnabled());
+    EXPECT_TRUE(p.ui().cmdCCancel->isEnabled());
     const QString title = w.windowTitle();
     w.closeProgressWindow();
     EXPECT_FALSE(p.isVisible());
     EXPECT_EQ(w.windowTitle(), title);
 
     // A later step loads it again with the bar back at 0.
-    p.pb->setValue(40);
+    p.ui().pb->setValue(40);
     w.StepProgress();
     EXPECT_TRUE(p.isLoaded());
-    EXPECT_EQ(p.pb->value(), 0);
+    EXPECT_EQ(p.ui().pb->value(), 0);
 }
 
 TEST(ProgressWindowTest, CancelEndsTheRunningToolAndClosesOnlyThen) {
@@ -338,13 +338,13 @@ TEST(ProgressWindowTest, CancelEndsTheRunningToolAndClosesOnlyThen) {
     w.showProgressWindow();
     frmConverting& p = *w.progressForm();
 
-    QTest::mouseClick(p.cmdCCancel, Qt::LeftButton);  // no tool runs
+    QTest::mouseClick(p.ui().cmdCCancel, Qt::LeftButton);  // no tool runs
     EXPECT_TRUE(p.isVisible());
 
     w.processRecord.commandLine = shellCommandLine("sleep 30");
     bool visibleAfterCancel = true;
     QTimer::singleShot(300, [&] {
-        QTest::mouseClick(p.cmdCCancel, Qt::LeftButton);
+        QTest::mouseClick(p.ui().cmdCCancel, Qt::LeftButton);
         visibleAfterCancel = p.isVisible();
     });
     EXPECT_FALSE(ShellAndWait(w.processRecord));

@@ -234,7 +234,7 @@ TEST(TextsFit, ProgressWindowCaptionsInEveryLanguage) {
                 check.window(form);
                 EXPECT_TRUE(check.misfits().isEmpty()) << report(check.misfits());
                 for (QWidget* child :
-                     {static_cast<QWidget*>(form->pb), static_cast<QWidget*>(form->cmdCCancel)})
+                     {static_cast<QWidget*>(form->ui().pb), static_cast<QWidget*>(form->ui().cmdCCancel)})
                     EXPECT_TRUE(form->rect().contains(child->geometry())) << caption.toStdString();
             }
         }

@@ -81,9 +81,9 @@ protected:
     // Records about the given length with the question answered No, then stops.
     void recordFor(AudioRecorder& r, int ms) {
         f.dialogs.msgAnswers.push_back(dlg::No);
-        QTest::mouseClick(r.cmdRecord, Qt::LeftButton);
+        QTest::mouseClick(r.ui().cmdRecord, Qt::LeftButton);
         EXPECT_TRUE(captureReaches(ms));
-        QTest::mouseClick(r.cmdStop, Qt::LeftButton);
+        QTest::mouseClick(r.ui().cmdStop, Qt::LeftButton);
     }
 
     QStringList storedSettings(const char* app) {
@@ -106,25 +106,25 @@ TEST_F(RecorderTest, LoadedHiddenAtStartWithItsDesignAndRefreshingFromThen) {
         QWidget* widget;
         QRect rect;
     };
-    const Place places[] = {{r.cmdReset, {16, 8, 65, 33}},        {r.cmdRecord, {81, 8, 65, 33}},
-                            {r.cmdStop, {144, 8, 65, 33}},        {r.cmdPlay, {211, 8, 65, 33}},
-                            {r.cmdSave, {276, 8, 65, 33}},        {r.Frame5, {16, 48, 321, 57}},
-                            {r.Slider1, {24, 64, 305, 25}},       {r.Frame4, {16, 112, 321, 121}},
-                            {r.StatisticsLabel, {8, 16, 305, 97}}};
+    const Place places[] = {{r.ui().cmdReset, {16, 8, 65, 33}},        {r.ui().cmdRecord, {81, 8, 65, 33}},
+                            {r.ui().cmdStop, {144, 8, 65, 33}},        {r.ui().cmdPlay, {211, 8, 65, 33}},
+                            {r.ui().cmdSave, {276, 8, 65, 33}},        {r.ui().Frame5, {16, 48, 321, 57}},
+                            {r.ui().Slider1, {24, 64, 305, 25}},       {r.ui().Frame4, {16, 112, 321, 121}},
+                            {r.ui().StatisticsLabel, {8, 16, 305, 97}}};
     for (const Place& p : places)
         EXPECT_EQ(p.widget->geometry(), p.rect) << qPrintable(p.widget->objectName());
-    EXPECT_EQ(r.Frame5->title(), "Starting position for play (in milliseconds)");
-    EXPECT_EQ(r.Frame4->title(), "Statistics");
-    EXPECT_EQ(r.Slider1->maximum(), 10);
-    EXPECT_FALSE(r.cmdStop->isEnabled());
-    EXPECT_FALSE(r.cmdSave->isEnabled());
+    EXPECT_EQ(r.ui().Frame5->title(), "Starting position for play (in milliseconds)");
+    EXPECT_EQ(r.ui().Frame4->title(), "Statistics");
+    EXPECT_EQ(r.ui().Slider1->maximum(), 10);
+    EXPECT_FALSE(r.ui().cmdStop->isEnabled());
+    EXPECT_FALSE(r.ui().cmdSave->isEnabled());
 
     // Hidden or not, the refresh names the mode and offers Play although nothing was recorded.
     ASSERT_TRUE(waitForCaption(r, kStoppedCaption));
     EXPECT_FALSE(r.isVisible());
-    EXPECT_TRUE(r.cmdPlay->isEnabled());
-    EXPECT_FALSE(r.cmdStop->isEnabled());
-    EXPECT_EQ(r.StatisticsLabel->text(),
+    EXPECT_TRUE(r.ui().cmdPlay->isEnabled());
+    EXPECT_FALSE(r.ui().cmdStop->isEnabled());
+    EXPECT_EQ(r.ui().StatisticsLabel->text(),
               "Length recording  0 s ( 0 bytes)\r\nStereo -  16 bits -  44100 samples per second \r\n\r\n");
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
@@ -144,7 +144,7 @@ TEST_F(RecorderTest, MicInDisablesTheEditorUntilTheRecorderCloses) {
     // The next Mic in loads it afresh.
     AudioRecorder& again = micIn();
     EXPECT_TRUE(again.isVisible());
-    EXPECT_TRUE(again.Timer2->isActive());
+    EXPECT_TRUE(again.ui().Timer2->isActive());
     closeRecorder();
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(f.dialogs.unexpected, 0);
@@ -192,7 +192,7 @@ TEST_F(RecorderTest, SettingsComeFromLoadOrResetAndAreWrittenAtClose) {
             closeRecorder();
             r = &micIn();
         }
-        if (c.reset) QTest::mouseClick(r->cmdReset, Qt::LeftButton);
+        if (c.reset) QTest::mouseClick(r->ui().cmdReset, Qt::LeftButton);
         // None of the stored values reaches the capture format.
         f.window->recorderState().GetCaptureStatistics();
         EXPECT_TRUE(
@@ -212,55 +212,55 @@ TEST_F(RecorderTest, RecordStopPlayFromAPositionAndStopThePlayback) {
     recordFor(r, 1000);
     EXPECT_EQ(f.dialogs.calls.back().text, w.texts().P(11));
     EXPECT_EQ(f.dialogs.calls.back().style, dlg::YesNo);
-    EXPECT_TRUE(r.cmdPlay->isEnabled());
-    EXPECT_TRUE(r.cmdSave->isEnabled());
-    EXPECT_FALSE(r.cmdStop->isEnabled());
-    EXPECT_FALSE(r.cmdRecord->isEnabled());  // a second take needs Reset first
-    const int length = r.Slider1->maximum();
+    EXPECT_TRUE(r.ui().cmdPlay->isEnabled());
+    EXPECT_TRUE(r.ui().cmdSave->isEnabled());
+    EXPECT_FALSE(r.ui().cmdStop->isEnabled());
+    EXPECT_FALSE(r.ui().cmdRecord->isEnabled());  // a second take needs Reset first
+    const int length = r.ui().Slider1->maximum();
     EXPECT_GE(length, 900);
     EXPECT_LE(length, 2500);
 
     // The statistics follow on the next refresh: seconds and bytes of the same take.
-    ASSERT_TRUE(mcitest::waitFor([&] { return r.StatisticsLabel->text().contains("bytes"); }, 2000));
+    ASSERT_TRUE(mcitest::waitFor([&] { return r.ui().StatisticsLabel->text().contains("bytes"); }, 2000));
     ASSERT_TRUE(mcitest::waitFor(
-        [&] { return r.StatisticsLabel->text() != " " && r.windowTitle() == kStoppedCaption; }, 2000));
+        [&] { return r.ui().StatisticsLabel->text() != " " && r.windowTitle() == kStoppedCaption; }, 2000));
     const QRegularExpression stats(
         "^Length recording  (\\.?\\d[\\d.]*) s \\( (\\d+) bytes\\)\r\nStereo -  16 bits -  44100 samples per "
         "second "
         "\r\n\r\n$");
-    const auto m = stats.match(r.StatisticsLabel->text());
-    ASSERT_TRUE(m.hasMatch()) << qPrintable(r.StatisticsLabel->text());
+    const auto m = stats.match(r.ui().StatisticsLabel->text());
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(r.ui().StatisticsLabel->text());
     EXPECT_NEAR(m.captured(1).toDouble() * 1000, length, 1.0);
     EXPECT_NEAR(m.captured(2).toDouble() / 176.4, length, 1.0);
 
     // Play from half-way: the device starts there, and the take plays to its end.
-    r.Slider1->setValue(length / 2);
-    QTest::mouseClick(r.cmdPlay, Qt::LeftButton);
+    r.ui().Slider1->setValue(length / 2);
+    QTest::mouseClick(r.ui().cmdPlay, Qt::LeftButton);
     EXPECT_TRUE(w.recorderState().CapturePlaying);
-    EXPECT_TRUE(r.cmdStop->isEnabled());
-    EXPECT_FALSE(r.cmdPlay->isEnabled());
+    EXPECT_TRUE(r.ui().cmdStop->isEnabled());
+    EXPECT_FALSE(r.ui().cmdPlay->isEnabled());
     EXPECT_EQ(status("status capture mode"), "playing");
     const int from = status("status capture position").toInt();
     EXPECT_GE(from, length / 2 - 1);  // whole sample frames: a position can read 1 ms short
     EXPECT_LT(from, length);
     ASSERT_TRUE(waitForCaption(r, "OrvaneAudioRecorder: playing"));
     ASSERT_TRUE(waitForCaption(r, kStoppedCaption, 5000));
-    EXPECT_TRUE(r.cmdPlay->isEnabled());
-    EXPECT_FALSE(r.cmdStop->isEnabled());
+    EXPECT_TRUE(r.ui().cmdPlay->isEnabled());
+    EXPECT_FALSE(r.ui().cmdStop->isEnabled());
 
     // Stopping a playback keeps the slider's range.
-    r.Slider1->setValue(0);
-    QTest::mouseClick(r.cmdPlay, Qt::LeftButton);
+    r.ui().Slider1->setValue(0);
+    QTest::mouseClick(r.ui().cmdPlay, Qt::LeftButton);
     QTest::qWait(300);
-    QTest::mouseClick(r.cmdStop, Qt::LeftButton);
-    EXPECT_EQ(r.Slider1->maximum(), length);
+    QTest::mouseClick(r.ui().cmdStop, Qt::LeftButton);
+    EXPECT_EQ(r.ui().Slider1->maximum(), length);
     EXPECT_FALSE(w.recorderState().CapturePlaying);
 
     // Reset forgets the take and offers Record again.
-    QTest::mouseClick(r.cmdReset, Qt::LeftButton);
-    EXPECT_EQ(r.Slider1->maximum(), 10);
-    EXPECT_EQ(r.Slider1->value(), 0);
-    EXPECT_TRUE(r.cmdRecord->isEnabled());
+    QTest::mouseClick(r.ui().cmdReset, Qt::LeftButton);
+    EXPECT_EQ(r.ui().Slider1->maximum(), 10);
+    EXPECT_EQ(r.ui().Slider1->value(), 0);
+    EXPECT_TRUE(r.ui().cmdRecord->isEnabled());
     EXPECT_EQ(status("status capture length"), "0");
     EXPECT_EQ(f.dialogs.unexpected, 0);
     EXPECT_EQ(f.dialogs.messages().size(), 1);  // only the question
@@ -274,14 +274,14 @@ TEST_F(RecorderTest, BackingTrackIsHeardInTheTakeAndResetDropsIt) {
     AudioRecorder& r = micIn();
     f.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
     f.dialogs.fileAnswers = {{true, song, 0}};
-    QTest::mouseClick(r.cmdRecord, Qt::LeftButton);
+    QTest::mouseClick(r.ui().cmdRecord, Qt::LeftButton);
     ASSERT_EQ(f.dialogs.calls.size(), 3u);
     EXPECT_EQ(f.dialogs.calls[1].kind, "open");
     EXPECT_EQ(f.dialogs.calls[1].filter, "Midi file (*.mid)|*.mid");
     EXPECT_EQ(f.dialogs.calls[2].text, "Midi file " + song + " will be recorded");
     EXPECT_EQ(status("status midi mode"), "playing");
     ASSERT_TRUE(captureReaches(1000));
-    QTest::mouseClick(r.cmdStop, Qt::LeftButton);
+    QTest::mouseClick(r.ui().cmdStop, Qt::LeftButton);
 
     ASSERT_TRUE(w.recorderState().SaveCapture("C:\\take.wav"));
     const QByteArray take = mcitest::waveData(testenv::readFile(paths::driveC() + "/take.wav"));
@@ -290,7 +290,7 @@ TEST_F(RecorderTest, BackingTrackIsHeardInTheTakeAndResetDropsIt) {
     EXPECT_GT(mcitest::toneLevel(take, 261.63), 4 * mcitest::toneLevel(take, 1111));
 
     // After Reset, No means no backing track, also though the first take had one.
-    QTest::mouseClick(r.cmdReset, Qt::LeftButton);
+    QTest::mouseClick(r.ui().cmdReset, Qt::LeftButton);
     EXPECT_TRUE(w.recorderState().MidiFile.isEmpty());
     recordFor(r, 200);
     EXPECT_EQ(f.dialogs.messages().filter("will be recorded").size(), 1);
@@ -302,9 +302,9 @@ TEST_F(RecorderTest, CancelledMidiChoiceRecordsNothing) {
     AudioRecorder& r = micIn();
     f.dialogs.msgAnswers = {dlg::Yes};
     f.dialogs.fileAnswers = {{false, QString(), 0}};
-    QTest::mouseClick(r.cmdRecord, Qt::LeftButton);
-    EXPECT_TRUE(r.cmdRecord->isEnabled());
-    EXPECT_FALSE(r.cmdStop->isEnabled());
+    QTest::mouseClick(r.ui().cmdRecord, Qt::LeftButton);
+    EXPECT_TRUE(r.ui().cmdRecord->isEnabled());
+    EXPECT_FALSE(r.ui().cmdStop->isEnabled());
     EXPECT_NE(status("status capture mode"), "recording");
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
@@ -314,12 +314,12 @@ TEST_F(RecorderTest, SavedAsMp3AfterACancelThatWroteNothing) {
     frmWriteWave& w = openEditor();
     AudioRecorder& r = micIn();
     recordFor(r, 1000);
-    const int length = r.Slider1->maximum();
+    const int length = r.ui().Slider1->maximum();
     const QString staging = paths::driveC() + "/temp2.wav";
     ASSERT_TRUE(testenv::writeFile(staging, "older segment"));
 
     f.dialogs.fileAnswers = {{false, QString(), 0}};
-    QTest::mouseClick(r.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
     EXPECT_EQ(testenv::readFile(staging), "older segment");
     const dlg::ScriptedDialogs::Call save = f.dialogs.calls.back();
     EXPECT_EQ(save.kind, "save");
@@ -331,7 +331,7 @@ TEST_F(RecorderTest, SavedAsMp3AfterACancelThatWroteNothing) {
     const QString target = f.media.filePath("take");
     f.dialogs.fileAnswers = {{true, target, 0}};
     f.dialogs.msgAnswers = {dlg::OK};
-    QTest::mouseClick(r.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
     ASSERT_TRUE(mcitest::waitFor([&] { return f.dialogs.messages().contains("File is Save"); }, 30000));
     EXPECT_EQ(f.dialogs.calls.back().title, "Orvane MP3 Editor");
     EXPECT_GE(testenv::readFile(staging).size(), 176400);

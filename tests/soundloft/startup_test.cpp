@@ -280,13 +280,13 @@ TEST(WindowsTest, AboutHelpAndWaitWindow) {
     w.ui().about->trigger();
     EXPECT_TRUE(w.aboutWindow()->isVisible());
     EXPECT_EQ(w.aboutWindow()->windowTitle(), "About Orvane MP3 Editor");
-    EXPECT_EQ(w.aboutWindow()->lblVersion->text(), "Version 2.8.1");
+    EXPECT_EQ(w.aboutWindow()->ui().lblVersion->text(), "Version 2.8.1");
     w.ui().helpfile->trigger();
     EXPECT_TRUE(w.helpWindow()->isVisible());
     EXPECT_TRUE(w.helpWindow()->toPlainText().contains("Mark In"));
     EXPECT_TRUE(w.waitWindow()->movie()->isValid());
     EXPECT_GT(w.waitWindow()->movie()->frameCount(), 1);
-    EXPECT_EQ(w.waitWindow()->Label1->text(), "Loading............");
+    EXPECT_EQ(w.waitWindow()->ui().Label1->text(), "Loading............");
 }
 
 TEST(WindowsTest, MissingHelpFileReportsNothing) {

@@ -282,11 +282,11 @@ TEST(AboutWindow, ShowsItsTextsAndClosesWithOk) {
     // Item 22 is shared with the menu: its access-key marker does not show in the title bar.
     EXPECT_EQ(w.getInterfaceStr(22), "&About");
     EXPECT_EQ(about.windowTitle(), "About");
-    EXPECT_EQ(about.Label1->text(), w.getInterfaceStr(23));
-    EXPECT_EQ(about.Label2->text(), w.getInterfaceStr(73));
-    EXPECT_EQ(about.Label3->text(), " Thank you for using this program.");
+    EXPECT_EQ(about.ui().Label1->text(), w.getInterfaceStr(23));
+    EXPECT_EQ(about.ui().Label2->text(), w.getInterfaceStr(73));
+    EXPECT_EQ(about.ui().Label3->text(), " Thank you for using this program.");
     about.show();
-    QTest::mouseClick(about.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(about.ui().cmdOK, Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
 }
 
