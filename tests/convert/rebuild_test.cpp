@@ -644,6 +644,75 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{{"C10silent", "convkit/sysmux", "output.m1v", false, false, 8, "tmp"}, 6}),
     [](const auto& info) { return std::string(info.param.run.run); });
 
+// ---- a tool that ends well but leaves nothing ----
+
+struct EmptyOutputCase {
+    CancelCase run;
+    const char* output;  // the output the run leaves empty, in its folder
+    int error;           // the message the conversion ends with; -1: none
+    int icon;
+};
+
+void PrintTo(const EmptyOutputCase& c, std::ostream* os) {
+    *os << c.run.run << " " << c.output;
+}
+
+class RebuildEmptyOutput : public Rebuild, public ::testing::WithParamInterface<EmptyOutputCase> {};
+
+// The tool is replaced by a script that runs it and, at this run, then empties the output it made and still
+// exits with status 0: the conversion ends at that run, with the message of its part or none, and nothing
+// after it runs.
+TEST_P(RebuildEmptyOutput, EndsAtThatRunAndCleansUp) {
+    const EmptyOutputCase& c = GetParam();
+    frmPaint& w = start({0.5, c.run.sound});
+    w.isEditted = c.run.edited;
+    const QString tool = f.app.path(c.run.tool);
+    ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
+    ASSERT_TRUE(
+        testenv::writeFile(tool, QString("#!/bin/sh\n%2 \"$@\" || exit\ncase \"$*\" in *%1*) : > %3;; esac\n")
+                                     .arg(c.run.match, q(tool + ".real"), q(c.output))
+                                     .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    w.processRecord.logEnabled = true;
+    w.processRecord.logFile = m_files.path() + "/runs.log";
+    convert();
+
+    QStringList expected{w.getPrompt(4)};
+    if (c.error >= 0) expected << w.getErrorMsg(c.error);
+    EXPECT_EQ(f.dialogs.messages(), expected);
+    ASSERT_FALSE(f.dialogs.calls.empty());
+    EXPECT_EQ(f.dialogs.calls.back().style, c.error >= 0 ? dlg::OKOnly + c.icon : int(dlg::YesNo));
+    const QStringList runs =
+        QString::fromUtf8(testenv::readFile(w.processRecord.logFile)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_TRUE(runs.last().contains(c.run.tool) && runs.last().contains(c.run.match))
+        << "a later run was made";
+    EXPECT_FALSE(QFile::exists(target()));
+    expectCleanedUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRun, RebuildEmptyOutput,
+    ::testing::Values(
+        EmptyOutputCase{{"C1", "tmp/imgconvert", "-a", true, false, 1, "tmp"}, "f0.tga", 4, dlg::Critical},
+        EmptyOutputCase{{"C3", "convkit/streamsplit", "0xe0", false, true, 1, "tmp"}, "vfsrc.m1v", -1, 0},
+        EmptyOutputCase{{"C4", "convkit/mpvdecode", "-o0", false, false, 2, "tmp"}, "f0.U", -1, 0},
+        EmptyOutputCase{
+            {"C5", "convkit/framescale", "f%d", false, true, 3, "tmp"}, "vfsrc.txt", 4, dlg::Critical},
+        EmptyOutputCase{{"C6", "convkit/mpvencode", "output.m1v", false, true, 4, "tmp"},
+                        "output.m1v",
+                        5,
+                        dlg::Exclamation},
+        EmptyOutputCase{{"C9", "convkit/mp2encode", "temp.dec", false, true, 7, "convkit"},
+                        "output.mp2",
+                        6,
+                        dlg::Critical},
+        EmptyOutputCase{{"C10silent", "convkit/sysmux", "output.m1v", false, false, 8, "tmp"},
+                        "output.mpg",
+                        6,
+                        dlg::Critical}),
+    [](const auto& info) { return std::string(info.param.run.run); });
+
 // A source copy that cannot be made ends the conversion with error 6 before any tool runs: here a folder
 // stands where the copy goes, and neither a half copy nor the tools get to it.
 TEST_F(Rebuild, SourceCopyThatFailsEndsWithError6) {
