@@ -1,7 +1,11 @@
-// Fixed file names of the audio editor.
+// Fixed file names of the audio editor and the steps that replace a file whole.
 #include "audioedit/editor/EditorFiles.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/paths.h"
 
@@ -21,6 +25,23 @@ QStringList reservedSegmentNames(const EditorFiles& files) {
     const QFileInfo concat(files.ConcatWave);
     if (QFileInfo(files.ListFolder).absoluteFilePath() != concat.absolutePath()) return {};
     return {concat.completeBaseName()};
+}
+
+QString replaceFile(const QString& source, const QString& target) {
+    const QString part = target + ".part";
+    QFile::remove(part);
+    QFile in(source);
+    if (!in.exists()) return source + ": the file is missing";
+    if (!in.copy(part)) return target + ": " + in.errorString();
+    const QString failure = moveOver(part, target);
+    if (!failure.isEmpty()) QFile::remove(part);
+    return failure;
+}
+
+QString moveOver(const QString& finished, const QString& target) {
+    if (std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0)
+        return QString();
+    return target + ": " + QString::fromLocal8Bit(std::strerror(errno));
 }
 
 }  // namespace soundloft

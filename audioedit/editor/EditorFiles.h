@@ -1,5 +1,6 @@
 // The audio editor's fixed files on drive C: the working file, the segment file, the staging copy of a
-// WAV save, and the list folder with the join's staging file.
+// WAV save, and the list folder with the join's staging file; and the steps that put a finished file in the
+// place of a user's file.
 #pragma once
 
 #include <QString>
@@ -20,5 +21,12 @@ struct EditorFiles {
 
 // Item names whose list file would be one of the program's own files in the list folder.
 QStringList reservedSegmentNames(const EditorFiles& files);
+
+// Puts a copy of source in the place of target through a staging file beside it, so that the target stays
+// as it was until the copy is whole. Empty when done, else why not.
+QString replaceFile(const QString& source, const QString& target);
+// Renames a finished file over its target in one step, so that no moment exists without either. Empty when
+// done, else why not.
+QString moveOver(const QString& finished, const QString& target);
 
 }  // namespace soundloft

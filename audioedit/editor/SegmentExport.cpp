@@ -1,14 +1,9 @@
 // Segments: marks, the cut into the segment file with command strings, segment playback, and saving the
 // segment as WAV or encoding it to MP3.
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "audioedit/editor/frmWriteWave.h"
 
@@ -23,17 +18,17 @@ constexpr int kEncodeSampleRate = 44100;
 }  // namespace
 
 void frmWriteWave::CmdSetin_Click() {
-    MarkIn = static_cast<int32_t>(m_sound->position(PlayerId::MMaudio));
+    m_segment.setIn(m_transport->position());
     Txtin->setText(secondsText(Slider1->value()));
 }
 
 void frmWriteWave::CmdOut_Click() {
-    MarkOut = static_cast<int32_t>(m_sound->position(PlayerId::MMaudio));
+    m_segment.setOut(m_transport->position());
     TxtOut->setText(secondsText(Slider1->value()));
 }
 
 void frmWriteWave::CmdSetNew_Click() {
-    if (MarkIn >= MarkOut) {
+    if (!m_segment.canCut()) {
         msgBox(m_texts.A(40), dlg::OKOnly);
         return;
     }
@@ -43,11 +38,10 @@ void frmWriteWave::CmdSetNew_Click() {
     // The cuts work on the working file's own element, so its own length is the end they reach.
     int e = m_sound->openWave(m_files.WorkingWave, kVoiceAlias);
     const int64_t length = e == 0 ? m_sound->aliasLength(kVoiceAlias) : 0;
-    const CutRange tail = tailCut(MarkOut, length);
-    const CutRange head = headCut(MarkIn);
-    if (e == 0) e = m_sound->sendString(QString("delete voice1 from %1 to %2").arg(tail.from).arg(tail.to));
-    if (e == 0) e = m_sound->sendString(QString("delete voice1 from %1 to %2").arg(head.from).arg(head.to));
-    if (e == 0) e = m_sound->saveWave(kVoiceAlias, m_files.SegmentWave);
+    for (const CutRange& cut : m_segment.cuts(length)) {
+        if (e == 0) e = m_sound->sendString(QString("delete voice1 from %1 to %2").arg(cut.from).arg(cut.to));
+    }
+    if (e == 0) e = m_sound->saveWave(kVoiceAlias, m_segment.file());
     m_sound->sendString("close voice1");
     if (e != 0) {
         // A segment that is not exactly the marked stretch is no segment: none is offered.
@@ -55,7 +49,7 @@ void frmWriteWave::CmdSetNew_Click() {
         reportFailure("The segment was not cut.", m_files.WorkingWave + ": " + m_sound->errorText(e));
         return;
     }
-    m_sound->setFileName(PlayerId::MMControl1, m_files.SegmentWave);
+    m_sound->setFileName(PlayerId::MMControl1, m_segment.file());
     m_sound->command(PlayerId::MMControl1, "Open");
     setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3, CmdaddList}, true);
 }
@@ -75,7 +69,8 @@ void frmWriteWave::CmdStopTemp_Click() {
 
 void frmWriteWave::Command3_Click() {
     m_sound->command(PlayerId::MMControl1, "Close");
-    m_sound->openWave(m_files.SegmentWave, kVoiceAlias);
+    m_sound->openWave(m_segment.file(), kVoiceAlias);
+    dlg::CommonDialogState& cmd = m_transport->fileDialog();
     cmd.initDir = m_services.paths.appDir();
     cmd.filter = kWaveSaveFilter;
     cmd.filterIndex = 1;
@@ -87,7 +82,7 @@ void frmWriteWave::Command3_Click() {
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
     showWait();
     const int e = m_sound->saveWave(kVoiceAlias, m_files.SaveStaging);
-    const QString failure = e != 0 ? m_files.SegmentWave + ": " + m_sound->errorText(e)
+    const QString failure = e != 0 ? m_segment.file() + ": " + m_sound->errorText(e)
                                    : replaceFile(m_files.SaveStaging, cmd.fileName);
     hideWait();
     if (failure.isEmpty()) {
@@ -99,27 +94,8 @@ void frmWriteWave::Command3_Click() {
     QFile::remove(m_files.SaveStaging);
 }
 
-// Puts a copy of source in the place of target through a staging file beside it, so that the target stays
-// as it was until the copy is whole. Empty when done, else why not.
-QString frmWriteWave::replaceFile(const QString& source, const QString& target) {
-    const QString part = target + ".part";
-    QFile::remove(part);
-    QFile in(source);
-    if (!in.exists()) return source + ": the file is missing";
-    if (!in.copy(part)) return target + ": " + in.errorString();
-    const QString failure = moveOver(part, target);
-    if (!failure.isEmpty()) QFile::remove(part);
-    return failure;
-}
-
-// Renames a finished file over its target in one step, so that no moment exists without either.
-QString frmWriteWave::moveOver(const QString& finished, const QString& target) {
-    if (std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0)
-        return QString();
-    return target + ": " + QString::fromLocal8Bit(std::strerror(errno));
-}
-
 void frmWriteWave::CmdSaveas_Click() {
+    dlg::CommonDialogState& cmd = m_transport->fileDialog();
     cmd.initDir = m_services.paths.appDir() + "/UserData";
     cmd.filter = kMp3Filter;
     cmd.filterIndex = 1;
@@ -127,9 +103,9 @@ void frmWriteWave::CmdSaveas_Click() {
     if (!m_services.dialogs.showSave(this, cmd)) return;
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
     showWait();
-    m_sound->setBitrate(Mp3Bitrate);
+    m_sound->setBitrate(m_segment.bitrate());
     m_sound->setSampleRate(kEncodeSampleRate);
-    startEncode(m_files.SegmentWave, cmd.fileName);
+    startEncode(m_segment.file(), cmd.fileName);
 }
 
 // A refused start brings no finish, so the wait window goes at once and the refusal is told.
@@ -157,13 +133,9 @@ void frmWriteWave::Mp3Enc1_EncodeFinished(bool ok, const QString& failure) {
         return;
     }
     msgBox(m_texts.P(3), dlg::OKOnly, kShortTitle);
-    if (List1->count() < 2) return;
+    if (m_playList->count() < 2) return;
     if (msgBox(m_texts.P(4), dlg::YesNo, "Deleting") != dlg::Yes) return;
-    for (int i = List1->count() - 1; i >= 0; --i) {
-        QFile::remove(listFilePath(m_files.ListFolder, List1->item(i)->text()));
-        QApplication::processEvents();
-        if (i < List1->count()) delete List1->takeItem(i);
-    }
+    m_playList->clear(false);
 }
 
 }  // namespace soundloft

@@ -1,11 +1,16 @@
 // Transport: play, pause, stop, back, step, slider and go-to on the working-file player, the position
-// display with its level bars, and the volume knob.
+// display with its level bars, the volume knob, and the decode of an opened input into the working file.
+#include "audioedit/editor/Transport.h"
+
 #include <QComboBox>
 #include <QDial>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <algorithm>
+#include <array>
 
 #include "audioedit/editor/frmWriteWave.h"
 
@@ -17,67 +22,166 @@ constexpr int64_t kBackMs = 2000;
 constexpr int64_t kStepMs = 1000;
 // The knob's value in thousandths of the mixer's full scale.
 constexpr uint32_t kKnobScale = 1000;
+constexpr int kDecodeBlock = 20000;
+const std::array<QString, 3> kCompressedFilters = {QStringLiteral("Mp3 (*.mp3)|*.mp3"),
+                                                   QStringLiteral("0GG (*.ogg)|*.ogg"),
+                                                   QStringLiteral("AIFF (*.AIFF)|*.AIFF")};
 
 }  // namespace
+
+// ---- the part ----
+
+Transport::Transport(SoundServices& sound) : m_sound(sound) {}
+
+Transport::~Transport() {
+    stopConverting();
+}
+
+int64_t Transport::position() const {
+    return m_sound.position(PlayerId::MMaudio);
+}
+
+int64_t Transport::length() const {
+    return m_sound.length(PlayerId::MMaudio);
+}
+
+void Transport::play() {
+    m_sound.command(PlayerId::MMaudio, "Play");
+}
+
+void Transport::pause() {
+    m_sound.command(PlayerId::MMaudio, "Pause");
+}
+
+void Transport::stop() {
+    m_sound.command(PlayerId::MMaudio, "Prev");
+    m_sound.command(PlayerId::MMaudio, "Stop");
+}
+
+int64_t Transport::playStart(int64_t ms, int64_t length) {
+    // Back near the start and a step near the end would fall outside the file: play from its edge.
+    return std::clamp<int64_t>(ms, 0, std::max<int64_t>(length, 0));
+}
+
+void Transport::playFrom(int64_t ms) {
+    m_sound.setFrom(PlayerId::MMaudio, playStart(ms, length()));
+    play();
+}
+
+bool Transport::goTo(int64_t ms) {
+    if (ms > length()) return false;
+    m_sound.setFrom(PlayerId::MMaudio, ms);
+    play();
+    return true;
+}
+
+void Transport::setVolume(int knobValue) {
+    m_sound.setVolume(static_cast<uint32_t>(knobValue) * kKnobScale);
+}
+
+bool Transport::decodable(AudioLibStream stream) const {
+    AudioLibInfo info{};
+    return m_sound.audio.streamInfo(stream, &info) &&
+           waveLayoutFits(info.channels, info.rate, info.bits == 8);
+}
+
+void Transport::convert(const QString& path, const std::function<void()>& pump) {
+    m_converting = !m_converting;
+    if (m_converting) {
+        AudioLibInfo info{};
+        if (!m_sound.audio.streamInfo(m_channel, &info)) info = AudioLibInfo{44100, 2, 16, 4};
+        m_header = makeWaveHeader(info.channels, info.rate, info.bits == 8);
+        QFile::remove(path);
+        m_waveFile = std::make_unique<QFile>(path);
+        if (!m_waveFile->open(QIODevice::WriteOnly) ||
+            m_waveFile->write(waveHeaderBytes(m_header)) != kWaveHeaderSize) {
+            qWarning("soundloft: %s: cannot write the working file", qUtf8Printable(path));
+            m_waveFile.reset();
+            m_converting = false;
+        }
+        m_decodeBuffer.resize(kDecodeBlock);
+        while (m_converting && m_waveFile && m_sound.audio.isActive(m_channel)) {
+            const int got = m_sound.audio.read(m_channel, m_decodeBuffer.data(), kDecodeBlock);
+            if (got > 0 && m_waveFile->write(m_decodeBuffer.constData(), got) != got) break;
+            const qint64 position = m_sound.audio.position(m_channel);
+            // A WAV file counts its data in 32 bits; stop before the count would overflow.
+            if (position > INT32_MAX - kRiffOverhead) break;
+            if (position >= 0) m_decodedBytes = static_cast<int32_t>(position);
+            pump();
+        }
+    }
+    stopConverting();
+    m_decodedBytes = 0;
+    // The working file holds everything now: the decoder and its hold on the user's file go at once, so
+    // that opens do not pile up open files until the program ends.
+    m_sound.audio.freeStream(m_channel);
+    m_channel = 0;
+}
+
+void Transport::stopConverting() {
+    m_converting = false;
+    CloseWaveFile();
+}
+
+void Transport::CloseWaveFile() {
+    if (!m_waveFile) return;
+    setDataSize(&m_header, m_decodedBytes);
+    if (m_waveFile->seek(kRiffSizeOffset)) m_waveFile->write(le32(m_header.riffSize));
+    if (m_waveFile->seek(kDataSizeOffset)) m_waveFile->write(le32(m_header.dataSize));
+    m_waveFile->close();
+    m_waveFile.reset();
+}
+
+QString Transport::compressedFilter() const {
+    return kCompressedFilters[std::clamp<int>(m_openFilter, 0, 2)];
+}
+
+// ---- the window's transport handlers ----
 
 void frmWriteWave::enableAfterPlay() {
     setEnabled({CmdBack, CmdPause, cmdStop, CmdSetin, CmdOut, CmdSetNew, CmdGoto}, true);
 }
 
-void frmWriteWave::playFrom(int64_t from) {
-    // Back near the start and a step near the end would fall outside the file: play from its edge.
-    const int64_t length = m_sound->length(PlayerId::MMaudio);
-    m_sound->setFrom(PlayerId::MMaudio, std::clamp<int64_t>(from, 0, std::max<int64_t>(length, 0)));
-    m_sound->command(PlayerId::MMaudio, "Play");
-}
-
 void frmWriteWave::cmdPlay_Click() {
-    m_sound->command(PlayerId::MMaudio, "Play");
+    m_transport->play();
     enableAfterPlay();
 }
 
 void frmWriteWave::CmdPause_Click() {
-    m_sound->command(PlayerId::MMaudio, "Pause");
+    m_transport->pause();
 }
 
 void frmWriteWave::cmdStop_Click() {
-    m_sound->command(PlayerId::MMaudio, "Prev");
-    m_sound->command(PlayerId::MMaudio, "Stop");
+    m_transport->stop();
 }
 
 void frmWriteWave::CmdBack_Click() {
-    playFrom(m_sound->position(PlayerId::MMaudio) - kBackMs);
+    m_transport->playFrom(m_transport->position() - kBackMs);
 }
 
 void frmWriteWave::CmdStep_Click() {
-    playFrom(m_sound->position(PlayerId::MMaudio) + kStepMs);
+    m_transport->playFrom(m_transport->position() + kStepMs);
     enableAfterPlay();
 }
 
 void frmWriteWave::Slider1_Click() {
-    playFrom(static_cast<int64_t>(Slider1->value()) * 1000);
+    m_transport->playFrom(static_cast<int64_t>(Slider1->value()) * 1000);
     enableAfterPlay();
 }
 
 void frmWriteWave::Slider1_Scroll() {
-    playFrom(static_cast<int64_t>(Slider1->value()) * 1000);
-    lblAudio->setText(timeText(m_sound->position(PlayerId::MMaudio)) + " / " +
-                      timeText(m_sound->length(PlayerId::MMaudio)));
+    m_transport->playFrom(static_cast<int64_t>(Slider1->value()) * 1000);
+    lblAudio->setText(timeText(m_transport->position()) + " / " + timeText(m_transport->length()));
 }
 
 void frmWriteWave::CmdGoto_Click() {
     const int64_t target = goToTarget(cmbHH->currentText(), CmbMM->currentText(), CmbSS->currentText());
-    if (target > m_sound->length(PlayerId::MMaudio)) {
-        msgBox(m_texts.B(1), dlg::OKOnly, kShortTitle);
-        return;
-    }
-    m_sound->setFrom(PlayerId::MMaudio, target);
-    m_sound->command(PlayerId::MMaudio, "Play");
+    if (!m_transport->goTo(target)) msgBox(m_texts.B(1), dlg::OKOnly, kShortTitle);
 }
 
 void frmWriteWave::MMaudio_StatusUpdate() {
-    const int64_t position = m_sound->position(PlayerId::MMaudio);
-    const int64_t length = m_sound->length(PlayerId::MMaudio);
+    const int64_t position = m_transport->position();
+    const int64_t length = m_transport->length();
     lblAudio->setText(timeText(position) + " / " + timeText(length));
     {
         // The slider follows the player without asking it to play again.
@@ -93,7 +197,7 @@ void frmWriteWave::MMaudio_StatusUpdate() {
 }
 
 void frmWriteWave::Knob1_Change() {
-    m_sound->setVolume(static_cast<uint32_t>(Knob1->value()) * kKnobScale);
+    m_transport->setVolume(Knob1->value());
 }
 
 }  // namespace soundloft

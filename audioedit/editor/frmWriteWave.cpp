@@ -35,10 +35,15 @@ constexpr int kMusicRate = 44100;
 }  // namespace
 
 frmWriteWave::frmWriteWave(const Services& services, QWidget* parent)
-    : QMainWindow(parent), m_services(services), m_files(EditorFiles::onDriveC()) {
+    : QMainWindow(parent),
+      m_services(services),
+      m_files(EditorFiles::onDriveC()),
+      m_segment(m_files.SegmentWave) {
     m_sound = new SoundServices(this);
+    m_transport = std::make_unique<Transport>(*m_sound);
     m_capture = std::make_unique<modWave>(*m_sound->interpreter(), m_services.dialogs);
     buildLayout();
+    m_playList = std::make_unique<PlayList>(*List1, m_files);
     Knob1->setValue(kKnobDesign);
     m_wait = std::make_unique<Frmwait>(m_services.paths.appDir());
     m_about = std::make_unique<frmAbout>();
@@ -50,8 +55,7 @@ frmWriteWave::frmWriteWave(const Services& services, QWidget* parent)
 }
 
 frmWriteWave::~frmWriteWave() {
-    Converting = false;
-    CloseWaveFile();
+    m_transport->stopConverting();
     // The sound devices go first, while every widget still stands: closing an audio sink runs the event
     // loop, which must not reach a half-destroyed window. The recorder window uses them, so it goes before.
     m_recorderWindow.reset();
@@ -81,7 +85,7 @@ void frmWriteWave::connectControls() {
     const std::array<QAction*, 3> compressed = {Open1, ogg, aiff};
     for (int i = 0; i < 3; ++i) {
         connect(compressed[i], &QAction::triggered, this, [this, i] {
-            OpenFilter = static_cast<int16_t>(i);
+            m_transport->setOpenFilter(static_cast<int16_t>(i));
             btnLoadFile->click();
         });
     }
@@ -125,7 +129,7 @@ void frmWriteWave::connectControls() {
         {{Option1, 56}, {Option2, 96}, {Option3, 128}, {Option4, 256}}};
     for (const auto& [option, rate] : rates) {
         connect(option, &QRadioButton::toggled, this, [this, rate = rate](bool on) {
-            if (on) Mp3Bitrate = rate;
+            if (on) m_segment.setBitrate(rate);
         });
     }
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -174,7 +178,7 @@ void frmWriteWave::Form_Load() {
         m_startupFailed = true;
         return;
     }
-    Mp3Bitrate = 128;
+    m_segment.setBitrate(SegmentState::kStartBitrate);
     setEnabled({cmdPlay, CmdBack, cmdStop, CmdPause, CmdStep, CmdSetin, CmdOut, CmdSetNew, CmdPlayTemp,
                 CmdStopTemp, CmdSaveas, Command3, CmdaddList, CmdGoto},
                false);
@@ -206,8 +210,7 @@ void frmWriteWave::initRecorderState() {
 // ---- endings ----
 
 void frmWriteWave::releaseAudioLibrary() {
-    Converting = false;
-    CloseWaveFile();
+    m_transport->stopConverting();
     m_sound->audio.free();
 }
 
@@ -229,7 +232,7 @@ void frmWriteWave::endProgram() {
 void frmWriteWave::closeEvent(QCloseEvent* event) {
     if (!m_ending) {
         QFile::remove(m_files.WorkingWave);
-        QFile::remove(m_files.SegmentWave);
+        m_segment.removeFile();
         releaseAudioLibrary();
         endProgram();
     }
@@ -242,7 +245,7 @@ void frmWriteWave::Exit1_Click() {
     releaseAudioLibrary();
     // The working and segment files are scratch files; Exit leaves no more behind than closing does.
     QFile::remove(m_files.WorkingWave);
-    QFile::remove(m_files.SegmentWave);
+    m_segment.removeFile();
     endProgram();
 }
 
@@ -250,12 +253,11 @@ void frmWriteWave::CdmEnd_Click() {
     if (msgBox(m_texts.P(5), dlg::OKCancel) != dlg::OK) return;
     m_sound->command(PlayerId::MMaudio, "Close");
     m_sound->command(PlayerId::MMControl1, "Close");
-    Converting = false;
-    CloseWaveFile();
+    m_transport->stopConverting();
     QFile::remove(m_files.WorkingWave);
-    QFile::remove(m_files.SegmentWave);
+    m_segment.removeFile();
     QFile::remove(m_files.ConcatWave);
-    if (List1->count() >= 2) deleteListFiles(true);
+    if (m_playList->count() >= 2) m_playList->clear(true);
     releaseAudioLibrary();
     endProgram();
 }

@@ -12,7 +12,10 @@
 #include "audioedit/editor/EditorFiles.h"
 #include "audioedit/editor/LanguageRules.h"
 #include "audioedit/editor/ListRules.h"
+#include "audioedit/editor/PlayList.h"
+#include "audioedit/editor/SegmentState.h"
 #include "audioedit/editor/SoundServices.h"
+#include "audioedit/editor/Transport.h"
 #include "audioedit/editor/WaveRules.h"
 #include "audioedit/editor/frmWriteWaveUi.h"
 #include "platform/mci/modwave.h"
@@ -63,11 +66,18 @@ public:
     // The audio library, the hidden players, the encoder and the mixer.
     SoundServices* sound() const { return m_sound; }
 
+    // The parts' state: the transport with the decoder and the file dialog, the segment, the list.
+    Transport& transport() { return *m_transport; }
+    const Transport& transport() const { return *m_transport; }
+    SegmentState& segment() { return m_segment; }
+    const SegmentState& segment() const { return m_segment; }
+    PlayList& playList() { return *m_playList; }
+    const PlayList& playList() const { return *m_playList; }
+
     // ---- decoder ----
     void cmdwav_Click();
     void btnLoadFile_Click();
     void btnConvert_Click();
-    void CloseWaveFile();
     void Error_(const QString& text);
     static bool FileExists(const QString& path);
     static QString RPP(const QString& path);
@@ -125,19 +135,6 @@ public:
     frmAbout* aboutWindow() const { return m_about.get(); }
     HelpWindow* helpWindow() const { return m_help.get(); }
 
-    // ---- fields the parts share ----
-    uint32_t BassChannel = 0;
-    int32_t DecodedBytes = 0;
-    QByteArray DecodeBuffer;
-    bool Converting = false;
-    int16_t OpenFilter = 0;
-    soundloft::WaveHeader WaveHeader;
-    int32_t MarkIn = 0;
-    int32_t MarkOut = 0;
-    int32_t Mp3Bitrate = 128;
-    int ListPlayIndex = 0;
-    dlg::CommonDialogState cmd;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -154,25 +151,17 @@ private:
     void installRollover();
     void endProgram();
     void releaseAudioLibrary();
-    // keep: a file that stays although it lies where a list file is (a join's result).
-    void deleteListFiles(bool onlyExisting, const QString& keep = QString());
     void displaySetUp();
     void setEnabled(std::initializer_list<QWidget*> widgets, bool enabled);
-    void playFrom(int64_t from);
     void enableAfterPlay();
     void showWait();
     void hideWait();
     static QString checkWaveFile(const QString& path, bool* convertible);
-    bool decodableLayout(AudioLibStream stream);
     void openDecoded(const QString& chosen, AudioLibStream stream, bool allTransport);
     void reopenPlayers();
     void removeSegmentFile();
-    static QString replaceFile(const QString& source, const QString& target);
-    static QString moveOver(const QString& finished, const QString& target);
     void startEncode(const QString& wave, const QString& mp3);
     void reportFailure(const QString& what, const QString& reason);
-    QString joinList(const QString& target);
-    void moveSelectedItem(bool up);
     int msgBox(const QString& text, int style, const QString& title = QString());
 
     Services m_services;
@@ -182,7 +171,9 @@ private:
     AudioTexts m_texts;
     std::unique_ptr<modWave> m_capture;
     std::unique_ptr<AudioRecorder> m_recorderWindow;
-    std::unique_ptr<QFile> m_waveFile;
+    std::unique_ptr<Transport> m_transport;
+    SegmentState m_segment;
+    std::unique_ptr<PlayList> m_playList;
     std::unique_ptr<Frmwait> m_wait;
     std::unique_ptr<frmAbout> m_about;
     std::unique_ptr<HelpWindow> m_help;

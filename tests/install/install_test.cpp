@@ -260,8 +260,8 @@ TEST_F(InstalledSuite, ReadOnlyInstallationExtractsConvertsCutsAndSaves) {
         dialogs.fileAnswers = {{true, tone, 0}};
         w.cmdwav_Click();
         ASSERT_TRUE(QFileInfo(w.files().WorkingWave).isFile());
-        w.MarkIn = 250;
-        w.MarkOut = 1250;
+        w.segment().setIn(250);
+        w.segment().setOut(1250);
         w.CmdSetNew_Click();
         ASSERT_TRUE(QFileInfo(w.files().SegmentWave).isFile()) << dialogs.messages().join("\n").toStdString();
         const QString piece = files.filePath("piece.wav");

@@ -43,7 +43,7 @@ TEST(OpenTest, CompressedFilesDecodeIntoTheWorkingFile) {
         ASSERT_FALSE(source.isEmpty()) << c.name;
         frmWriteWave& w = f.open();
         f.dialogs.fileAnswers = {{true, source, 0}};
-        w.OpenFilter = static_cast<int16_t>(c.filter);
+        w.transport().setOpenFilter(static_cast<int16_t>(c.filter));
         w.btnLoadFile_Click();
         ASSERT_EQ(f.dialogs.calls.size(), 1u) << c.name;
         EXPECT_EQ(f.dialogs.calls[0].flags, 0x81004u);
@@ -72,12 +72,12 @@ TEST(OpenTest, FiltersOfTheOpenDialog) {
     frmWriteWave& w = f.open();
     f.dialogs.fileAnswers = {{false, {}, 0}, {false, {}, 0}, {false, {}, 0}};
     w.cmdwav_Click();
-    w.OpenFilter = 1;
+    w.transport().setOpenFilter(1);
     w.btnLoadFile_Click();
-    w.OpenFilter = 2;
+    w.transport().setOpenFilter(2);
     w.btnLoadFile_Click();
     ASSERT_EQ(f.dialogs.calls.size(), 3u);
-    EXPECT_EQ(w.cmd.filter, "AIFF (*.AIFF)|*.AIFF");
+    EXPECT_EQ(w.transport().fileDialog().filter, "AIFF (*.AIFF)|*.AIFF");
     EXPECT_EQ(f.dialogs.calls[0].filter, "Wav File(*.wav)|*.wav");
     EXPECT_EQ(f.dialogs.calls[1].filter, "0GG (*.ogg)|*.ogg");
     EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor");
@@ -107,8 +107,8 @@ TEST(OpenTest, WavIsCopiedAndPlayedAsItIs) {
     w.cmdwav_Click();
     EXPECT_EQ(testenv::readFile(w.files().WorkingWave), testenv::readFile(source));
     EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + source);
-    EXPECT_EQ(w.MarkIn, 0);
-    EXPECT_EQ(w.MarkOut, 3000);
+    EXPECT_EQ(w.segment().markIn(), 0);
+    EXPECT_EQ(w.segment().markOut(), 3000);
     EXPECT_EQ(w.ui().TxtOut->text(), "00:00:03");
     EXPECT_EQ(w.ui().lblAudio->text(), "00:00:00 / 00:00:03");
     for (QPushButton* b : {w.ui().cmdPlay, w.ui().CmdBack, w.ui().CmdPause, w.ui().cmdStop, w.ui().CmdStep,
@@ -147,8 +147,8 @@ protected:
 
     // Cuts [in, out) of the working file into the segment file.
     void cut(int in, int out) {
-        w->MarkIn = in;
-        w->MarkOut = out;
+        w->segment().setIn(in);
+        w->segment().setOut(out);
         w->CmdSetNew_Click();
     }
 
@@ -204,7 +204,7 @@ TEST_F(SegmentTest, CancelledWavSaveWritesNothing) {
 TEST_F(SegmentTest, SaveAsMp3EncodesAtTheChosenBitRate) {
     cut(0, 2000);
     w->ui().Option2->click();
-    EXPECT_EQ(w->Mp3Bitrate, 96);
+    EXPECT_EQ(w->segment().bitrate(), 96);
     const QString target = f.media.filePath("piece.mp3");
     f.dialogs.fileAnswers = {{true, target, 0}};
     QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
@@ -249,7 +249,7 @@ TEST_F(SegmentTest, ListAddChecksNamesAndJoinToWavConcatenates) {
     EXPECT_EQ(h.dataSize, a.size() + b.size());
     EXPECT_EQ(w->ui().List1->count(), 0);
     EXPECT_FALSE(QFile::exists(soundloft::listFilePath(w->files().ListFolder, "Take1")));
-    EXPECT_EQ(w->cmd.dialogTitle, "Select a file to Save");
+    EXPECT_EQ(w->transport().fileDialog().dialogTitle, "Select a file to Save");
 }
 
 TEST_F(SegmentTest, JoinOntoAListFileKeepsTheResult) {

@@ -50,8 +50,8 @@ void openWave(EditorFixture& f, const QString& path) {
 }
 
 void cut(frmWriteWave& w, int in, int out) {
-    w.MarkIn = in;
-    w.MarkOut = out;
+    w.segment().setIn(in);
+    w.segment().setOut(out);
     w.CmdSetNew_Click();
 }
 
@@ -88,7 +88,7 @@ TEST(CutTest, EverySegmentIsTheSourceSliceSampleForSample) {
                 path,
                 wavfixture::header(layout.rate, layout.channels, layout.bits, quint32(pcm.size())) + pcm));
             openWave(f, path);
-            const int length = w.MarkOut;  // the player's length in whole ms
+            const int length = w.segment().markOut();  // the player's length in whole ms
             ASSERT_EQ(length, frames * 1000 / layout.rate) << qPrintable(path);
             for (const Marks& m : marks) {
                 const int in = m.in < 0 ? length + m.in : m.in;
@@ -352,7 +352,7 @@ TEST(OpenWavTest, FilesThePlayerCannotTakeAreConvertedOrRefused) {
             EXPECT_EQ(h.sampleRate, c.convertedRate) << c.name;
             EXPECT_EQ(h.bitsPerSample, 16) << c.name;
             EXPECT_NEAR(converted.size(), 2.0 * h.bytesPerSecond, h.bytesPerSecond / 20.0) << c.name;
-            EXPECT_NEAR(w.MarkOut, 2000, 50) << c.name;
+            EXPECT_NEAR(w.segment().markOut(), 2000, 50) << c.name;
             EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + path) << c.name;
             EXPECT_TRUE(w.ui().CmdSetNew->isEnabled()) << c.name;
             EXPECT_TRUE(f.dialogs.messages().isEmpty()) << c.name;
@@ -364,7 +364,7 @@ TEST(OpenWavTest, FilesThePlayerCannotTakeAreConvertedOrRefused) {
             EXPECT_EQ(testenv::readFile(w.files().WorkingWave), workingBefore) << c.name;
             EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + good) << c.name;
             EXPECT_EQ(w.sound()->length(soundloft::PlayerId::MMaudio), 2000) << c.name;
-            EXPECT_EQ(w.MarkOut, 2000) << c.name;
+            EXPECT_EQ(w.segment().markOut(), 2000) << c.name;
         }
     }
 }
@@ -383,7 +383,7 @@ TEST(OpenTest, CompressedOpensHoldNoFileOnceDecoded) {
     };
     for (int i = 0; i < 5; ++i) {
         f.dialogs.fileAnswers.push_back({true, source, 0});
-        w.OpenFilter = 1;
+        w.transport().setOpenFilter(1);
         w.btnLoadFile_Click();
         ASSERT_FALSE(pcmOf(w.files().WorkingWave).isEmpty());
     }

@@ -1,13 +1,18 @@
-// Pure rules of the audio editor: WAV headers and joins, time texts, go-to arithmetic, cuts, list rules,
-// language codes and the registry writer.
+// Pure rules of the audio editor: WAV headers and joins, time texts, go-to arithmetic, cuts, the segment's
+// marks, play starts, list rules and list playback, language codes and the registry writer.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "audioedit/editor/EditorFiles.h"
 #include "audioedit/editor/LanguageRules.h"
 #include "audioedit/editor/ListRules.h"
+#include "audioedit/editor/PlayList.h"
+#include "audioedit/editor/SegmentState.h"
+#include "audioedit/editor/Transport.h"
 #include "audioedit/editor/WaveRules.h"
 #include "shared/language.h"
 #include "testenv.h"
@@ -122,6 +127,144 @@ TEST(CutTest, OutPointAtOrBeyondTheEndCutsNothingAfterIt) {
         EXPECT_EQ(tail.from, 10000) << out;
         EXPECT_EQ(tail.to, 10000) << out;
     }
+}
+
+TEST(SegmentStateTest, MarksCutOnlyWithTheInPointFirstAndStayInRange) {
+    struct Case {
+        const char* name;
+        int64_t in;
+        int64_t out;
+        int64_t length;  // of the element the cuts work on
+        int32_t markIn;
+        int32_t markOut;
+        bool canCut;
+        CutRange tail;
+        CutRange head;
+    };
+    constexpr int64_t kHuge = int64_t{INT32_MAX} + 5000;
+    const Case cases[] = {
+        {"inTwoOutFive", 2000, 5000, 10000, 2000, 5000, true, {5000, 10000}, {0, 2000}},
+        {"oneMs", 4999, 5000, 10000, 4999, 5000, true, {5000, 10000}, {0, 4999}},
+        {"equal", 3000, 3000, 10000, 3000, 3000, false, {3000, 10000}, {0, 3000}},
+        {"outBeforeIn", 3000, 1000, 10000, 3000, 1000, false, {1000, 10000}, {0, 3000}},
+        {"outBeyondTheEnd", 1000, 12000, 10000, 1000, 12000, true, {10000, 10000}, {0, 1000}},
+        {"negativePosition", -40, 800, 10000, 0, 800, true, {800, 10000}, {0, 0}},
+        {"beyond32Bits", 0, kHuge, kHuge, 0, INT32_MAX, true, {INT32_MAX, kHuge}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SegmentState segment("/seg.wav");
+        segment.setIn(c.in);
+        segment.setOut(c.out);
+        EXPECT_EQ(segment.markIn(), c.markIn) << c.name;
+        EXPECT_EQ(segment.markOut(), c.markOut) << c.name;
+        EXPECT_EQ(segment.canCut(), c.canCut) << c.name;
+        const auto [tail, head] = segment.cuts(c.length);
+        EXPECT_EQ(tail.from, c.tail.from) << c.name;
+        EXPECT_EQ(tail.to, c.tail.to) << c.name;
+        EXPECT_EQ(head.from, c.head.from) << c.name;
+        EXPECT_EQ(head.to, c.head.to) << c.name;
+    }
+}
+
+TEST(SegmentStateTest, AnOpenMarksTheWholeFileAndAnEmptyOneCannotBeCut) {
+    SegmentState segment("/seg.wav");
+    segment.setIn(700);
+    segment.markAll(2500);
+    EXPECT_EQ(segment.markIn(), 0);
+    EXPECT_EQ(segment.markOut(), 2500);
+    EXPECT_TRUE(segment.canCut());
+    segment.markAll(0);
+    EXPECT_FALSE(segment.canCut());
+}
+
+TEST(TransportTest, PlayStartsStayInsideTheFile) {
+    struct Case {
+        const char* name;
+        int64_t ms;
+        int64_t length;
+        int64_t start;
+    };
+    const Case cases[] = {{"inside", 1500, 3000, 1500},         {"backBeforeTheStart", -1200, 3000, 0},
+                          {"stepPastTheEnd", 3400, 3000, 3000}, {"atTheEnd", 3000, 3000, 3000},
+                          {"noFileOpen", 1000, 0, 0},           {"lengthUnknown", 1000, -1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(Transport::playStart(c.ms, c.length), c.start) << c.name;
+}
+
+namespace {
+
+// A list box of the given items with one selected, as the window holds it.
+struct ListBox {
+    ListBox(const QStringList& items, int selected) : files(EditorFiles::onDriveC()), list(widget, files) {
+        widget.addItems(items);
+        widget.setCurrentRow(selected);
+    }
+    EditorFiles files;
+    QListWidget widget;
+    PlayList list;
+};
+
+}  // namespace
+
+TEST(PlayListTest, MovesKeepTheMovedItemSelected) {
+    struct Case {
+        const char* name;
+        int selected;
+        bool up;
+        bool moved;
+        QStringList names;
+        int selectedAfter;
+    };
+    const Case cases[] = {{"upFromTheMiddle", 1, true, true, {"b", "a", "c"}, 0},
+                          {"downFromTheMiddle", 1, false, true, {"a", "c", "b"}, 2},
+                          {"upFromTheTop", 0, true, false, {"a", "b", "c"}, 0},
+                          {"downFromTheBottom", 2, false, false, {"a", "b", "c"}, 2},
+                          {"nothingSelected", -1, true, false, {"a", "b", "c"}, -1}};
+    for (const Case& c : cases) {
+        ListBox box({"a", "b", "c"}, c.selected);
+        EXPECT_EQ(box.list.moveSelected(c.up), c.moved) << c.name;
+        EXPECT_EQ(box.list.names(), c.names) << c.name;
+        EXPECT_EQ(box.list.selected(), c.selectedAfter) << c.name;
+    }
+}
+
+TEST(PlayListTest, PlaybackStepsFromTheSelectedItemToTheEnd) {
+    struct Case {
+        const char* name;
+        int items;
+        int selected;
+        int stopAfter;  // items taken before Stop; -1: never stopped
+        std::vector<int> played;
+    };
+    const Case cases[] = {{"thirdOfFive", 5, 2, -1, {2, 3, 4}},
+                          {"fromTheFirst", 3, 0, -1, {0, 1, 2}},
+                          {"lastItemOnly", 4, 3, -1, {3}},
+                          {"singleItem", 1, 0, -1, {0}},
+                          {"stoppedWhileTheFirstPlays", 5, 1, 1, {1}},
+                          {"stoppedBeforeAnyItem", 2, 0, 0, {}}};
+    for (const Case& c : cases) {
+        QStringList items;
+        for (int i = 0; i < c.items; ++i) items << QString("item%1").arg(i);
+        ListBox box(items, c.selected);
+        box.list.startPlaying();
+        if (c.stopAfter == 0) box.list.stopPlaying();
+        std::vector<int> played;
+        for (int row = box.list.takeNext(); row >= 0; row = box.list.takeNext()) {
+            EXPECT_EQ(box.list.selected(), row) << c.name;  // the playing item is the selected one
+            played.push_back(row);
+            if (int(played.size()) == c.stopAfter) box.list.stopPlaying();
+        }
+        EXPECT_EQ(played, c.played) << c.name;
+        EXPECT_EQ(box.list.takeNext(), -1) << c.name;  // a late Done starts nothing
+    }
+}
+
+TEST(PlayListTest, PlaybackEndsWhenTheListShrinksUnderIt) {
+    ListBox box({"a", "b", "c"}, 0);
+    box.list.startPlaying();
+    EXPECT_EQ(box.list.takeNext(), 0);
+    delete box.widget.takeItem(2);
+    delete box.widget.takeItem(1);
+    EXPECT_EQ(box.list.takeNext(), -1);
 }
 
 TEST(GoToTest, HugeTypedTimesStayPastTheEndWithoutOverflow) {

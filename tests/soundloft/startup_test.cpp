@@ -60,7 +60,7 @@ TEST(StartupTest, ControlsAfterStartUp) {
     EXPECT_EQ(w.ui().CmbMM->count(), 60);
     EXPECT_EQ(w.ui().CmbSS->itemText(59), "59");
     EXPECT_EQ(w.ui().cmbHH->currentText(), "00");
-    EXPECT_EQ(w.Mp3Bitrate, 128);
+    EXPECT_EQ(w.segment().bitrate(), 128);
     EXPECT_TRUE(w.ui().Option3->isChecked());
     EXPECT_EQ(w.ui().List1->count(), 0);
     EXPECT_TRUE(QFileInfo(w.files().ListFolder).isDir());

@@ -1,0 +1,137 @@
+// The segment list's items, files, playback index and join.
+#include "audioedit/editor/PlayList.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+
+#include "audioedit/editor/WaveRules.h"
+
+namespace soundloft {
+
+namespace {
+
+void removeFile(const QString& path) {
+    if (!path.isEmpty()) QFile::remove(path);
+}
+
+}  // namespace
+
+PlayList::PlayList(QListWidget& items, const EditorFiles& files)
+    : m_items(items), m_folder(files.ListFolder), m_reserved(reservedSegmentNames(files)) {}
+
+QStringList PlayList::names() const {
+    QStringList names;
+    for (int i = 0; i < m_items.count(); ++i) names << m_items.item(i)->text();
+    return names;
+}
+
+QString PlayList::nameAt(int row) const {
+    const QListWidgetItem* item = m_items.item(row);
+    return item ? item->text() : QString();
+}
+
+int PlayList::count() const {
+    return m_items.count();
+}
+
+int PlayList::selected() const {
+    return m_items.currentRow();
+}
+
+NameCheck PlayList::checkName(const QString& answer) const {
+    return checkSegmentName(answer, names(), m_reserved);
+}
+
+QString PlayList::fileOf(const QString& name) const {
+    return listFilePath(m_folder, name);
+}
+
+void PlayList::add(const QString& name) {
+    m_items.addItem(name);
+}
+
+bool PlayList::moveSelected(bool up) {
+    QStringList list = names();
+    const int row = selected();
+    const int moved = up ? moveItemUp(&list, row) : moveItemDown(&list, row);
+    if (moved == row) return false;
+    delete m_items.takeItem(row);
+    m_items.insertItem(moved, list[moved]);
+    m_items.setCurrentRow(moved);
+    return true;
+}
+
+void PlayList::remove(int row, const QString& name) {
+    removeFile(fileOf(name));
+    if (row < m_items.count() && nameAt(row) == name) delete m_items.takeItem(row);
+}
+
+void PlayList::clear(bool onlyExisting, const QString& keep) {
+    const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).absoluteFilePath();
+    for (int i = m_items.count() - 1; i >= 0; --i) {
+        const QString path = fileOf(nameAt(i));
+        const bool isKept = !kept.isEmpty() && !path.isEmpty() && QFileInfo(path).absoluteFilePath() == kept;
+        if ((!onlyExisting || QFile::exists(path)) && !isKept) removeFile(path);
+        QApplication::processEvents();
+        if (i < m_items.count()) delete m_items.takeItem(i);
+    }
+}
+
+ListButtonStates PlayList::buttonStates() const {
+    return listButtonStates(count(), selected());
+}
+
+int PlayList::takeNext() {
+    if (m_playIndex < 0 || m_playIndex >= count()) return -1;
+    const int row = m_playIndex++;
+    m_items.setCurrentRow(row);
+    return row;
+}
+
+// Joins through a staging file beside the target, so that a target that is itself a list file is not read
+// while it is being written, and the target stays as it was unless every item went in.
+QString PlayList::join(const QString& target) const {
+    const QStringList list = names();
+    if (list.isEmpty()) return "the list is empty";
+    QStringList sources;
+    WaveHeader first;
+    for (const QString& name : list) {
+        const QString source = fileOf(name);
+        if (source.isEmpty() || !QFile::exists(source)) return name + ": the segment's file is missing";
+        // The joined file keeps the first item's format; samples of another rate or layout appended under it
+        // would play at the wrong speed or as noise.
+        QFile file(source);
+        WaveHeader header;
+        if (!file.open(QIODevice::ReadOnly) || !parseWaveHeader(file.read(kWaveHeaderSize), &header))
+            return name + ": the segment's file is no sound of the list";
+        if (sources.isEmpty()) {
+            first = header;
+        } else if (header.channels != first.channels || header.sampleRate != first.sampleRate ||
+                   header.bitsPerSample != first.bitsPerSample) {
+            return name + QString(
+                              ": %1 Hz, %2 channels, %3 bits differ from the first segment's %4 Hz, %5 "
+                              "channels, %6 bits")
+                              .arg(header.sampleRate)
+                              .arg(header.channels)
+                              .arg(header.bitsPerSample)
+                              .arg(first.sampleRate)
+                              .arg(first.channels)
+                              .arg(first.bitsPerSample);
+        }
+        sources << source;
+    }
+    const QString part = target + ".part";
+    QFile::remove(part);
+    QFile firstFile(sources.first());
+    QString failure = firstFile.copy(part) ? QString() : target + ": " + firstFile.errorString();
+    for (int i = 1; i < sources.size() && failure.isEmpty(); ++i) {
+        if (!joinWaveFiles(part, sources[i])) failure = list[i] + ": cannot be added";
+    }
+    if (failure.isEmpty()) failure = moveOver(part, target);
+    QFile::remove(part);
+    return failure;
+}
+
+}  // namespace soundloft
