@@ -1,5 +1,5 @@
-// The audio editor's main window: the hub that owns every control and the fields the editor's parts
-// share. Each part (decoder, transport, segments, list, texts, lifecycle) lives in its own source file.
+// The audio editor's main window: it owns every control and the wiring; the state of the transport, the
+// segment and the list lives in part objects of their own, which its handlers drive.
 #pragma once
 
 #include <QMainWindow>
