@@ -9,19 +9,19 @@
 
 namespace {
 
-// Undo and Redo are enabled exactly while the ring can move that way, so their shortcuts never run past it.
-void updateUndoMenu(frmPaint& w) {
-    w.ui().mnuEditUndo->setEnabled(w.undoRing.canUndo());
-    w.ui().mnuEditRedo->setEnabled(w.undoRing.canRedo());
-}
-
-void restore(frmPaint& w, const UndoRing::Snapshot& snapshot) {
-    w.ui().picPaint->surface().setPicture(snapshot.image);
+void restore(PictureBox* canvas, const UndoRing::Snapshot& snapshot) {
+    canvas->surface().setPicture(snapshot.image);
     const QSize size = snapshot.size();
-    w.ui().picPaint->resize(toPixels(size.width()), toPixels(size.height()));
+    canvas->resize(toPixels(size.width()), toPixels(size.height()));
 }
 
 }  // namespace
+
+// Undo and Redo are enabled exactly while the ring can move that way, so their shortcuts never run past it.
+void frmPaint::updateUndoMenu() {
+    mnuEditUndo->setEnabled(m_paint.undoRing().canUndo());
+    mnuEditRedo->setEnabled(m_paint.undoRing().canRedo());
+}
 
 QSize frmPaint::canvasSizeTwips() const {
     return QSize(twips(picPaint->width()), twips(picPaint->height()));
@@ -30,29 +30,29 @@ QSize frmPaint::canvasSizeTwips() const {
 void frmPaint::SetImageBuffer() {
     // No memory for another snapshot: the push ends there, as if it had not been asked for.
     handler::quietly([&] {
-        undoRing.push(picPaint->surface().image(), canvasSizeTwips());
+        m_paint.undoRing().push(picPaint->surface().image(), canvasSizeTwips());
         frameDirty = true;
     });
-    updateUndoMenu(*this);
+    updateUndoMenu();
 }
 
 void frmPaint::ResetUndo() {
-    handler::quietly([&] { undoRing.reset(picPaint->surface().image(), canvasSizeTwips()); });
-    updateUndoMenu(*this);
+    handler::quietly([&] { m_paint.undoRing().reset(picPaint->surface().image(), canvasSizeTwips()); });
+    updateUndoMenu();
 }
 
 void frmPaint::mnuEditUndo_Click() {
-    if (!undoRing.canUndo()) return;
+    if (!m_paint.undoRing().canUndo()) return;
     picPaint_DblClick();
-    if (const UndoRing::Snapshot* s = undoRing.undo()) restore(*this, *s);
-    updateUndoMenu(*this);
+    if (const UndoRing::Snapshot* s = m_paint.undoRing().undo()) restore(picPaint, *s);
+    updateUndoMenu();
     Form_Resize();
 }
 
 void frmPaint::mnuEditRedo_Click() {
-    if (!undoRing.canRedo()) return;
-    if (const UndoRing::Snapshot* s = undoRing.redo()) restore(*this, *s);
-    updateUndoMenu(*this);
+    if (!m_paint.undoRing().canRedo()) return;
+    if (const UndoRing::Snapshot* s = m_paint.undoRing().redo()) restore(picPaint, *s);
+    updateUndoMenu();
     picPaint_DblClick();
     Form_Resize();
 }
@@ -62,7 +62,6 @@ void frmPaint::ResetCanvas() {
     picPaint->surface().cls();
     frameDirty = false;
     frameFileName.clear();
-    polygonActive = false;
-    polygonPoints = {QPoint()};
+    m_paint.dropPolygon();
     ResetUndo();
 }

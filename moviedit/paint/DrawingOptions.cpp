@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <array>
 
 #include "moviedit/paint/CanvasPen.h"
-#include "moviedit/paint/PaintWiring.h"
 #include "moviedit/paint/ShapeGeometry.h"
 #include "moviedit/workspace/frmAbout.h"
 #include "moviedit/workspace/frmPaint.h"
@@ -32,21 +32,14 @@ void setLabelColor(QLabel* label, QColor color) {
 }
 
 // The sample dots are round labels; the chosen one is white.
-void markPenSample(frmPaint& w) {
-    for (int i = 0; i < int(w.ui().shpDot.size()); ++i) {
-        QLabel* dot = w.ui().shpDot[i];
+template <size_t N>
+void markPenSample(const std::array<QLabel*, N>& dots, int chosen) {
+    for (int i = 0; i < int(dots.size()); ++i) {
+        QLabel* dot = dots[i];
         dot->setStyleSheet(QString("background:%1; border-radius:%2px;")
-                               .arg(i == w.brushSize ? "white" : "black")
+                               .arg(i == chosen ? "white" : "black")
                                .arg(dot->width() / 2));
     }
-}
-
-// The fore colour becomes the canvas's rubber-band pen, so previews show it.
-void takeForeColor(frmPaint& w, QColor color) {
-    w.RedrawOpenShape();
-    setLabelColor(w.ui().lblForeColor, color);
-    paint::setRubberBandPen(w.ui().picPaint->surface(), color);
-    w.RedrawOpenShape();
 }
 
 // Press position in twips relative to the control.
@@ -56,49 +49,43 @@ QPoint twipsOf(const QMouseEvent* mouse) {
 
 }  // namespace
 
-namespace paint {
-
-void connectDrawingOptions(frmPaint& w) {
-    for (int i = 0; i < int(w.ui().lblColor.size()); ++i) {
-        new EventHook(w.ui().lblColor[i], [&w, i](QEvent* event) {
+void frmPaint::connectDrawingOptions() {
+    for (int i = 0; i < int(lblColor.size()); ++i) {
+        new paint::EventHook(lblColor[i], [this, i](QEvent* event) {
             if (event->type() != QEvent::MouseButtonPress) return false;
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = twipsOf(mouse);
-            w.lblColor_MouseDown(i, buttonMask(mouse->button()), shiftMask(mouse->modifiers()), at.x(),
-                                 at.y());
+            lblColor_MouseDown(i, buttonMask(mouse->button()), shiftMask(mouse->modifiers()), at.x(), at.y());
             return true;
         });
     }
-    new EventHook(w.ui().lblForeColor, [&w](QEvent* event) {
+    new paint::EventHook(lblForeColor, [this](QEvent* event) {
         if (event->type() != QEvent::MouseButtonDblClick) return false;
-        w.lblForeColor_DblClick();
+        lblForeColor_DblClick();
         return true;
     });
-    new EventHook(w.ui().lblFillColor, [&w](QEvent* event) {
+    new paint::EventHook(lblFillColor, [this](QEvent* event) {
         if (event->type() != QEvent::MouseButtonDblClick) return false;
-        w.lblFillColor_DblClick();
+        lblFillColor_DblClick();
         return true;
     });
     // Presses on the highlight square count as presses on the picker.
-    w.ui().lblDot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    new EventHook(w.ui().fraLineWidth, [&w](QEvent* event) {
+    lblDot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new paint::EventHook(fraLineWidth, [this](QEvent* event) {
         if (event->type() != QEvent::MouseButtonPress) return false;
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = twipsOf(mouse);
-        w.fraLineWidth_MouseDown(buttonMask(mouse->button()), shiftMask(mouse->modifiers()), at.x(), at.y());
+        fraLineWidth_MouseDown(buttonMask(mouse->button()), shiftMask(mouse->modifiers()), at.x(), at.y());
         return true;
     });
-    for (int i = 0; i < int(w.ui().mnuBorderStyleItem.size()); ++i)
-        QObject::connect(w.ui().mnuBorderStyleItem[i], &QAction::triggered, &w,
-                         [&w, i] { w.mnuBorderStyleItem_Click(i); });
-    QObject::connect(w.ui().mnuForeColor, &QAction::triggered, &w, &frmPaint::lblForeColor_DblClick);
-    QObject::connect(w.ui().mnuFillColor, &QAction::triggered, &w, &frmPaint::lblFillColor_DblClick);
-    QObject::connect(w.ui().mnuFont, &QAction::triggered, &w, &frmPaint::mnuFont_Click);
-    QObject::connect(w.ui().mnuFileExit, &QAction::triggered, &w, &frmPaint::mnuFileExit_Click);
-    QObject::connect(w.ui().mnuHelpAbout, &QAction::triggered, &w, &frmPaint::mnuHelpAbout_Click);
+    for (int i = 0; i < int(mnuBorderStyleItem.size()); ++i)
+        connect(mnuBorderStyleItem[i], &QAction::triggered, this, [this, i] { mnuBorderStyleItem_Click(i); });
+    connect(mnuForeColor, &QAction::triggered, this, &frmPaint::lblForeColor_DblClick);
+    connect(mnuFillColor, &QAction::triggered, this, &frmPaint::lblFillColor_DblClick);
+    connect(mnuFont, &QAction::triggered, this, &frmPaint::mnuFont_Click);
+    connect(mnuFileExit, &QAction::triggered, this, &frmPaint::mnuFileExit_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmPaint::mnuHelpAbout_Click);
 }
-
-}  // namespace paint
 
 QColor frmPaint::foreColor() const {
     return labelColor(lblForeColor);
@@ -108,11 +95,20 @@ QColor frmPaint::fillColor() const {
     return labelColor(lblFillColor);
 }
 
+// The fore colour becomes the canvas's rubber-band pen, so previews show it.
+void frmPaint::takeForeColor(QColor color) {
+    Surface& canvas = picPaint->surface();
+    m_paint.RedrawOpenShape(canvas);
+    setLabelColor(lblForeColor, color);
+    paint::setRubberBandPen(canvas, color);
+    m_paint.RedrawOpenShape(canvas);
+}
+
 void frmPaint::lblColor_MouseDown(int index, int button, int, double, double) {
     handler::quietly([&] {
         const QColor swatch = labelColor(lblColor[index]);
         if (button == kLeftButton) {
-            takeForeColor(*this, swatch);
+            takeForeColor(swatch);
         } else if (button == kRightButton) {
             setLabelColor(lblFillColor, swatch);
         }
@@ -123,13 +119,15 @@ void frmPaint::lblColor_MouseDown(int index, int button, int, double, double) {
 // it, for either box, or black before any.
 void frmPaint::lblForeColor_DblClick() {
     handler::quietly([&] {
+        dlg::CommonDialogState& colorDialog = m_paint.colorDialog();
         if (!m_services.dialogs.showColor(this, colorDialog)) return;
-        takeForeColor(*this, colorDialog.color);
+        takeForeColor(colorDialog.color);
     });
 }
 
 void frmPaint::lblFillColor_DblClick() {
     handler::quietly([&] {
+        dlg::CommonDialogState& colorDialog = m_paint.colorDialog();
         if (!m_services.dialogs.showColor(this, colorDialog)) return;
         setLabelColor(lblFillColor, colorDialog.color);
     });
@@ -139,26 +137,28 @@ void frmPaint::fraLineWidth_MouseDown(int button, int, double x, double y) {
     if (button != kLeftButton) return;
     handler::quietly([&] {
         if (const auto cell = paint::penCellAt(int(x), int(y))) {
-            brushSize = *cell;
-            const QPoint corner = paint::penCellCorner(brushSize);
+            m_paint.setBrushSize(*cell);
+            const QPoint corner = paint::penCellCorner(*cell);
             lblDot->move(toPixels(corner.x()), toPixels(corner.y()));
         }
-        markPenSample(*this);
-        RedrawOpenShape();
-        picPaint->surface().setDrawWidth(brushSize + 1);
-        RedrawOpenShape();
+        markPenSample(shpDot, m_paint.brushSize());
+        Surface& canvas = picPaint->surface();
+        m_paint.RedrawOpenShape(canvas);
+        canvas.setDrawWidth(m_paint.penWidth());
+        m_paint.RedrawOpenShape(canvas);
     });
 }
 
 void frmPaint::mnuBorderStyleItem_Click(int index) {
     for (QAction* item : mnuBorderStyleItem) item->setChecked(false);
-    drawStyleIndex = index;
+    m_paint.setDrawStyleIndex(index);
     mnuBorderStyleItem[index]->setChecked(true);
 }
 
 void frmPaint::mnuFont_Click() {
     handler::quietly([&] {
         Surface& canvas = picPaint->surface();
+        dlg::CommonDialogState& fontDialog = m_paint.fontDialog();
         fontDialog.font = picPaint->font();
         // Seeded with the fore colour rather than the pen, which may hold the XOR rubber-band colour:
         // a cancelled dialog then leaves the fore colour as it was.

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "moviedit/paint/CanvasPen.h"
-#include "moviedit/paint/PaintWiring.h"
+#include "moviedit/paint/ShapeGeometry.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/handlerguard.h"
 #include "platform/picturebox.h"
@@ -19,42 +19,40 @@ constexpr int kEnterKey = 13;
 constexpr int kEscapeKey = 27;
 
 // The box takes the label's size for its text and one spare letter.
-void fitTextBox(frmPaint& w, const QString& spare) {
-    w.ui().lblTextSize->setText(w.ui().txtText->text() + spare);
-    w.ui().lblTextSize->adjustSize();
-    w.ui().txtText->resize(w.ui().lblTextSize->size());
+void fitTextBox(QLineEdit* box, QLabel* measure, const QString& spare) {
+    measure->setText(box->text() + spare);
+    measure->adjustSize();
+    box->resize(measure->size());
 }
 
 }  // namespace
 
-namespace paint {
-
-void connectTextBox(frmPaint& w) {
-    new EventHook(w.ui().txtText, [&w](QEvent* event) {
+void frmPaint::connectTextBox() {
+    new paint::EventHook(txtText, [this](QEvent* event) {
         switch (event->type()) {
             case QEvent::KeyPress: {
                 const auto* key = static_cast<QKeyEvent*>(event);
-                w.txtText_KeyDown(keyCodeOf(key->key()), shiftMask(key->modifiers()));
+                txtText_KeyDown(keyCodeOf(key->key()), shiftMask(key->modifiers()));
                 return false;  // the box still gets the key
             }
             case QEvent::KeyRelease: {
                 const auto* key = static_cast<QKeyEvent*>(event);
-                if (!key->isAutoRepeat()) w.txtText_KeyUp(keyCodeOf(key->key()), shiftMask(key->modifiers()));
+                if (!key->isAutoRepeat()) txtText_KeyUp(keyCodeOf(key->key()), shiftMask(key->modifiers()));
                 return true;
             }
             case QEvent::MouseButtonDblClick:
-                w.CommitText();
+                CommitText();
                 return true;
             case QEvent::FocusOut: {
                 const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
                 // Switching windows or opening a menu hands the focus back later: the text stays open.
                 if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
                 // A click on the canvas takes the focus before the press is reported. Decide once the
-                // press has run, so that a press which moves the box (and tags it) does not commit it.
-                if (reason == Qt::MouseFocusReason && QApplication::focusWidget() == w.ui().picPaint) {
-                    QTimer::singleShot(0, &w, [&w] { w.txtText_LostFocus(); });
+                // press has run, so that a press which moves the box (and marks it) does not commit it.
+                if (reason == Qt::MouseFocusReason && QApplication::focusWidget() == picPaint) {
+                    QTimer::singleShot(0, this, [this] { txtText_LostFocus(); });
                 } else {
-                    w.txtText_LostFocus();
+                    txtText_LostFocus();
                 }
                 return false;
             }
@@ -64,7 +62,26 @@ void connectTextBox(frmPaint& w) {
     });
 }
 
-}  // namespace paint
+// A text tool press: a hidden box opens empty at the pointer in the canvas's colours; an open one moves
+// there with its text.
+void frmPaint::placeTextBox(double x, double y) {
+    QLineEdit* box = txtText;
+    const QPoint at =
+        QPoint(paint::roundHalfEven(x), paint::roundHalfEven(y)) + picPaint->contentsRect().topLeft();
+    if (box->isHidden()) {
+        QPalette colours = box->palette();
+        colours.setColor(QPalette::Base, picPaint->surface().backColor());
+        colours.setColor(QPalette::Text, foreColor());
+        box->setPalette(colours);
+        box->move(at);
+        box->setText(QString());
+        box->show();
+    } else {
+        m_paint.markTextBoxMoving();
+        box->move(at);
+    }
+    box->setFocus(Qt::MouseFocusReason);
+}
 
 void frmPaint::CommitText() {
     if (txtText->isHidden()) return;  // already committed or dropped (a focus loss may follow a commit)
@@ -82,7 +99,7 @@ void frmPaint::CommitText() {
 }
 
 void frmPaint::txtText_KeyDown(int, int) {
-    handler::quietly([&] { fitTextBox(*this, QStringLiteral("M")); });
+    handler::quietly([&] { fitTextBox(txtText, lblTextSize, QStringLiteral("M")); });
 }
 
 void frmPaint::txtText_KeyUp(int keyCode, int) {
@@ -92,7 +109,7 @@ void frmPaint::txtText_KeyUp(int keyCode, int) {
         } else if (keyCode == kEscapeKey) {
             txtText->hide();
         } else {
-            fitTextBox(*this, QStringLiteral("O"));
+            fitTextBox(txtText, lblTextSize, QStringLiteral("O"));
         }
         if (txtText->isHidden()) picPaint->setFocus(Qt::OtherFocusReason);
     });
@@ -100,7 +117,7 @@ void frmPaint::txtText_KeyUp(int keyCode, int) {
 
 void frmPaint::txtText_LostFocus() {
     handler::quietly([&] {
-        if (!txtText->isHidden() && txtTextTag != QLatin1String("moving")) txtText_KeyUp(kEnterKey, 0);
+        if (!txtText->isHidden() && !m_paint.textBoxMoving()) txtText_KeyUp(kEnterKey, 0);
     });
-    txtTextTag.clear();
+    m_paint.clearTextBoxMoving();
 }

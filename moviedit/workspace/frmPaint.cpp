@@ -60,10 +60,10 @@ void frmPaint::Form_Load() {
         lang::useQtTextsFor(lang::languageFileName(m_languageNumber));
         m_appTitle = QString::fromLatin1(kAppTitle);
         ResetCanvas();
-        currentTool = 4;
-        brushSize = 0;
+        m_paint.chooseTool(paint::Pencil);
+        m_paint.setBrushSize(0);
         frameSaveDialog.flags = 0x806;
-        fontDialog.flags = 0x10103;
+        m_paint.fontDialog().flags = 0x10103;
         picPaint->setFont(txtText->font());
         picPaint->resize(toPixels(5000), toPixels(4000));
         SetToolCursor();

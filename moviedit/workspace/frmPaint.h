@@ -9,7 +9,7 @@
 
 #include "moviedit/convert/ShellAndWait.h"
 #include "moviedit/convert/VideoIni.h"
-#include "moviedit/paint/UndoRing.h"
+#include "moviedit/paint/PaintState.h"
 #include "moviedit/workspace/frmPaintUi.h"
 #include "platform/services.h"
 #include "shared/language.h"
@@ -82,7 +82,6 @@ public:
     QPointer<QWidget> progressWindow;
 
     // ---- undo ring (moviedit/paint/CanvasUndo.cpp) ----
-    UndoRing undoRing;
     void SetImageBuffer();  // push the canvas
     void ResetUndo();       // the canvas becomes the only snapshot
     void mnuEditUndo_Click();
@@ -92,8 +91,6 @@ public:
     QSize canvasSizeTwips() const;
 
     // ---- polygon and text tools (moviedit/paint) ----
-    bool polygonActive = false;
-    QVector<QPoint> polygonPoints{QPoint()};
     void picPaint_DblClick();  // closes an open polygon onto the canvas
 
     // ==== frame store, strip, preview (workspace) ====
@@ -192,23 +189,15 @@ public:
     void CancelConvert();  // the rebuild's clean-up after a failure or a Cancel; no message
 
     // ==== canvas, tools, drawing options (paint) ====
-    // Stroke state: a left press on the canvas is in progress; its start and (constrained) end.
-    bool mouseIsDown = false;
-    int shapeStartX = 0;
-    int shapeStartY = 0;
-    int shapeEndX = 0;
-    int shapeEndY = 0;
-    QString txtTextTag;  // "moving" from a press that relocates the visible text box to its next focus loss
+    // The canvas tools' state: tool, pen, stroke, open polygon, undo ring, dialog memory.
+    PaintState& paint() { return m_paint; }
+    const PaintState& paint() const { return m_paint; }
 
     void optTools_MouseDown(int index, int button, int shift, double x, double y);
     void picPaint_MouseDown(int button, int shift, double x, double y);
     void picPaint_MouseMove(int button, int shift, double x, double y);
     void picPaint_MouseUp(int button, int shift, double x, double y);
     void picPaint_KeyUp(int keyCode, int shift);
-    void ConstrainEndPoint(double x, double y, int shift, bool allowAxis);
-    void DrawArrow(int x1, int y1, int x2, int y2);
-    void DrawPolygon(bool close, bool lastEdgeOnly);
-    void RedrawOpenShape();  // the open polygon once more with the current pen (XOR: erases it)
 
     void CommitText();
     void txtText_KeyDown(int keyCode, int shift);
@@ -241,11 +230,6 @@ public:
     bool stripBusy = false;
     QString frameFileName;
 
-    // paint editor
-    int currentTool = 4;
-    int brushSize = 0;
-    int drawStyleIndex = 0;
-
     // preview
     bool previewPlaying = false;
     int previewFrameIndex = 0;
@@ -264,8 +248,6 @@ public:
 
     // common dialog state kept between uses
     dlg::CommonDialogState frameSaveDialog;  // frame Save As
-    dlg::CommonDialogState fontDialog;       // canvas font
-    dlg::CommonDialogState colorDialog;      // fore and fill colours
     dlg::CommonDialogState cdbDialog;        // source movie open dialog
 
 protected:
@@ -285,6 +267,12 @@ private:
     void connectStripHandlers();
     void connectConvertHandlers();
     void connectPaintHandlers();
+    void connectTextBox();
+    void connectDrawingOptions();
+    // canvas steps shared by several paint handlers
+    void placeTextBox(double x, double y);  // a text tool press on the canvas
+    void takeForeColor(QColor color);
+    void updateUndoMenu();
     void Form_Load();
     void Form_Activate();
     void Form_GotFocus();
@@ -301,6 +289,7 @@ private:
     void showFirstFramePreview();
 
     Services m_services;
+    PaintState m_paint;
     lang::Tables m_tables;
     QString m_appTitle;
     int m_languageNumber = 0;

@@ -95,7 +95,7 @@ TEST(EndToEnd, DrawOnFrameThreeSaveAndConvert) {
     // Red, the widest pen, the rectangle tool; then draw.
     QTest::mousePress(w.ui().lblColor[kRedSwatch], Qt::LeftButton);
     QTest::mousePress(w.ui().fraLineWidth, Qt::LeftButton, {}, QPoint(toPixels(400), toPixels(1000)));
-    ASSERT_EQ(w.brushSize, 7);
+    ASSERT_EQ(w.paint().brushSize(), 7);
     QTest::mouseClick(w.ui().optTools[kRectangleTool], Qt::LeftButton);
     const QRect box(30, 30, 100, 60);
     const QPoint origin = w.ui().picPaint->contentsRect().topLeft();

@@ -69,7 +69,7 @@ TEST(CanvasGate, NothingHappensBeforeFramesExistOrWithOtherButtons) {
         p.move({60, 40});
         p.release({60, 40}, {}, b);
         EXPECT_EQ(p.image(), before);
-        EXPECT_FALSE(p.w.mouseIsDown);
+        EXPECT_FALSE(p.w.paint().mouseIsDown());
     }
     // Moves with left and right held together do nothing, even during a left stroke.
     p.holdButtons(Qt::LeftButton);
@@ -79,7 +79,7 @@ TEST(CanvasGate, NothingHappensBeforeFramesExistOrWithOtherButtons) {
     EXPECT_EQ(p.image(), before);
     p.holdButtons(Qt::LeftButton);
     p.release({10, 10});
-    EXPECT_FALSE(p.w.mouseIsDown);
+    EXPECT_FALSE(p.w.paint().mouseIsDown());
     EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled());
 }
 
@@ -153,22 +153,22 @@ TEST(ShapeTools, ShiftAndCtrlConstrainAndTheKeysAtReleaseDecide) {
         p.stroke({{100, 100}, {130, 110}}, Qt::ShiftModifier);
         EXPECT_EQ(p.px(105, 105), kBlack);
         EXPECT_EQ(p.px(120, 107), kWhite);
-        EXPECT_EQ(QPoint(p.w.shapeEndX, p.w.shapeEndY), QPoint(110, 110));
+        EXPECT_EQ(p.w.paint().shapeEnd(), QPoint(110, 110));
     }
     {  // Ctrl: horizontal.
         PaintFixture p;
         p.chooseTool(paint::Arrow);
         p.stroke({{100, 100}, {130, 110}}, Qt::ControlModifier);
         EXPECT_EQ(p.px(125, 100), kBlack);
-        EXPECT_EQ(QPoint(p.w.shapeEndX, p.w.shapeEndY), QPoint(130, 100));
+        EXPECT_EQ(p.w.paint().shapeEnd(), QPoint(130, 100));
     }
     {  // Ctrl with a box: no constraint. Shift with Ctrl: none either.
         PaintFixture p;
         p.chooseTool(paint::Rectangle);
         p.stroke({{100, 100}, {130, 110}}, Qt::ControlModifier);
-        EXPECT_EQ(QPoint(p.w.shapeEndX, p.w.shapeEndY), QPoint(130, 110));
+        EXPECT_EQ(p.w.paint().shapeEnd(), QPoint(130, 110));
         p.stroke({{10, 10}, {40, 20}}, Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_EQ(QPoint(p.w.shapeEndX, p.w.shapeEndY), QPoint(40, 20));
+        EXPECT_EQ(p.w.paint().shapeEnd(), QPoint(40, 20));
     }
     {  // Shift with the pointer level with the start: the rectangle collapses and draws nothing.
         PaintFixture p;
@@ -238,13 +238,13 @@ TEST(ToolPalette, OnlyALeftPressChoosesAndTheCursorFollows) {
     PaintFixture p;
     EXPECT_EQ(p.w.ui().picPaint->cursor().shape(), Qt::BitmapCursor);  // pencil.cur from the start
     QTest::mouseClick(p.w.ui().optTools[paint::Line], Qt::RightButton);
-    EXPECT_EQ(p.w.currentTool, paint::Pencil);
+    EXPECT_EQ(p.w.paint().currentTool(), paint::Pencil);
     // Selecting a button from the keyboard leaves the active tool as it is.
     p.w.ui().optTools[paint::Rectangle]->setFocus();
     QTest::keyClick(p.w.ui().optTools[paint::Rectangle], Qt::Key_Space);
-    EXPECT_EQ(p.w.currentTool, paint::Pencil);
+    EXPECT_EQ(p.w.paint().currentTool(), paint::Pencil);
     p.chooseTool(paint::Line);
-    EXPECT_EQ(p.w.currentTool, paint::Line);
+    EXPECT_EQ(p.w.paint().currentTool(), paint::Line);
     EXPECT_EQ(p.w.ui().picPaint->cursor().shape(), Qt::BitmapCursor);
     // A missing cursor file leaves the ordinary pointer.
     ASSERT_TRUE(QFile::remove(p.f.app.path("Cursors/text.cur")));

@@ -77,7 +77,7 @@ TEST(ColourDialogs, OkTakesTheChosenColourAndCancelKeepsTheBoxs) {
 TEST(PenWidthPicker, CellsByTwipsWithLowerBoundsInside) {
     PaintFixture p;
     pressPicker(p, 400, 700);
-    EXPECT_EQ(p.w.brushSize, 5);
+    EXPECT_EQ(p.w.paint().brushSize(), 5);
     EXPECT_EQ(p.w.ui().lblDot->pos(), QPoint(toPixels(325), toPixels(650)));
     EXPECT_TRUE(dotIsWhite(p.w, 5));
     EXPECT_FALSE(dotIsWhite(p.w, 0));
@@ -85,19 +85,19 @@ TEST(PenWidthPicker, CellsByTwipsWithLowerBoundsInside) {
 
     pressPicker(p, 600, 700);   // right of the grid
     pressPicker(p, 400, 1200);  // below it
-    EXPECT_EQ(p.w.brushSize, 5);
+    EXPECT_EQ(p.w.paint().brushSize(), 5);
     EXPECT_TRUE(dotIsWhite(p.w, 5));
 
     pressPicker(p, 100, 180, Qt::RightButton);
-    EXPECT_EQ(p.w.brushSize, 5);
+    EXPECT_EQ(p.w.paint().brushSize(), 5);
 
     pressPicker(p, 100, 180);
-    EXPECT_EQ(p.w.brushSize, 0);
+    EXPECT_EQ(p.w.paint().brushSize(), 0);
     EXPECT_EQ(p.canvas().drawWidth(), 1);
 
     // A wide pen draws wide lines.
     pressPicker(p, 340, 420);  // row 1, column 1
-    EXPECT_EQ(p.w.brushSize, 3);
+    EXPECT_EQ(p.w.paint().brushSize(), 3);
     p.chooseTool(paint::Line);
     p.stroke({{20, 50}, {80, 50}});
     EXPECT_EQ(p.px(50, 49), 0u);
@@ -108,7 +108,7 @@ TEST(BorderStyles, TheCheckMarkMovesAndTheNextLineIsDotted) {
     PaintFixture p;
     EXPECT_TRUE(p.w.ui().mnuBorderStyleItem[0]->isChecked());
     p.w.ui().mnuBorderStyleItem[2]->trigger();
-    EXPECT_EQ(p.w.drawStyleIndex, 2);
+    EXPECT_EQ(p.w.paint().drawStyleIndex(), 2);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(p.w.ui().mnuBorderStyleItem[i]->isChecked(), i == 2) << i;
     p.w.ui().mnuBorderStyleItem[2]->trigger();  // choosing it again keeps it checked
     EXPECT_TRUE(p.w.ui().mnuBorderStyleItem[2]->isChecked());

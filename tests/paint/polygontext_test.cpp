@@ -58,11 +58,11 @@ TEST(PolygonTool, EveryCloseTriggerLeavesTheClosedOutlineAndOneUndoStep) {
         PaintFixture p;
         const QImage before = p.image();
         openTriangle(p);
-        EXPECT_TRUE(p.w.polygonActive) << t.name;
+        EXPECT_TRUE(p.w.paint().polygonActive()) << t.name;
         EXPECT_FALSE(p.w.ui().mnuEditUndo->isEnabled()) << t.name;  // open edges are no undo step
         t.close(p);
         QApplication::processEvents();
-        EXPECT_FALSE(p.w.polygonActive) << t.name;
+        EXPECT_FALSE(p.w.paint().polygonActive()) << t.name;
         EXPECT_EQ(p.image(), closedTriangle(before)) << t.name;
         EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled()) << t.name;
         p.w.mnuEditUndo_Click();
@@ -74,9 +74,9 @@ TEST(PolygonTool, OtherKeysAndEnterWithoutAnOutlineDoNothing) {
     PaintFixture p;
     openTriangle(p);
     QTest::keyClick(p.w.ui().picPaint, Qt::Key_A);
-    EXPECT_TRUE(p.w.polygonActive);
+    EXPECT_TRUE(p.w.paint().polygonActive());
     QTest::keyClick(p.w.ui().picPaint, Qt::Key_Return);
-    EXPECT_FALSE(p.w.polygonActive);
+    EXPECT_FALSE(p.w.paint().polygonActive());
     EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled());
     p.w.mnuEditUndo_Click();
     EXPECT_FALSE(p.w.ui().mnuEditUndo->isEnabled());
@@ -89,7 +89,7 @@ TEST(PolygonTool, DoubleClickAtAFreshSpotPushesAStepButDrawsNothing) {
     p.chooseTool(paint::Polygon);
     const QImage before = p.image();
     p.doubleClick({100, 100});
-    EXPECT_FALSE(p.w.polygonActive);
+    EXPECT_FALSE(p.w.paint().polygonActive());
     EXPECT_EQ(p.image(), before);
     EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled());
 }
@@ -115,7 +115,7 @@ TEST(PolygonTool, UndoClosesFirstThenStepsBackAndRedoBringsTheOutline) {
     p.stroke({{20, 20}, {60, 20}});
     p.stroke({{60, 60}});
     p.w.mnuEditUndo_Click();
-    EXPECT_FALSE(p.w.polygonActive);
+    EXPECT_FALSE(p.w.paint().polygonActive());
     EXPECT_EQ(p.image(), withLine);
     p.w.mnuEditRedo_Click();
     EXPECT_EQ(p.image(), closedTriangle(withLine));
@@ -186,7 +186,7 @@ TEST_F(TextToolTest, APressOnTheOpenBoxMovesItWithoutCommitting) {
     EXPECT_EQ(p.w.ui().txtText->text(), "ab");
     EXPECT_EQ(boxArea().topLeft(), QPoint(100, 120));
     EXPECT_TRUE(p.w.ui().txtText->hasFocus());
-    EXPECT_EQ(p.w.txtTextTag, "");  // the focus loss of that press cleared the tag
+    EXPECT_FALSE(p.w.paint().textBoxMoving());  // the focus loss of that press cleared the tag
     EXPECT_EQ(p.image(), before);
     QTest::keyClick(p.w.ui().txtText, Qt::Key_Return);
     EXPECT_TRUE(hasDarkPixel(p.image(), QRect(100, 120, 20, 15)));

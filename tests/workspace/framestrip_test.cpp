@@ -90,8 +90,8 @@ TEST(StripRedraw, SixLabelledThumbnailsAndTheCanvasBecomesTheRingStart) {
     EXPECT_FALSE(w.stripBusy);
     EXPECT_FALSE(w.frameDirty);
     // The ring holds the canvas twice: Undo is enabled and its first step shows the same picture.
-    EXPECT_EQ(w.undoRing.current(), 1);
-    EXPECT_EQ(w.undoRing.oldest(), 0);
+    EXPECT_EQ(w.paint().undoRing().current(), 1);
+    EXPECT_EQ(w.paint().undoRing().oldest(), 0);
     EXPECT_TRUE(w.ui().mnuEditUndo->isEnabled());
     EXPECT_FALSE(w.ui().mnuEditRedo->isEnabled());
     const QImage before = w.ui().picPaint->surface().image();
@@ -119,7 +119,7 @@ TEST(StripRedraw, StopsAtTheFirstMissingOrUnreadableFile) {
         }
         w.ui().fraFrameSequence->setTitle("before");
         paintOnCanvas(w);
-        const int current = w.undoRing.current();
+        const int current = w.paint().undoRing().current();
         w.stripBusy = true;
         w.ResizeAndDisplayFrameSeq();
         const QRgb back = w.ui().surface->surface().backColor().rgb();
@@ -132,7 +132,7 @@ TEST(StripRedraw, StopsAtTheFirstMissingOrUnreadableFile) {
         EXPECT_EQ(w.ui().fraFrameSequence->title(), "before");
         EXPECT_FALSE(w.stripBusy);
         EXPECT_TRUE(w.frameDirty);
-        EXPECT_EQ(w.undoRing.current(), current);
+        EXPECT_EQ(w.paint().undoRing().current(), current);
     }
 }
 
@@ -141,7 +141,7 @@ TEST(StripNavigation, ButtonsScrollTheStripAndKeepTheCanvas) {
     ShownWindow s(20);
     frmPaint& w = *s.w;
     paintOnCanvas(w);
-    const int ringCurrent = w.undoRing.current();
+    const int ringCurrent = w.paint().undoRing().current();
     const struct {
         QPushButton* button;
         int expected;
@@ -157,7 +157,7 @@ TEST(StripNavigation, ButtonsScrollTheStripAndKeepTheCanvas) {
         EXPECT_FALSE(w.stripBusy);
     }
     EXPECT_TRUE(w.frameDirty);
-    EXPECT_EQ(w.undoRing.current(), ringCurrent);
+    EXPECT_EQ(w.paint().undoRing().current(), ringCurrent);
     EXPECT_TRUE(s.f.dialogs.calls.empty());
 
     // A redraw still under way makes every button do nothing.
@@ -230,7 +230,7 @@ TEST(FrameSelection, LoadsTheFrameOntoTheCanvasAtItsOwnSize) {
     EXPECT_EQ(w.frameFileName, "");
     EXPECT_EQ(w.ui().picPaint->surface().size(), QSize(720, 576));
     EXPECT_EQ(w.ui().picPaint->surface().image().pixelColor(719, 575), WindowFixture::frameColour(9));
-    EXPECT_EQ(w.undoRing.slot(0).sizeTag, "1080008640");
+    EXPECT_EQ(w.paint().undoRing().slot(0).sizeTag, "1080008640");
     EXPECT_FALSE(w.frameDirty);
     EXPECT_TRUE(w.ui().mnuEditUndo->isEnabled());
     // The frame area scrolls to reach all of it and stays where the design puts it.
@@ -248,12 +248,12 @@ TEST(FrameSelection, FewerThanSixFramesStartAFreshUndoHistory) {
     ShownWindow s(4);
     frmPaint& w = *s.w;
     paintOnCanvas(w);
-    const int current = w.undoRing.current();
+    const int current = w.paint().undoRing().current();
     s.f.dialogs.msgAnswers = {dlg::No};
     clickCell(w, 2);
     EXPECT_EQ(w.currentFrame, 2);
     EXPECT_EQ(canvasColour(w), WindowFixture::frameColour(2));
-    EXPECT_EQ(w.undoRing.current(), 0);
+    EXPECT_EQ(w.paint().undoRing().current(), 0);
     EXPECT_NE(current, 0);
     EXPECT_FALSE(w.ui().mnuEditUndo->isEnabled());
     EXPECT_FALSE(w.frameDirty);
@@ -282,7 +282,7 @@ TEST(FrameSelection, SaveQuestionAnswers) {
         ASSERT_EQ(w.currentFrame, 3);
         paintOnCanvas(w);
         const QImage edited = w.ui().picPaint->surface().image();
-        const int ringCurrent = w.undoRing.current();
+        const int ringCurrent = w.paint().undoRing().current();
         QTest::mouseClick(w.ui().cmdJumpForward, Qt::LeftButton);
         s.f.dialogs.msgAnswers = {c.answer};
         clickCell(w, 3);  // frame 9
@@ -303,7 +303,7 @@ TEST(FrameSelection, SaveQuestionAnswers) {
         } else {
             EXPECT_EQ(w.currentFrame, 3);
             EXPECT_EQ(w.ui().picPaint->surface().image(), edited);
-            EXPECT_EQ(w.undoRing.current(), ringCurrent);
+            EXPECT_EQ(w.paint().undoRing().current(), ringCurrent);
             EXPECT_TRUE(w.frameDirty);
             s.f.dialogs.msgAnswers = {dlg::Cancel};
             clickCell(w, 3);  // asks again

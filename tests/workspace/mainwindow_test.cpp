@@ -52,14 +52,14 @@ TEST(MainWindowStartup, StartsInEnglishWithTheDefaultsSet) {
     EXPECT_FALSE(w.getInterfaceStr(23).isEmpty());
     EXPECT_EQ(w.windowTitle(), w.getInterfaceStr(23));
     EXPECT_EQ(w.ui().mnuFile->title(), w.getInterfaceStr(0));
-    EXPECT_EQ(w.currentTool, 4);
+    EXPECT_EQ(w.paint().currentTool(), 4);
     EXPECT_TRUE(w.ui().optTools[4]->isChecked());
     EXPECT_FALSE(w.framesReady);
     EXPECT_FALSE(w.ui().mnuFileSaveFrameAs->isEnabled());
     EXPECT_FALSE(w.ui().cmdSaveFrame->isEnabled());
     EXPECT_TRUE(w.ui().cmdConvert->isEnabled());
     EXPECT_EQ(w.frameSaveDialog.flags, 0x806u);
-    EXPECT_EQ(w.fontDialog.flags, 0x10103u);
+    EXPECT_EQ(w.paint().fontDialog().flags, 0x10103u);
     EXPECT_EQ(w.ui().picPaint->width(), toPixels(5000));
     EXPECT_EQ(w.ui().picPaint->height(), toPixels(4000));
     EXPECT_EQ(w.sourceCopyName, "vfsrc");

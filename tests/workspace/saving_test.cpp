@@ -40,7 +40,7 @@ protected:
     // A red line across the canvas with the line tool, as a user would draw it.
     void drawLine() {
         w().lblColor_MouseDown(5, 1, 0, 0, 0);
-        w().currentTool = paint::Line;
+        w().paint().chooseTool(paint::Line);
         w().picPaint_MouseDown(1, 0, 2, 5);
         w().picPaint_MouseUp(1, 0, 30, 5);
         ASSERT_TRUE(w().frameDirty);

@@ -45,7 +45,7 @@ TEST(UndoMenu, FullRing) {
     EXPECT_FALSE(w.ui().mnuEditRedo->isEnabled());
 
     stroke(w, 10);
-    EXPECT_EQ(w.undoRing.oldest(), 1);
+    EXPECT_EQ(w.paint().undoRing().oldest(), 1);
     int steps = 0;
     while (w.ui().mnuEditUndo->isEnabled()) {
         w.ui().mnuEditUndo->trigger();
