@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "audioedit/editor/TextIds.h"
 #include "audioedit/editor/frmWriteWave.h"
 #include "audioedit/recorder/AudioRecorder.h"
 #include "shared/language.h"
@@ -37,63 +38,63 @@ void frmWriteWave::LoadLanguage() {
 
 void frmWriteWave::ApplyLanguage() {
     const AudioTexts& t = m_texts;
-    setWindowTitle(kShortTitle + " " + t.P(0));
-    File->setTitle(t.M(53));
-    Exit1->setText(t.M(55));
-    Fopen->setTitle(t.T(2));
-    cmdwav->setText(t.T(2) + "(wav)");
-    Open1->setText(t.T(2) + "(mp3)");
-    ogg->setText(t.T(2) + "(ogg)");
-    aiff->setText(t.T(2) + "(aiff)");
-    opt1->setTitle(t.M(76));
-    language->setTitle(t.M(77));
+    setWindowTitle(kShortTitle + " " + t.P(kPromptWindowTitle));
+    File->setTitle(t.M(kMenuFile));
+    Exit1->setText(t.M(kMenuExit));
+    Fopen->setTitle(t.T(kTitleOpen));
+    cmdwav->setText(t.T(kTitleOpen) + "(wav)");
+    Open1->setText(t.T(kTitleOpen) + "(mp3)");
+    ogg->setText(t.T(kTitleOpen) + "(ogg)");
+    aiff->setText(t.T(kTitleOpen) + "(aiff)");
+    opt1->setTitle(t.M(kMenuOption));
+    language->setTitle(t.M(kMenuLanguage));
     // english, french, german, italian, spanish, tchinese take M(78) to M(83) in this order.
     const std::array<int, 6> inOrder = {0, 1, 2, 3, 6, 5};
     for (size_t i = 0; i < inOrder.size(); ++i)
-        languageItems[inOrder[i]]->setText(t.M(78 + static_cast<int>(i)));
-    languageItems[4]->setText(t.M(425));
-    languageItems[7]->setText(t.M(453));
-    help->setTitle(t.M(84));
-    helpfile->setText(t.M(86));
-    about->setText(t.M(87));
-    CmdSetin->setText(t.C(6));
-    CmdOut->setText(t.C(7));
-    Frame5->setTitle("       " + t.C(10));
-    Frame4->setTitle(t.C(9));
-    Frame8->setTitle("       " + t.C(4));
-    Frame3->setTitle(t.C(12));
-    Frame1->setTitle("        MP3 " + t.C(8));
-    Frame6->setTitle(t.C(17));
-    CmdSetNew->setText(t.C(16));
-    Label1->setText(t.C(13));
-    Label2->setText(t.C(14));
-    Label3->setText(t.C(15));
-    lblTime->setText(t.C(11) + " :");
+        languageItems[inOrder[i]]->setText(t.M(kMenuFirstLanguage + static_cast<int>(i)));
+    languageItems[4]->setText(t.M(kMenuSimplifiedChinese));
+    languageItems[7]->setText(t.M(kMenuRussian));
+    help->setTitle(t.M(kMenuHelp));
+    helpfile->setText(t.M(kMenuHelpTopics));
+    about->setText(t.M(kMenuAbout));
+    CmdSetin->setText(t.C(kCaptionMarkIn));
+    CmdOut->setText(t.C(kCaptionMarkOut));
+    Frame5->setTitle("       " + t.C(kCaptionPosition));
+    Frame4->setTitle(t.C(kCaptionGoTo));
+    Frame8->setTitle("       " + t.C(kCaptionMarks));
+    Frame3->setTitle(t.C(kCaptionSegment));
+    Frame1->setTitle("        MP3 " + t.C(kCaptionBitRate));
+    Frame6->setTitle(t.C(kCaptionPlayer));
+    CmdSetNew->setText(t.C(kCaptionSet));
+    Label1->setText(t.C(kCaptionHours));
+    Label2->setText(t.C(kCaptionMinutes));
+    Label3->setText(t.C(kCaptionSeconds));
+    lblTime->setText(t.C(kCaptionTime) + " :");
     AudioRecorder* recorder = recorderWindow();
     recorder->setWindowTitle(recorderCaption(t));
-    recorder->ui().Frame5->setTitle(t.C(25));
-    recorder->ui().Frame4->setTitle(t.C(26));
-    cmdPlay->setToolTip(t.M(162));
-    CmdPlayTemp->setToolTip(t.M(162));
-    cmdStop->setToolTip(t.M(164));
-    CmdStopTemp->setToolTip(t.M(164));
-    CmdPause->setToolTip(t.M(163));
+    recorder->ui().Frame5->setTitle(t.C(kCaptionPlayFrom));
+    recorder->ui().Frame4->setTitle(t.C(kCaptionStatistics));
+    cmdPlay->setToolTip(t.M(kTipPlay));
+    CmdPlayTemp->setToolTip(t.M(kTipPlay));
+    cmdStop->setToolTip(t.M(kTipStop));
+    CmdStopTemp->setToolTip(t.M(kTipStop));
+    CmdPause->setToolTip(t.M(kTipPause));
     CmdStep->setToolTip("->");
     CmdBack->setToolTip("<-");
-    CmdSetNew->setToolTip(t.M(263));
-    Command3->setToolTip(t.M(266) + " wav");
-    Command2->setToolTip(t.M(266) + " wav");
-    CmdSaveas->setToolTip(t.M(266) + " MP3");
-    CmdCreate->setToolTip(t.M(266) + " MP3");
-    CmdSetin->setToolTip(t.M(292));
-    CmdOut->setToolTip(t.M(293));
-    CmdaddList->setToolTip(t.M(413));
-    Command4->setToolTip(t.M(265));
-    Command5->setToolTip(t.M(265));
+    CmdSetNew->setToolTip(t.M(kTipCutSegment));
+    Command3->setToolTip(t.M(kTipSaveAs) + " wav");
+    Command2->setToolTip(t.M(kTipSaveAs) + " wav");
+    CmdSaveas->setToolTip(t.M(kTipSaveAs) + " MP3");
+    CmdCreate->setToolTip(t.M(kTipSaveAs) + " MP3");
+    CmdSetin->setToolTip(t.M(kTipMarkIn));
+    CmdOut->setToolTip(t.M(kTipMarkOut));
+    CmdaddList->setToolTip(t.M(kTipAddToList));
+    Command4->setToolTip(t.M(kTipDelete));
+    Command5->setToolTip(t.M(kTipDelete));
 }
 
 QString recorderCaption(const AudioTexts& texts) {
-    return kShortTitle + texts.C(24);
+    return kShortTitle + texts.C(kCaptionRecorder);
 }
 
 }  // namespace soundloft

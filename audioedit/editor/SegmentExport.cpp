@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "audioedit/editor/TextIds.h"
 #include "audioedit/editor/frmWriteWave.h"
 
 namespace soundloft {
@@ -29,7 +30,7 @@ void frmWriteWave::CmdOut_Click() {
 
 void frmWriteWave::CmdSetNew_Click() {
     if (!m_segment.canCut()) {
-        msgBox(m_texts.A(40), dlg::OKOnly);
+        msgBox(m_texts.A(kMessageInBeforeOut), dlg::OKOnly);
         return;
     }
     m_sound->command(PlayerId::MMaudio, "Stop");
@@ -86,7 +87,7 @@ void frmWriteWave::Command3_Click() {
                                    : replaceFile(m_files.SaveStaging, cmd.fileName);
     hideWait();
     if (failure.isEmpty()) {
-        msgBox(m_texts.P(3), dlg::OKOnly, kShortTitle);
+        msgBox(m_texts.P(kPromptDone), dlg::OKOnly, kShortTitle);
     } else {
         reportFailure(kNotSaved, failure);
     }
@@ -132,9 +133,9 @@ void frmWriteWave::Mp3Enc1_EncodeFinished(bool ok, const QString& failure) {
         reportFailure(kNotSaved, failure);
         return;
     }
-    msgBox(m_texts.P(3), dlg::OKOnly, kShortTitle);
+    msgBox(m_texts.P(kPromptDone), dlg::OKOnly, kShortTitle);
     if (m_playList->count() < 2) return;
-    if (msgBox(m_texts.P(4), dlg::YesNo, "Deleting") != dlg::Yes) return;
+    if (msgBox(m_texts.P(kPromptDeleteList), dlg::YesNo, "Deleting") != dlg::Yes) return;
     m_playList->clear(false);
 }
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "audioedit/editor/TextIds.h"
 #include "audioedit/editor/frmWriteWave.h"
 
 namespace soundloft {
@@ -26,16 +27,17 @@ void frmWriteWave::CmdaddList_Click() {
     QString answer;
     for (;;) {
         answer.clear();
-        if (!m_services.dialogs.inputBox(this, m_texts.P(1), kShortTitle, " ", &answer)) answer.clear();
+        if (!m_services.dialogs.inputBox(this, m_texts.P(kPromptSegmentName), kShortTitle, " ", &answer))
+            answer.clear();
         switch (m_playList->checkName(answer)) {
             case NameCheck::HasBlank:
             case NameCheck::Reserved:
-                msgBox(m_texts.B(1), dlg::OKOnly);
+                msgBox(m_texts.B(kMessageInvalidEntry), dlg::OKOnly);
                 return;
             case NameCheck::Empty:
                 return;
             case NameCheck::Duplicate:
-                msgBox(m_texts.P(7), dlg::OKOnly);
+                msgBox(m_texts.P(kPromptNameListed), dlg::OKOnly);
                 continue;
             case NameCheck::Accept:
                 break;
@@ -68,7 +70,7 @@ void frmWriteWave::Command5_Click() {
 
 void frmWriteWave::Command4_Click() {
     if (m_playList->count() == 0) return;
-    if (msgBox(m_texts.P(4), dlg::YesNo, "Deleting") != dlg::Yes) return;
+    if (msgBox(m_texts.P(kPromptDeleteList), dlg::YesNo, "Deleting") != dlg::Yes) return;
     m_sound->command(PlayerId::MMCPlayList, "Stop");
     m_sound->command(PlayerId::MMCPlayList, "Close");
     m_playList->clear(true);
@@ -77,7 +79,7 @@ void frmWriteWave::Command4_Click() {
 void frmWriteWave::CmdPlayList_Click() {
     m_sound->command(PlayerId::MMControl1, "Stop");
     if (m_playList->selected() < 0) {
-        msgBox(m_texts.A(19), dlg::OKOnly);
+        msgBox(m_texts.A(kMessageSelectListItem), dlg::OKOnly);
         return;
     }
     CmdPlayList->hide();
@@ -141,7 +143,7 @@ void frmWriteWave::Command2_Click() {
     }
     // The joined file may itself lie where a list file was: it is the result now, and stays.
     m_playList->clear(true, target);
-    msgBox(m_texts.P(3), dlg::OKOnly, kShortTitle);
+    msgBox(m_texts.P(kPromptDone), dlg::OKOnly, kShortTitle);
 }
 
 void frmWriteWave::CmdCreate_Click() {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 
+#include "audioedit/editor/TextIds.h"
 #include "audioedit/editor/frmWriteWave.h"
 
 namespace soundloft {
@@ -176,7 +177,7 @@ void frmWriteWave::Slider1_Scroll() {
 
 void frmWriteWave::CmdGoto_Click() {
     const int64_t target = goToTarget(cmbHH->currentText(), CmbMM->currentText(), CmbSS->currentText());
-    if (!m_transport->goTo(target)) msgBox(m_texts.B(1), dlg::OKOnly, kShortTitle);
+    if (!m_transport->goTo(target)) msgBox(m_texts.B(kMessageInvalidEntry), dlg::OKOnly, kShortTitle);
 }
 
 void frmWriteWave::MMaudio_StatusUpdate() {

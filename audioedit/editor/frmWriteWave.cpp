@@ -21,6 +21,7 @@
 #include "audioedit/editor/ButtonPictures.h"
 #include "audioedit/editor/Frmwait.h"
 #include "audioedit/editor/HelpWindow.h"
+#include "audioedit/editor/TextIds.h"
 #include "audioedit/editor/frmAbout.h"
 #include "audioedit/recorder/AudioRecorder.h"
 
@@ -250,7 +251,7 @@ void frmWriteWave::Exit1_Click() {
 }
 
 void frmWriteWave::CdmEnd_Click() {
-    if (msgBox(m_texts.P(5), dlg::OKCancel) != dlg::OK) return;
+    if (msgBox(m_texts.P(kPromptEndProgram), dlg::OKCancel) != dlg::OK) return;
     m_sound->command(PlayerId::MMaudio, "Close");
     m_sound->command(PlayerId::MMControl1, "Close");
     m_transport->stopConverting();
@@ -265,7 +266,7 @@ void frmWriteWave::CdmEnd_Click() {
 // ---- menus ----
 
 void frmWriteWave::Mic_Click() {
-    Text4->setText(m_texts.P(11));
+    Text4->setText(m_texts.P(kPromptBackgroundMusic));
     QWidget::setEnabled(false);  // until the recorder window closes
     ApplyLanguage();
     openRecorderWindow();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSet>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/convert/SourcePaths.h"
 #include "moviedit/convert/ToolCommands.h"
 #include "moviedit/workspace/LightTab.h"
@@ -17,18 +18,6 @@
 #include "platform/mediaplayer.h"
 
 namespace {
-
-// Language table indices.
-constexpr int kPromptDiscardFrames = 1;
-constexpr int kPromptLongOperation = 4;
-constexpr int kPromptReplaceFiles = 5;
-constexpr int kErrorNoSource = 1;
-constexpr int kErrorNoTarget = 2;
-constexpr int kErrorCannotDelete = 10;
-constexpr int kErrorExtraction = 11;
-constexpr int kErrorFileInTheWay = 29;
-constexpr int kErrorWorkFolderNotWritable = 30;
-constexpr int kMainTitle = 23;
 
 constexpr int kMaxFrames = 32767;  // the frame count is a 16-bit number
 constexpr char kMpegExtension[] = ".mpg";
@@ -139,7 +128,7 @@ Outcome extract(frmPaint& w, const Source& src) {
     w.framesReady = true;
     w.ui().mnuFileSaveFrameAs->setEnabled(true);
     w.ui().cmdSaveFrame->setEnabled(true);
-    w.setWindowTitle(w.getInterfaceStr(kMainTitle));
+    w.setWindowTitle(w.getInterfaceStr(kTextMainTitle));
     w.isGettingFrames = false;
     w.currentFrame = 0;
     w.setFrameEditorCaption();
@@ -162,7 +151,7 @@ void frmPaint::cmdExtractFrames_Click() {
         } else {
             setEnabled(true);
             isGettingFrames = false;
-            msgBox(getErrorMsg(kErrorExtraction), dlg::OKOnly + dlg::Critical);
+            msgBox(getErrorMsg(kErrorExtractionFailed), dlg::OKOnly + dlg::Critical);
         }
     };
     handler::guarded(failed, [&] {
@@ -203,7 +192,7 @@ void frmPaint::cmdExtractFrames_Click() {
         if (!folder || !baseName || !extension) {
             setEnabled(true);
             isGettingFrames = false;
-            msgBox(getErrorMsg(kErrorExtraction), dlg::OKOnly + dlg::Critical);
+            msgBox(getErrorMsg(kErrorExtractionFailed), dlg::OKOnly + dlg::Critical);
             return;
         }
         // The AVI conversion writes <base>.mpg beside the source: an existing movie of that name is the
@@ -232,8 +221,8 @@ void frmPaint::ErrorHandle() {
     closeProgressWindow();
     setEnabled(true);
     activateWindow();
-    setWindowTitle(getInterfaceStr(kMainTitle));
+    setWindowTitle(getInterfaceStr(kTextMainTitle));
     isGettingFrames = false;
-    msgBox(errorWithToolFailure(kErrorExtraction), dlg::OKOnly + dlg::Critical);
+    msgBox(errorWithToolFailure(kErrorExtractionFailed), dlg::OKOnly + dlg::Critical);
     stepCounter = 0;
 }

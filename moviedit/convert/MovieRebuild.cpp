@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "convkit/common/ckoutput.h"
+#include "moviedit/TextIds.h"
 #include "moviedit/convert/RebuildPlan.h"
 #include "moviedit/convert/SettingsRules.h"
 #include "moviedit/convert/ShellAndWait.h"
@@ -22,16 +23,10 @@
 namespace {
 
 constexpr char kOutputCaption[] = "Output";
-constexpr int kOutOfRangeError = 31;
-constexpr int kRateTooLowError = 32;
-// Interface strings naming the four boxes.
-constexpr int kAudioRateLabel = 54, kVideoRateLabel = 55, kWidthLabel = 58, kHeightLabel = 59;
-constexpr int kPixelsLabel = 57;
 const QString kKbps = QStringLiteral("kbps");  // as the bit-rate frame's caption writes it
 constexpr char kMovieExtension[] = ".mpg";
 constexpr int kOutputPlayerWidthTwips = 3375;
 constexpr int kOutputPlayerHeightTwips = 3015;
-constexpr int kConvertLabel = 77;  // interface string: the conversion's progress label
 
 // Work files of an earlier conversion, cleared before a new one starts.
 const char* const kStaleWorkFiles[] = {"*.y",   "*.u",   "*.v",   "*.m1v", "*.mp2",
@@ -88,7 +83,7 @@ bool nonEmptyFile(const QString& path) {
 
 namespace {
 
-const RebuildEnd kEndMovieFailed = RebuildEnd::critical(rebuildmsg::kMovieFailed);
+const RebuildEnd kEndMovieFailed = RebuildEnd::critical(kErrorMovieFailed);
 
 // One conversion in progress: reads the window once, checks the settings, asks, then runs the plan.
 class Rebuild {
@@ -122,7 +117,7 @@ bool Rebuild::readSettings(RebuildInputs& in) {
     if (m_w.ui().cmbOutputWidth->currentText().isEmpty() ||
         m_w.ui().cmbOutputHeight->currentText().isEmpty() || m_w.ui().cmbVideoRate->currentText().isEmpty() ||
         m_w.ui().cmbAudioRate->currentText().isEmpty()) {
-        m_w.msgBox(m_w.getErrorMsg(3), dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
+        m_w.msgBox(m_w.getErrorMsg(kErrorSettingsEmpty), dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
         return false;
     }
     // The tools take whole numbers in plain decimal form within their ranges: a value from a box, a preset
@@ -134,20 +129,20 @@ bool Rebuild::readSettings(RebuildInputs& in) {
         long long lo, hi;
         QString unit;
         QString* value;
-    } numbers[] = {{m_w.ui().cmbAudioRate, kAudioRateLabel, convkit::kMinAudioKbps, convkit::kMaxAudioKbps,
-                    kKbps, &in.audioRate},
-                   {m_w.ui().cmbVideoRate, kVideoRateLabel, convkit::kMinVideoKbps, convkit::kMaxVideoKbps,
-                    kKbps, &in.videoRate},
-                   {m_w.ui().cmbOutputWidth, kWidthLabel, convkit::kMinOutputSide, convkit::kMaxOutputSide,
-                    m_w.getInterfaceStr(kPixelsLabel), &in.width},
-                   {m_w.ui().cmbOutputHeight, kHeightLabel, convkit::kMinOutputSide, convkit::kMaxOutputSide,
-                    m_w.getInterfaceStr(kPixelsLabel), &in.height}};
+    } numbers[] = {{m_w.ui().cmbAudioRate, kTextAudio, convkit::kMinAudioKbps, convkit::kMaxAudioKbps, kKbps,
+                    &in.audioRate},
+                   {m_w.ui().cmbVideoRate, kTextVideo, convkit::kMinVideoKbps, convkit::kMaxVideoKbps, kKbps,
+                    &in.videoRate},
+                   {m_w.ui().cmbOutputWidth, kTextWidth, convkit::kMinOutputSide, convkit::kMaxOutputSide,
+                    m_w.getInterfaceStr(kTextPixels), &in.width},
+                   {m_w.ui().cmbOutputHeight, kTextHeight, convkit::kMinOutputSide, convkit::kMaxOutputSide,
+                    m_w.getInterfaceStr(kTextPixels), &in.height}};
     for (const auto& n : numbers) {
         const std::optional<long long> v = settings::wholeValueIn(n.box->currentText(), n.lo, n.hi);
         if (!v) {
             const QString range = m_w.getInterfaceStr(n.label) + ": " + QString::number(n.lo) + " - " +
                                   QString::number(n.hi) + " " + n.unit;
-            m_w.msgBox(m_w.getErrorMsg(kOutOfRangeError) + "\n\n" + range, dlg::OKOnly + dlg::Exclamation,
+            m_w.msgBox(m_w.getErrorMsg(kErrorOutOfRange) + "\n\n" + range, dlg::OKOnly + dlg::Exclamation,
                        m_w.appTitle());
             return false;
         }
@@ -155,7 +150,7 @@ bool Rebuild::readSettings(RebuildInputs& in) {
     }
     const long long needed = convkit::minVideoKbps(in.width.toLongLong(), in.height.toLongLong());
     if (in.videoRate.toLongLong() < needed) {
-        m_w.msgBox(m_w.getErrorMsg(kRateTooLowError) + "\n\n" + in.width + " x " + in.height + ": " +
+        m_w.msgBox(m_w.getErrorMsg(kErrorRateTooLow) + "\n\n" + in.width + " x " + in.height + ": " +
                        QString::number(needed) + " " + kKbps,
                    dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
         return false;
@@ -168,7 +163,7 @@ void Rebuild::run() {
     m_w.toolFailure.clear();
     m_w.processRecord.workingFolder = m_app.workDir();
     if (m_w.ui().txtOutput->text().isEmpty() || m_w.ui().txtOutputName->text().isEmpty()) {
-        m_w.msgBox(m_w.getErrorMsg(2), dlg::OKOnly + dlg::Critical, m_w.appTitle());
+        m_w.msgBox(m_w.getErrorMsg(kErrorNoTarget), dlg::OKOnly + dlg::Critical, m_w.appTitle());
         return;
     }
 
@@ -184,7 +179,7 @@ void Rebuild::run() {
     in.toolsDir = m_app.toolsWorkDir();
     in.outputFolder = m_w.ui().txtOutput->text();
     in.outputName = m_w.ui().txtOutputName->text();
-    in.stepLabel = m_w.getInterfaceStr(kConvertLabel);
+    in.stepLabel = m_w.getInterfaceStr(kTextConverting);
     in.stepTotal = m_w.convertStepTotal;
     const bool settingsRead = readSettings(in);
     const RebuildPlan plan = planRebuild(in);
@@ -192,9 +187,11 @@ void Rebuild::run() {
     if (!settingsRead) return;
 
     m_w.setEnabled(false);
-    if (m_w.msgBox(m_w.getPrompt(4), dlg::YesNo, m_w.appTitle()) != dlg::Yes) return enableWindow();
+    if (m_w.msgBox(m_w.getPrompt(kPromptLongOperation), dlg::YesNo, m_w.appTitle()) != dlg::Yes)
+        return enableWindow();
     if (paths::fileExists(plan.target)) {
-        if (m_w.msgBox(m_w.getPrompt(5), dlg::YesNo, m_w.appTitle()) != dlg::Yes) return enableWindow();
+        if (m_w.msgBox(m_w.getPrompt(kPromptReplaceFiles), dlg::YesNo, m_w.appTitle()) != dlg::Yes)
+            return enableWindow();
         if (QFileInfo(paths::resolve(plan.target)).canonicalFilePath() ==
             QFileInfo(paths::resolve(in.sourceFile)).canonicalFilePath()) {
             // The target is the source itself: it is replaced once the result is there, not before it
@@ -288,7 +285,7 @@ void Rebuild::deliver(const RebuildPlan& plan) {
     m_w.closeProgressWindow();
     enableWindow();
     m_w.stepCounter = 0;
-    m_w.setWindowTitle(m_w.getInterfaceStr(23));
+    m_w.setWindowTitle(m_w.getInterfaceStr(kTextMainTitle));
 }
 
 }  // namespace
@@ -296,7 +293,7 @@ void Rebuild::deliver(const RebuildPlan& plan) {
 void frmPaint::cmdConvert_Click() {
     const auto failed = [this](const QString& text) {
         CancelConvert();
-        ShowErrorCode(0, text);
+        ShowErrorCode(kCodeDescribed, text);
     };
     handler::guarded(failed, [&] { Rebuild(*this).run(); });
 }
@@ -313,5 +310,5 @@ void frmPaint::CancelConvert() {
     fraOutputMediaPlayer->setTitle(QString::fromLatin1(kOutputCaption));
     fraOutputMediaPlayer->setToolTip(QString());
     stepCounter = 0;
-    setWindowTitle(getInterfaceStr(23));
+    setWindowTitle(getInterfaceStr(kTextMainTitle));
 }

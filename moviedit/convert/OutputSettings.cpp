@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/convert/SettingsRules.h"
 #include "moviedit/convert/ToolCommands.h"
 #include "moviedit/convert/VideoIni.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kNotPositiveError = 0;  // error message: "Please enter a positive number."
-constexpr int kSettingsNotSavedError = 16;
 constexpr int kToolWaitSliceMs = 100;
 constexpr char kToolRunLogName[] = "orvane/cinemill-tools.log";
 
@@ -62,7 +61,7 @@ QString frmPaint::settingsFile() const {
 
 bool frmPaint::IsPositive(QComboBox* box) {
     if (settings::isAcceptable(box->currentText())) return true;
-    msgBox(getErrorMsg(kNotPositiveError), dlg::OKOnly + dlg::Exclamation, appTitle());
+    msgBox(getErrorMsg(kErrorNotPositive), dlg::OKOnly + dlg::Exclamation, appTitle());
     box->setEditText(QString());
     return false;
 }
@@ -124,7 +123,7 @@ void frmPaint::cmdSaveDefaults_Click() {
     // A file that exists but cannot be read is left alone, so its presets are not lost.
     const bool read = !QFileInfo::exists(path) || videoini::readLines(path, &lines);
     if (!read || !videoini::writeLines(path, videoini::replaceRecord0(lines, outputRecord())))
-        msgBox(getErrorMsg(kSettingsNotSavedError) + "\n\n" + QDir::toNativeSeparators(path),
+        msgBox(getErrorMsg(kErrorSettingsNotSaved) + "\n\n" + QDir::toNativeSeparators(path),
                dlg::OKOnly + dlg::Exclamation, appTitle());
 }
 

@@ -4,6 +4,7 @@
 // the video runs with error 4 (error 5 for the encoder), the sound and the multiplexer with error 6.
 #include "moviedit/convert/RebuildPlan.h"
 
+#include "moviedit/TextIds.h"
 #include "moviedit/convert/SourcePaths.h"
 #include "moviedit/convert/StepCaptions.h"
 #include "moviedit/convert/ToolCommands.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr char kMovieExtension[] = ".mpg";
 
 using Sound = RebuildStep::Sound;
-using namespace rebuildmsg;
 
 const RebuildEnd kQuietly = RebuildEnd::quietly();
 const auto critical = &RebuildEnd::critical;
@@ -48,32 +48,34 @@ RebuildPlan planRebuild(const RebuildInputs& in) {
     const QString& work = in.workDir;
 
     if (plan.fromFrames) {
-        add(1, c.framesToTga(), work, {"f0.tga"}, critical(kVideoFailed), critical(kVideoFailed));
-        add(1, c.encodeTga(), work, {W + ".m1v"}, critical(kVideoFailed), kQuietly);
+        add(1, c.framesToTga(), work, {"f0.tga"}, critical(kErrorVideoFailed), critical(kErrorVideoFailed));
+        add(1, c.encodeTga(), work, {W + ".m1v"}, critical(kErrorVideoFailed), kQuietly);
     } else {
-        add(1, c.splitVideo(), work, {W + ".m1v"}, critical(kVideoFailed), kQuietly);
+        add(1, c.splitVideo(), work, {W + ".m1v"}, critical(kErrorVideoFailed), kQuietly);
     }
-    add(2, c.decodeVideo(), work, {"f0.Y", "f0.U", "f0.V"}, critical(kVideoFailed), kQuietly);
+    add(2, c.decodeVideo(), work, {"f0.Y", "f0.U", "f0.V"}, critical(kErrorVideoFailed), kQuietly);
     add(3, c.scaleFrames(in.width, in.height, in.videoRate, in.audioRate), work, {W + ".txt"},
-        critical(kVideoFailed), critical(kVideoFailed));
+        critical(kErrorVideoFailed), critical(kErrorVideoFailed));
     // The encoder is handed the parameter file by its name alone: it runs beside it.
-    add(4, c.encodeVideo(W + ".txt"), work, {"output.m1v"}, critical(kEncoderFailed),
-        RebuildEnd::exclamation(kEncoderFailed));
+    add(4, c.encodeVideo(W + ".txt"), work, {"output.m1v"}, critical(kErrorEncoderFailed),
+        RebuildEnd::exclamation(kErrorEncoderFailed));
     // A source without sound makes the sound split fail: the sound file decides, not its status.
     add(5, c.splitSound(), work, {}, kQuietly, kQuietly).statusJudged = false;
 
     if (in.openedSource) {
-        add(6, c.decodeSound(), in.toolsDir, {"temp.dec"}, critical(kMovieFailed), critical(kMovieFailed))
+        add(6, c.decodeSound(), in.toolsDir, {"temp.dec"}, critical(kErrorMovieFailed),
+            critical(kErrorMovieFailed))
             .only = Sound::With;
         RebuildStep& encode = add(7, c.encodeSound(in.audioRate), in.toolsDir, {"output.mp2"},
-                                  critical(kMovieFailed), critical(kMovieFailed));
+                                  critical(kErrorMovieFailed), critical(kErrorMovieFailed));
         encode.only = Sound::With;
         encode.movedToWork = QStringList{"output.mp2"};
         encode.removedAfter = QStringList{"temp.dec"};
-        add(8, c.multiplex(true), work, {"output.mpg"}, critical(kMovieFailed), critical(kMovieFailed)).only =
-            Sound::With;
+        add(8, c.multiplex(true), work, {"output.mpg"}, critical(kErrorMovieFailed),
+            critical(kErrorMovieFailed))
+            .only = Sound::With;
     }
-    add(8, c.multiplex(false), work, {"output.mpg"}, critical(kMovieFailed), critical(kMovieFailed)).only =
-        Sound::Without;
+    add(8, c.multiplex(false), work, {"output.mpg"}, critical(kErrorMovieFailed), critical(kErrorMovieFailed))
+        .only = Sound::Without;
     return plan;
 }

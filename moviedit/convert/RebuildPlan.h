@@ -7,14 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "moviedit/TextIds.h"
 #include "platform/dialogs.h"
-
-// Error messages of the rebuild, by index.
-namespace rebuildmsg {
-inline constexpr int kVideoFailed = 4;
-inline constexpr int kEncoderFailed = 5;
-inline constexpr int kMovieFailed = 6;
-}  // namespace rebuildmsg
 
 // Everything the rebuild depends on, read from the window before anything runs.
 struct RebuildInputs {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/convert/SourcePaths.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/mediaplayer.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr int kOpenSourceTitle = 85;     // interface string
-constexpr int kOutputFolderTitle = 84;   // interface string
-constexpr int kSourceMissingError = 14;  // error message
 constexpr char kSourceFilter[] = "MPEG (*.mpg,*.mpeg)|*.mpg;*.mpeg;*.MPG;*.MPEG";
 constexpr char kSourceKindOpen[] = "open";
 
@@ -25,7 +23,7 @@ void resizePlayer(MediaPlayerCtl* player) {
 }  // namespace
 
 bool frmPaint::cmdBrowseSource_Click() {
-    cdbDialog.dialogTitle = getInterfaceStr(kOpenSourceTitle);
+    cdbDialog.dialogTitle = getInterfaceStr(kTextOpenSourceMovie);
     cdbDialog.filter = QString::fromLatin1(kSourceFilter);
     // A cancelled dialog keeps its last name in cdbDialog but changes nothing here.
     const bool chosen = m_services.dialogs.showOpen(this, cdbDialog);
@@ -83,7 +81,7 @@ void frmPaint::txtSourceFile_LostFocus() {
             txtOutputName->setText(sourcepath::baseNameOf(s).value_or(txtOutputName->text()));
         return;
     }
-    msgBox(getErrorMsg(kSourceMissingError), dlg::OKOnly + dlg::Critical, appTitle());
+    msgBox(getErrorMsg(kErrorSourceMissing), dlg::OKOnly + dlg::Critical, appTitle());
     MediaPlayer->stop();
     MediaPlayer->setFileName(QString());
     if (chkSameFolder->isChecked()) txtOutput->clear();
@@ -136,7 +134,7 @@ void frmPaint::chkPlayerEnable_Click() {
 }
 
 void frmPaint::cmdBrowseOutput_Click() {
-    txtOutput->setText(BrowseForFolder(this, getInterfaceStr(kOutputFolderTitle)));
+    txtOutput->setText(BrowseForFolder(this, getInterfaceStr(kTextChooseOutputFolder)));
 }
 
 QString frmPaint::BrowseForFolder(QWidget* owner, const QString& title) {

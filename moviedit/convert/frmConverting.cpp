@@ -12,17 +12,12 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/convert/StepCaptions.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/twips.h"
 
 namespace {
-
-// Interface strings of the progress texts.
-constexpr int kMainTitle = 23;
-constexpr int kExtractLabel = 76;
-constexpr int kConvertLabel = 77;
-constexpr int kCancelCaption = 78;
 
 constexpr int kBarMaximum = 100;
 
@@ -64,14 +59,15 @@ void frmConverting::Form_Load() {
     tmr->start();
     if (!m_owner) return;
     frmPaint& w = *m_owner;
-    cmdCCancel->setText(w.getInterfaceStr(kCancelCaption));
+    cmdCCancel->setText(w.getInterfaceStr(kTextProgressCancel));
     fitCaptions(w);
     const bool extracting = w.IsGettingFrames();
     setWindowTitle(captions::progressCaption(extracting, w.stepCounter, w.extractStepTotal,
-                                             w.convertStepTotal, w.getInterfaceStr(kExtractLabel),
-                                             w.getInterfaceStr(kConvertLabel)));
+                                             w.convertStepTotal, w.getInterfaceStr(kTextExtracting),
+                                             w.getInterfaceStr(kTextConverting)));
     w.setWindowTitle(captions::mainCaption(extracting, w.stepCounter, w.extractStepTotal, w.convertStepTotal,
-                                           w.getInterfaceStr(kMainTitle), w.getInterfaceStr(kExtractLabel)));
+                                           w.getInterfaceStr(kTextMainTitle),
+                                           w.getInterfaceStr(kTextExtracting)));
 }
 
 QFont frmConverting::captionFont() {
@@ -91,9 +87,9 @@ int frmConverting::widthForCaption(const QString& caption) {
 void frmConverting::fitCaptions(const frmPaint& w) {
     // Wide enough for the longest caption of either chain, so the window keeps its width between steps.
     const QString extract =
-        captions::stepText(w.getInterfaceStr(kExtractLabel), w.extractStepTotal, w.extractStepTotal);
+        captions::stepText(w.getInterfaceStr(kTextExtracting), w.extractStepTotal, w.extractStepTotal);
     const QString convert =
-        captions::stepText(w.getInterfaceStr(kConvertLabel), w.convertStepTotal, w.convertStepTotal);
+        captions::stepText(w.getInterfaceStr(kTextConverting), w.convertStepTotal, w.convertStepTotal);
     setWidth(std::max({toPixels(kDesignWidth), widthForCaption(extract), widthForCaption(convert)}));
 }
 
@@ -107,7 +103,7 @@ void frmConverting::setWidth(int width) {
 
 void frmConverting::Form_Unload() {
     tmr->stop();
-    if (!isVisible() && m_owner) m_owner->setWindowTitle(m_owner->getInterfaceStr(kMainTitle));
+    if (!isVisible() && m_owner) m_owner->setWindowTitle(m_owner->getInterfaceStr(kTextMainTitle));
     m_loaded = false;
 }
 
@@ -160,7 +156,7 @@ bool frmPaint::runTool(const QString& toolCommand) {
     if (toolSucceeded(processRecord)) return true;
     if (processRecord.killed) return false;
     const bool extracting = IsGettingFrames();
-    const QString step = captions::stepName(getInterfaceStr(extracting ? kExtractLabel : kConvertLabel),
+    const QString step = captions::stepName(getInterfaceStr(extracting ? kTextExtracting : kTextConverting),
                                             stepCounter, extracting ? extractStepTotal : convertStepTotal);
     toolFailure = step + ", " + toolNameOf(toolCommand) + ":\n" + toolFailureReason(processRecord);
     return false;
@@ -205,8 +201,8 @@ void frmPaint::StepProgress() {
     const bool extracting = IsGettingFrames();
     frmConverting& form = loadProgressForm();
     form.setWindowTitle(captions::progressCaption(extracting, stepCounter, extractStepTotal, convertStepTotal,
-                                                  getInterfaceStr(kExtractLabel),
-                                                  getInterfaceStr(kConvertLabel)));
+                                                  getInterfaceStr(kTextExtracting),
+                                                  getInterfaceStr(kTextConverting)));
     setWindowTitle(captions::mainCaption(extracting, stepCounter, extractStepTotal, convertStepTotal,
-                                         getInterfaceStr(kMainTitle), getInterfaceStr(kExtractLabel)));
+                                         getInterfaceStr(kTextMainTitle), getInterfaceStr(kTextExtracting)));
 }

@@ -10,13 +10,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/workspace/Captions.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/twips.h"
 
 namespace {
-
-constexpr int kSettingsDamagedError = 15;  // "The settings could not be read."
 
 QRect twipsRect(int left, int top, int width, int height) {
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
@@ -66,14 +65,14 @@ void frmSetting::buildWindow() {
 
 void frmSetting::Form_Load() {
     const auto I = [this](int i) { return m_owner.getInterfaceStr(i); };
-    setWindowTitle(captions::withoutMnemonic(I(61)));
-    lblName->setText(I(79) + ":");
+    setWindowTitle(captions::withoutMnemonic(I(kTextSettings)));
+    lblName->setText(I(kTextPresetName) + ":");
     if (lblName->sizeHint().width() > lblName->width())
         lblName->resize(lblName->sizeHint().width(), lblName->height());
-    cmdLoad->setText(I(80));
-    cmdSave->setText(I(81));
-    cmdDelete->setText(I(82));
-    cmdCancel->setText(I(83));
+    cmdLoad->setText(I(kTextPresetLoad));
+    cmdSave->setText(I(kTextPresetSave));
+    cmdDelete->setText(I(kTextPresetDelete));
+    cmdCancel->setText(I(kTextPresetCancel));
 
     // Disabling the owner disables its child windows too; this one must stay usable.
     m_owner.setEnabled(false);
@@ -91,7 +90,7 @@ void frmSetting::Form_Load() {
 }
 
 void frmSetting::reportDamage() {
-    m_owner.msgBox(m_owner.getErrorMsg(kSettingsDamagedError), dlg::OKOnly + dlg::Exclamation,
+    m_owner.msgBox(m_owner.getErrorMsg(kErrorSettingsDamaged), dlg::OKOnly + dlg::Exclamation,
                    m_owner.appTitle());
 }
 
@@ -137,11 +136,11 @@ bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
     // The slots hold 50 presets; 49 already make the list full, so a file never grows past what a later
     // opening can list.
     if (!deleteIt && m_tables.presetCount >= presets::kFullPresetCount) {
-        m_owner.msgBox(m_owner.getErrorMsg(24), style, m_owner.appTitle());
+        m_owner.msgBox(m_owner.getErrorMsg(kErrorPresetListFull), style, m_owner.appTitle());
         return false;
     }
     if (!deleteIt && name.isEmpty()) {
-        m_owner.msgBox(m_owner.getErrorMsg(25), style, m_owner.appTitle());
+        m_owner.msgBox(m_owner.getErrorMsg(kErrorPresetNameMissing), style, m_owner.appTitle());
         return false;
     }
     bool replace = false;
@@ -149,7 +148,8 @@ bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
         bool refused = false;
         for (int i = 1; i <= m_tables.presetCount && i < presets::kSlotCount; ++i) {
             if (m_tables.presetNames[i] != name) continue;
-            if (m_owner.msgBox(m_owner.getPrompt(2), dlg::OKCancel, m_owner.appTitle()) == dlg::OK) {
+            if (m_owner.msgBox(m_owner.getPrompt(kPromptReplacePreset), dlg::OKCancel, m_owner.appTitle()) ==
+                dlg::OK) {
                 replace = true;
                 break;
             }

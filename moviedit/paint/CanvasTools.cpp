@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/paint/CanvasPen.h"
 #include "moviedit/paint/CursorFile.h"
 #include "moviedit/paint/ShapeGeometry.h"
@@ -62,7 +63,7 @@ void frmPaint::optTools_MouseDown(int index, int button, int, double, double) {
 
 void frmPaint::picPaint_MouseDown(int button, int, double x, double y) {
     if (!framesReady || button != kLeftButton) return;
-    const auto failed = [this](const QString&) { ShowErrorCode(4); };
+    const auto failed = [this](const QString&) { ShowErrorCode(kCodeDrawingFailed); };
     handler::guarded(failed, [&] {
         m_paint.beginStroke(picPaint->surface(), foreColor(), x, y);
         if (m_paint.currentTool() == paint::Text) placeTextBox(x, y);
@@ -86,7 +87,7 @@ void frmPaint::picPaint_MouseUp(int button, int shift, double x, double y) {
 }
 
 void frmPaint::setFrameEditorCaption() {
-    fraFrameEdittor->setTitle(getInterfaceStr(29) + " - " + getInterfaceStr(30) + " " +
+    fraFrameEdittor->setTitle(getInterfaceStr(kTextFrameEditor) + " - " + getInterfaceStr(kTextFrame) + " " +
                               QString::number(currentFrame));
 }
 

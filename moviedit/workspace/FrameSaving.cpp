@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/workspace/Captions.h"
 #include "moviedit/workspace/FrameSaveNames.h"
 #include "moviedit/workspace/JpegWriter.h"
@@ -13,16 +14,6 @@
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/handlerguard.h"
 #include "platform/picturebox.h"
-
-namespace {
-
-// Error codes of ShowErrorCode: a frame that could not be saved, a picture or source that could not be
-// opened.
-constexpr int kSaveFailed = 1;
-constexpr int kOpenFailed = 3;
-constexpr int kPromptReplaceFiles = 5;
-
-}  // namespace
 
 void frmPaint::connectSavingHandlers() {
     connect(cmdSaveFrame, &QPushButton::clicked, this, &frmPaint::cmdSaveFrame_Click);
@@ -32,11 +23,11 @@ void frmPaint::connectSavingHandlers() {
 
 void frmPaint::cmdSaveFrame_Click() {
     if (frameCount < 1) return;
-    const auto failed = [this](const QString&) { ShowErrorCode(kSaveFailed); };
+    const auto failed = [this](const QString&) { ShowErrorCode(kCodeSaveFailed); };
     handler::guarded(failed, [&] {
         frameFileName = getSavingPath();
         if (!picPaint->surface().saveBmp(frameFileName)) {
-            ShowErrorCode(kSaveFailed);
+            ShowErrorCode(kCodeSaveFailed);
             return;
         }
         frameDirty = false;
@@ -51,7 +42,7 @@ void frmPaint::SaveCurrentFrame() {
         mnuFileSaveFrameAs_Click();
         return;
     }
-    const auto failed = [this](const QString&) { ShowErrorCode(kSaveFailed); };
+    const auto failed = [this](const QString&) { ShowErrorCode(kCodeSaveFailed); };
     handler::guarded(failed, [&] {
         if (framesave::isJpegName(frameFileName)) {
             cDIBSection dib;
@@ -62,7 +53,7 @@ void frmPaint::SaveCurrentFrame() {
                 });
             if (!written) return;  // the writer has said why; the frame stays dirty
         } else if (!picPaint->surface().saveBmp(frameFileName)) {
-            ShowErrorCode(kSaveFailed);
+            ShowErrorCode(kCodeSaveFailed);
             return;
         }
         frameDirty = false;
@@ -72,12 +63,12 @@ void frmPaint::SaveCurrentFrame() {
 void frmPaint::mnuFileSaveFrameAs_Click() {
     if (frameCount < 1) return;
     const auto failed = [this](const QString&) {
-        ShowErrorCode(kSaveFailed);
+        ShowErrorCode(kCodeSaveFailed);
         return false;
     };
     const bool named = handler::guarded(failed, [&] {
-        frameSaveDialog.dialogTitle = captions::withoutMnemonic(getInterfaceStr(5)) + " (" +
-                                      getInterfaceStr(30) + " " + QString::number(currentFrame) + ")";
+        frameSaveDialog.dialogTitle = captions::withoutMnemonic(getInterfaceStr(kTextSaveFrameAs)) + " (" +
+                                      getInterfaceStr(kTextFrame) + " " + QString::number(currentFrame) + ")";
         frameSaveDialog.filter = framesave::kFilter;
         frameSaveDialog.fileName = framesave::offeredName(frameSaveDialog.fileName);
         if (!m_services.dialogs.showSave(this, frameSaveDialog) || frameSaveDialog.fileName.isEmpty())
@@ -95,7 +86,7 @@ void frmPaint::mnuFileSaveFrameAs_Click() {
 }
 
 void frmPaint::mnuFileOpen_Click() {
-    const auto failed = [this](const QString&) { ShowErrorCode(kOpenFailed); };
+    const auto failed = [this](const QString&) { ShowErrorCode(kCodeOpenFailed); };
     handler::guarded(failed, [&] {
         const int answer = frameDirty ? askSaveQuestion() : int(dlg::No);
         if (answer == dlg::Yes) SaveCurrentFrame();  // a failed or cancelled save still goes on

@@ -2,15 +2,13 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/workspace/FormSurface.h"
 #include "moviedit/workspace/StripRules.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/picturebox.h"
 
 namespace {
-
-// Error message shown when a frame file cannot be read as a picture.
-constexpr int kPictureNotLoaded = 17;
 
 void scrollStrip(frmPaint& w, strip::Button button) {
     if (w.stripBusy) return;
@@ -51,13 +49,13 @@ bool frmPaint::drawFrameStrip() {
             const QImage& picture = picFrame->surface().picture();
             const QRectF thumb = strip::thumbRect(picture.size(), i);
             surface->printText(qRound(thumb.left()), strip::LabelTop,
-                               getInterfaceStr(30) + " " + QString::number(n));
+                               getInterfaceStr(kTextFrame) + " " + QString::number(n));
             surface->paintPicture(picture, thumb.left(), thumb.top(), thumb.width(), thumb.height());
         }
     }
     stripBusy = false;
-    fraFrameSequence->setTitle(getInterfaceStr(28) + " - " + getInterfaceStr(31) + ": " +
-                               QString::number(frameCount));
+    fraFrameSequence->setTitle(getInterfaceStr(kTextFrameSequence) + " - " + getInterfaceStr(kTextFrames) +
+                               ": " + QString::number(frameCount));
     return true;
 }
 
@@ -122,7 +120,7 @@ void frmPaint::SelectFrameAt(int, int, double x, double y) {
         const int answer = askSaveQuestion();
         if (answer == dlg::Yes) {
             if (!picPaint->surface().saveBmp(getSavingPath())) {
-                ShowErrorCode(1);
+                ShowErrorCode(kCodeSaveFailed);
                 return;
             }
             frameDirty = false;
@@ -136,7 +134,7 @@ void frmPaint::SelectFrameAt(int, int, double x, double y) {
     }
 
     if (!loadCanvasPicture(frameFile(n))) {
-        msgBox(getErrorMsg(kPictureNotLoaded) + "\n" + frameFile(n), dlg::OKOnly + dlg::Critical);
+        msgBox(getErrorMsg(kErrorPictureNotLoaded) + "\n" + frameFile(n), dlg::OKOnly + dlg::Critical);
         return;
     }
     currentFrame = n;

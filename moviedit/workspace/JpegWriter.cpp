@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <memory>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/workspace/cDIBSection.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool writeFile(const QString& fileName, const unsigned char* data, unsigned long
 bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality, const JpegErrorReport& report) {
     std::unique_ptr<void, CompressorDeleter> compressor(tjInitCompress());
     if (!compressor) {
-        report(kJpegInitFailedMessage, QStringLiteral(": ") + QString::number(kTurboJpegFailure));
+        report(kErrorJpegInitFailed, QStringLiteral(": ") + QString::number(kTurboJpegFailure));
         return false;
     }
     unsigned char* raw = nullptr;
@@ -48,7 +49,7 @@ bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality, const
             : kTurboJpegFailure;  // an empty bitmap cannot be encoded
     std::unique_ptr<unsigned char, BufferDeleter> jpeg(raw);
     if (status != 0 || !writeFile(fileName, jpeg.get(), size)) {
-        report(kJpegWriteFailedMessage, QString());
+        report(kErrorJpegWriteFailed, QString());
         return false;
     }
     return true;

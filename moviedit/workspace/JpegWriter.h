@@ -9,8 +9,5 @@ class cDIBSection;
 // Reports a failure with the index of its error message and a detail to append (may be empty).
 using JpegErrorReport = std::function<void(int messageIndex, const QString& detail)>;
 
-constexpr int kJpegInitFailedMessage = 27;   // shown with ": " and the encoder's status
-constexpr int kJpegWriteFailedMessage = 26;  // shown alone
-
 // True when the file was written; otherwise the failure has been reported.
 bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality, const JpegErrorReport& report);

@@ -4,14 +4,12 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/picturebox.h"
 #include "platform/twips.h"
 
 namespace {
-
-constexpr int kStartCaption = 50;
-constexpr int kStopCaption = 51;
 
 // A period of 0 stops the clock. Ticks do nothing unless the preview plays, so the clock only runs then.
 void setPreviewPeriod(frmPaint& w, int milliseconds) {
@@ -28,7 +26,7 @@ void stopPreview(frmPaint& w) {
     setPreviewPeriod(w, 0);
     w.previewFrameIndex = 0;
     w.PreviewOutput();  // a frame 0 that cannot be painted leaves the box as it is
-    w.ui().cmbPreviewOutput->setText(w.getInterfaceStr(kStartCaption));
+    w.ui().cmbPreviewOutput->setText(w.getInterfaceStr(kTextStart));
 }
 
 }  // namespace
@@ -71,7 +69,7 @@ void frmPaint::cmbPreviewOutput_Click() {
     }
     previewPlaying = true;
     setPreviewPeriod(*this, sldTimerSpeed->value());
-    cmbPreviewOutput->setText(getInterfaceStr(kStopCaption));
+    cmbPreviewOutput->setText(getInterfaceStr(kTextStop));
 }
 
 void frmPaint::Timer1_Timer() {

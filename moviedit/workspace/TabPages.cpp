@@ -1,6 +1,7 @@
 // The main window's side of the tab strip: its set-up, the page captions and switching the pages.
 #include <QGroupBox>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/picturebox.h"
@@ -16,7 +17,7 @@ void frmPaint::InitTabs() {
 }
 
 void frmPaint::SetTabCaptions() {
-    for (int i = 0; i < 3; ++i) LightTab1->setCaption(i, getInterfaceStr(24 + i));
+    for (int i = 0; i < 3; ++i) LightTab1->setCaption(i, getInterfaceStr(kTextFirstTab + i));
 }
 
 void frmPaint::LightTab1_AfterTabChange(int tab) {

@@ -9,13 +9,8 @@
 #include <QFile>
 #include <cerrno>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/workspace/frmPaint.h"
-
-namespace {
-
-constexpr int kAlreadyRunningError = 28;
-
-}  // namespace
 
 WorkFolderLock::WorkFolderLock(const QString& workDir) : m_folder(workDir) {}
 
@@ -57,7 +52,7 @@ std::unique_ptr<frmPaint> openMainWindow(const Services& services, WorkFolderLoc
     LoadLanguageStrings(services.paths.appDir(), frmPaint::registryLanguageNumber(services.registry),
                         &tables);
     services.dialogs.msgBox(nullptr,
-                            lang::item(tables.errorMessages, kAlreadyRunningError) + "\n\n" +
+                            lang::item(tables.errorMessages, kErrorAlreadyRunning) + "\n\n" +
                                 QDir::toNativeSeparators(lock.folder()),
                             dlg::OKOnly + dlg::Exclamation, QString::fromLatin1(frmPaint::kAppTitle));
     return nullptr;

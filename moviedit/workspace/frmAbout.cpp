@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/workspace/Captions.h"
 #include "moviedit/workspace/frmPaint.h"
 
@@ -37,18 +38,18 @@ QPixmap aboutPicture() {
 frmAbout::frmAbout(const frmPaint& owner, QWidget* parent) : QDialog(parent) {
     setObjectName("frmAbout");
     // Item 22 is also the menu caption, whose access-key marker has no place in a title bar.
-    setWindowTitle(captions::withoutMnemonic(owner.getInterfaceStr(22)));
+    setWindowTitle(captions::withoutMnemonic(owner.getInterfaceStr(kTextAbout)));
     auto* framed = new QFrame(this);
     framed->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* picture = new QLabel(framed);
     picture->setPixmap(aboutPicture());
-    Label1 = new QLabel(owner.getInterfaceStr(23), framed);
+    Label1 = new QLabel(owner.getInterfaceStr(kTextMainTitle), framed);
     Label1->setObjectName("Label1");
     QFont big = Label1->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     Label1->setFont(big);
-    Label2 = new QLabel(owner.getInterfaceStr(73), framed);
+    Label2 = new QLabel(owner.getInterfaceStr(kTextVersion), framed);
     Label2->setObjectName("Label2");
     Label2->setWordWrap(true);
     Label3 = new QLabel(" Thank you for using this program.", framed);

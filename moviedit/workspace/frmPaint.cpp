@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/convert/frmSetting.h"
 #include "moviedit/workspace/FormSurface.h"
 #include "moviedit/workspace/LightTab.h"
@@ -32,7 +33,8 @@ QStringList readTabCaptions(const Services& services) {
     const int number = frmPaint::registryLanguageNumber(services.registry);
     const QString text = lang::readLanguageText(services.paths.file(lang::languageFileName(number)));
     const QStringList strings = lang::items(lang::splitSections(text), 3, 2);
-    return {lang::item(strings, 24), lang::item(strings, 25), lang::item(strings, 26)};
+    return {lang::item(strings, kTextFirstTab), lang::item(strings, kTextFirstTab + 1),
+            lang::item(strings, kTextFirstTab + 2)};
 }
 
 }  // namespace
@@ -53,7 +55,7 @@ int frmPaint::registryLanguageNumber(reg::Registry& registry) {
 // ---- start-up ----
 
 void frmPaint::Form_Load() {
-    const auto failed = [this](const QString& text) { ShowErrorCode(0, text); };
+    const auto failed = [this](const QString& text) { ShowErrorCode(kCodeDescribed, text); };
     handler::guarded(failed, [&] {
         m_languageNumber = registryLanguageNumber(m_services.registry);
         ApplyInterfaceTexts(m_languageNumber);
@@ -68,7 +70,7 @@ void frmPaint::Form_Load() {
         picPaint->resize(toPixels(5000), toPixels(4000));
         SetToolCursor();
         InitConvertSettings();
-        setWindowTitle(getInterfaceStr(23));
+        setWindowTitle(getInterfaceStr(kTextMainTitle));
         framesReady = false;
         mnuFileSaveFrameAs->setEnabled(false);
         cmdSaveFrame->setEnabled(false);
@@ -101,7 +103,7 @@ void frmPaint::connectHandlers() {
 // ---- window events ----
 
 void frmPaint::Form_Resize() {
-    const auto failed = [this](const QString& text) { ShowErrorCode(0, text); };
+    const auto failed = [this](const QString& text) { ShowErrorCode(kCodeDescribed, text); };
     handler::guarded(failed, [&] {
         if (isMinimized()) return;
         QSize s = size();
@@ -164,7 +166,8 @@ void frmPaint::changeEvent(QEvent* event) {
 }
 
 int frmPaint::askSaveQuestion() {
-    return msgBox(getPrompt(0), dlg::YesNoCancel, appTitle() + " - " + title(3));
+    return msgBox(getPrompt(kPromptSaveChanges), dlg::YesNoCancel,
+                  appTitle() + " - " + title(kTitleSaveFrame));
 }
 
 void frmPaint::setAboutWindow(frmAbout* about) {
@@ -179,7 +182,7 @@ void frmPaint::closeOwnedWindows() {
 
 bool frmPaint::Form_Unload() {
     const auto failed = [this](const QString& text) {
-        ShowErrorCode(0, text);
+        ShowErrorCode(kCodeDescribed, text);
         return false;
     };
     return handler::guarded(failed, [&] {
@@ -227,14 +230,14 @@ int frmPaint::msgBox(const QString& text, int style, const QString& title) {
 void frmPaint::ShowErrorCode(int code, const QString&) {
     int message = -1;
     switch (code) {
-        case 1:
-            message = 21;
+        case kCodeSaveFailed:
+            message = kErrorFrameNotSaved;
             break;
-        case 3:
-            message = 22;
+        case kCodeOpenFailed:
+            message = kErrorSourceNotOpened;
             break;
-        case 4:
-            message = 23;
+        case kCodeDrawingFailed:
+            message = kErrorDrawingFailed;
             break;
         default:
             return;

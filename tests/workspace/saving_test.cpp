@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/paint/ShapeGeometry.h"
 #include "moviedit/workspace/Captions.h"
 #include "moviedit/workspace/FrameSaveNames.h"
@@ -185,7 +186,7 @@ TEST_F(SavingTest, AWriteIntoAVanishedFolderReportsAndKeepsTheFrameDirty) {
         EXPECT_TRUE(w().frameDirty) << name;
         EXPECT_EQ(w().frameFileName, target) << name;
         ASSERT_FALSE(f.dialogs.messages().isEmpty()) << name;
-        const int expected = QString(name).endsWith("jpg") ? kJpegWriteFailedMessage : 21;
+        const int expected = QString(name).endsWith("jpg") ? kErrorJpegWriteFailed : 21;
         EXPECT_EQ(f.dialogs.messages().last(), w().getErrorMsg(expected)) << name;
         EXPECT_EQ(f.dialogs.calls.back().style, dlg::OKOnly + dlg::Critical) << name;
         EXPECT_EQ(f.dialogs.calls.back().title, w().appTitle()) << name;
@@ -347,7 +348,7 @@ TEST(JpegWriter, NarrowWidthsRoundTripAndAnEmptyBitmapReportsFailure) {
         reported = m;
         detail = d;
     }));
-    EXPECT_EQ(reported, kJpegWriteFailedMessage);
+    EXPECT_EQ(reported, kErrorJpegWriteFailed);
     EXPECT_EQ(detail, "");
     EXPECT_FALSE(QFile::exists(dir.filePath("empty.jpg")));
 }
