@@ -1,34 +1,13 @@
-// WAV header bytes, the list join, time texts and the go-to arithmetic.
+// The decoder's header layout, the list join, time texts and the go-to arithmetic.
 #include "audioedit/editor/WaveRules.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 
 namespace soundloft {
 
 namespace {
-
-void putLe16(QByteArray* out, int16_t v) {
-    char b[2];
-    qToLittleEndian<int16_t>(v, b);
-    out->append(b, 2);
-}
-
-void putLe32(QByteArray* out, int32_t v) {
-    char b[4];
-    qToLittleEndian<int32_t>(v, b);
-    out->append(b, 4);
-}
-
-int16_t le16At(const QByteArray& bytes, int offset) {
-    return qFromLittleEndian<int16_t>(bytes.constData() + offset);
-}
-
-int32_t le32At(const QByteArray& bytes, int offset) {
-    return qFromLittleEndian<int32_t>(bytes.constData() + offset);
-}
 
 // Copies src from offset to the end onto the end of dst in blocks, never holding a whole file.
 bool appendFrom(QFile& dst, QFile& src, qint64 offset) {
@@ -56,58 +35,8 @@ bool waveLayoutFits(int channels, int sampleRate, bool eightBit) {
 }
 
 WaveHeader makeWaveHeader(int channels, int sampleRate, bool eightBit) {
-    WaveHeader h;
-    if (!waveLayoutFits(channels, sampleRate, eightBit)) return h;
-    h.channels = static_cast<int16_t>(channels);
-    h.sampleRate = sampleRate;
-    h.bitsPerSample = eightBit ? 8 : 16;
-    h.blockAlign = static_cast<int16_t>(channels * h.bitsPerSample / 8);
-    h.bytesPerSecond = h.blockAlign * sampleRate;
-    return h;
-}
-
-void setDataSize(WaveHeader* header, int32_t dataBytes) {
-    header->dataSize = dataBytes;
-    header->riffSize = dataBytes + kRiffOverhead;
-}
-
-QByteArray le32(int32_t value) {
-    QByteArray out;
-    putLe32(&out, value);
-    return out;
-}
-
-QByteArray waveHeaderBytes(const WaveHeader& h) {
-    QByteArray out;
-    out.reserve(kWaveHeaderSize);
-    out.append("RIFF");
-    putLe32(&out, h.riffSize);
-    out.append("WAVEfmt ");
-    putLe32(&out, 16);
-    putLe16(&out, h.formatTag);
-    putLe16(&out, h.channels);
-    putLe32(&out, h.sampleRate);
-    putLe32(&out, h.bytesPerSecond);
-    putLe16(&out, h.blockAlign);
-    putLe16(&out, h.bitsPerSample);
-    out.append("data");
-    putLe32(&out, h.dataSize);
-    return out;
-}
-
-bool parseWaveHeader(const QByteArray& bytes, WaveHeader* header) {
-    if (bytes.size() < kWaveHeaderSize) return false;
-    if (!bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt " || bytes.mid(36, 4) != "data")
-        return false;
-    header->riffSize = le32At(bytes, 4);
-    header->formatTag = le16At(bytes, 20);
-    header->channels = le16At(bytes, 22);
-    header->sampleRate = le32At(bytes, 24);
-    header->bytesPerSecond = le32At(bytes, 28);
-    header->blockAlign = le16At(bytes, 32);
-    header->bitsPerSample = le16At(bytes, 34);
-    header->dataSize = le32At(bytes, 40);
-    return true;
+    if (!waveLayoutFits(channels, sampleRate, eightBit)) return WaveHeader();
+    return wav::pcmHeader(channels, sampleRate, eightBit ? 8 : 16);
 }
 
 bool joinWaveFiles(const QString& target, const QString& source) {

@@ -1,4 +1,4 @@
-// The working file's 44-byte PCM WAV header, the join of list files, and the numbers and time texts the
+// The working file's PCM layout, the join of list files, and the numbers and time texts the
 // audio editor shows. Plain rules without widgets, so they can be checked directly.
 #pragma once
 
@@ -6,25 +6,20 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/wav/wavheader.h"
+
 namespace soundloft {
 
-// Layout of the header at the start of the working file and of every list file.
-constexpr int kWaveHeaderSize = 44;
-constexpr int kRiffSizeOffset = 4;
-constexpr int kDataSizeOffset = 40;
-// Bytes between the RIFF size field's end and the PCM data: RIFF size = data size + 36.
-constexpr int32_t kRiffOverhead = kWaveHeaderSize - 8;
-
-struct WaveHeader {
-    int32_t riffSize = 0;
-    int16_t formatTag = 1;
-    int16_t channels = 0;
-    int32_t sampleRate = 0;
-    int32_t bytesPerSecond = 0;
-    int16_t blockAlign = 0;
-    int16_t bitsPerSample = 0;
-    int32_t dataSize = 0;
-};
+// The working file and every list file start with the plain 44-byte header.
+using WaveHeader = wav::Header;
+using wav::kDataSizeOffset;
+using wav::kRiffOverhead;
+using wav::kRiffSizeOffset;
+using wav::kWaveHeaderSize;
+using wav::le32;
+using wav::parseWaveHeader;
+using wav::setDataSize;
+using wav::waveHeaderBytes;
 
 // True when a PCM layout fits the header's fields: 1 to 32767 channels and a byte rate that a signed 32-bit
 // field holds (a hostile file may claim any rate).
@@ -32,13 +27,6 @@ bool waveLayoutFits(int channels, int sampleRate, bool eightBit);
 // A header for decoded PCM with both sizes 0, as written before the decode starts. A layout that does not
 // fit gives a header with channels, rates and block align 0, which nothing plays.
 WaveHeader makeWaveHeader(int channels, int sampleRate, bool eightBit);
-// Both size fields for a given number of PCM bytes.
-void setDataSize(WaveHeader* header, int32_t dataBytes);
-QByteArray waveHeaderBytes(const WaveHeader& header);
-// False when the bytes do not start with a RIFF WAVE header of the layout above.
-bool parseWaveHeader(const QByteArray& bytes, WaveHeader* header);
-// Little-endian 32-bit value as it goes into the size fields.
-QByteArray le32(int32_t value);
 
 // Appends the PCM data of the list file source to target, whose sizes then count both; the target keeps
 // its own format fields. A source shorter than a header adds nothing. False when a file cannot be used.

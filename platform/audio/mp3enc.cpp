@@ -1,4 +1,4 @@
-// LAME behind Mp3Enc: a WAV reader that walks the RIFF chunks, and the encode loop run on the worker thread.
+// LAME behind Mp3Enc: the input WAV file's layout, and the encode loop run on the worker thread.
 #include "platform/audio/mp3enc.h"
 
 #include <lame/lame.h>
@@ -10,11 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/wav/wavheader.h"
+
 namespace {
 
 constexpr int kFramesPerBlock = 8192;
-constexpr quint16 kFormatPcm = 1;
-constexpr quint16 kFormatExtensible = 0xFFFE;
 
 struct Result {
     Mp3Enc::Status status = Mp3Enc::Status::Ok;
@@ -34,50 +34,20 @@ struct WavLayout {
     qint64 dataBytes = 0;
 };
 
-bool readExactly(QFile& file, char* into, qint64 bytes) {
-    return file.read(into, bytes) == bytes;
-}
-
-// Finds the format and the samples. A data size of 0 or one beyond the end of the file (a header whose
-// writer never finished) counts as "up to the end of the file", so nothing recorded is lost.
-Result readWavLayout(QFile& file, WavLayout& wav) {
-    const QString name = file.fileName();
-    char riff[12];
-    if (!readExactly(file, riff, sizeof riff) || memcmp(riff, "RIFF", 4) != 0 ||
-        memcmp(riff + 8, "WAVE", 4) != 0)
-        return failure(Mp3Enc::Status::BadInput, name, "not a WAV file");
-    bool haveFormat = false;
-    char chunk[8];
-    while (readExactly(file, chunk, sizeof chunk)) {
-        const qint64 size = qFromLittleEndian<quint32>(chunk + 4);
-        const qint64 body = file.pos();
-        if (memcmp(chunk, "fmt ", 4) == 0) {
-            char fmt[40] = {};
-            if (size < 16 || !readExactly(file, fmt, std::min<qint64>(size, sizeof fmt)))
-                return failure(Mp3Enc::Status::BadInput, name, "damaged format chunk");
-            quint16 tag = qFromLittleEndian<quint16>(fmt);
-            if (tag == kFormatExtensible && size >= 26) tag = qFromLittleEndian<quint16>(fmt + 24);
-            wav.channels = qFromLittleEndian<quint16>(fmt + 2);
-            wav.rate = static_cast<int>(qFromLittleEndian<quint32>(fmt + 4));
-            wav.bits = qFromLittleEndian<quint16>(fmt + 14);
-            if (tag != kFormatPcm) return failure(Mp3Enc::Status::BadInput, name, "not PCM samples");
-            if (wav.channels < 1 || wav.channels > 2 || (wav.bits != 8 && wav.bits != 16) || wav.rate <= 0)
-                return failure(Mp3Enc::Status::BadInput, name,
-                               QStringLiteral("unsupported layout: %1 channels, %2 bits, %3 Hz")
-                                   .arg(wav.channels)
-                                   .arg(wav.bits)
-                                   .arg(wav.rate));
-            haveFormat = true;
-        } else if (memcmp(chunk, "data", 4) == 0) {
-            if (!haveFormat) return failure(Mp3Enc::Status::BadInput, name, "samples before their format");
-            const qint64 rest = file.size() - body;
-            wav.dataOffset = body;
-            wav.dataBytes = size == 0 || size > rest ? rest : size;
-            return {};
-        }
-        if (!file.seek(body + size + (size & 1))) break;  // chunks are padded to even sizes
-    }
-    return failure(Mp3Enc::Status::BadInput, name, "no samples");
+// Finds the format and the samples. A data size of 0 (a header whose writer never finished) counts as "up
+// to the end of the file", so nothing recorded is lost; one beyond the end is cut by the reader.
+Result readWavLayout(QFile& file, WavLayout& layout) {
+    wav::Header header;
+    wav::Samples samples;
+    const wav::ReadError error = wav::readHeader(file, &header, &samples);
+    if (error != wav::ReadError::None)
+        return failure(Mp3Enc::Status::BadInput, file.fileName(), wav::errorText(error, header));
+    layout.rate = header.sampleRate;
+    layout.channels = header.channels;
+    layout.bits = header.bitsPerSample;
+    layout.dataOffset = samples.offset;
+    layout.dataBytes = header.dataSize == 0 ? file.size() - samples.offset : samples.bytes;
+    return {};
 }
 
 struct LameClose {

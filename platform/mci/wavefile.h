@@ -6,10 +6,12 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/wav/wavheader.h"
+
 namespace mci {
 
 // Byte size of the header this layer writes.
-constexpr int kWaveHeaderSize = 44;
+using wav::kWaveHeaderSize;
 
 struct WaveFormat {
     int channels = 1;
