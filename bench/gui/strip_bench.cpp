@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     dlg::ScriptedDialogs dialogs;  // no question is expected; any would be cancelled
     frmPaint window(Services{paths::AppPaths(appDir.path()), registry, dialogs});
     window.show();
-    window.frameCount = 6;
+    window.frames().newSequence(6);
 
     report("strip redraw, six 720x576 frames", timeRounds(rounds, [&] { window.drawFrameStrip(); }),
            kRedrawGoalMs);

@@ -104,7 +104,7 @@ Outcome extract(frmPaint& w, const Source& src) {
         return Outcome::Failed;
     if (!w.runTool(toolcmd::mpvDecode(appShort, w.workBaseName))) return Outcome::Failed;
 
-    w.frameCount = 0;
+    w.frames().newSequence(0);
     w.StepProgress();
     w.showProgressWindow();
     bool overwrite = false;
@@ -116,7 +116,7 @@ Outcome extract(frmPaint& w, const Source& src) {
 
     const int frames = countFrames(workDir);
     if (frames > kMaxFrames) return Outcome::Failed;
-    w.frameCount = frames;
+    w.frames().newSequence(frames);
 
     w.closeProgressWindow();
     w.setEnabled(true);
@@ -124,15 +124,12 @@ Outcome extract(frmPaint& w, const Source& src) {
     w.ResizeAndDisplayFrameSeq();
     if (!paths::fileExists(w.frameFile(0)) || !w.loadCanvasPicture(w.frameFile(0))) return Outcome::Failed;
 
-    w.frameFileName.clear();
     w.framesReady = true;
     w.ui().mnuFileSaveFrameAs->setEnabled(true);
     w.ui().cmdSaveFrame->setEnabled(true);
     w.setWindowTitle(w.getInterfaceStr(kTextMainTitle));
     w.isGettingFrames = false;
-    w.currentFrame = 0;
     w.setFrameEditorCaption();
-    w.firstThumbIndex = 0;
     w.ResizeAndDisplayFrameSeq();
     w.stepCounter = 0;
     // Writing the active tab raises the tab change, which shows the page.

@@ -159,7 +159,7 @@ bool Rebuild::readSettings(RebuildInputs& in) {
 }
 
 void Rebuild::run() {
-    if (m_w.frameCount <= 0) return;
+    if (m_w.frames().count() <= 0) return;
     m_w.toolFailure.clear();
     m_w.processRecord.workingFolder = m_app.workDir();
     if (m_w.ui().txtOutput->text().isEmpty() || m_w.ui().txtOutputName->text().isEmpty()) {
@@ -169,8 +169,8 @@ void Rebuild::run() {
 
     RebuildInputs in;
     in.openedSource = m_w.sourceKind == QLatin1String("open");
-    if (!in.openedSource) m_w.isEditted = true;
-    in.edited = m_w.isEditted;
+    if (!in.openedSource) m_w.SetEdit(true);
+    in.edited = m_w.frames().edited();
     in.sourceFile = m_w.ui().txtSourceFile->text();
     in.sourceCopyName = m_w.sourceCopyName;
     in.appDir = m_w.GetShortPath(m_app.appDir());

@@ -170,9 +170,5 @@ void frmPaint::InitConvertSettings() {
     fillList(cmbOutputWidth, settings::outputWidths());
     fillList(cmbOutputHeight, settings::outputHeights());
 
-    isEditted = false;
-    frameCount = 0;
-    currentFrame = 0;
-    firstThumbIndex = 0;
-    stripBusy = false;
+    m_frames.reset();
 }

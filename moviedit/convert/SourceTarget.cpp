@@ -27,7 +27,7 @@ bool frmPaint::cmdBrowseSource_Click() {
     cdbDialog.filter = QString::fromLatin1(kSourceFilter);
     // A cancelled dialog keeps its last name in cdbDialog but changes nothing here.
     const bool chosen = m_services.dialogs.showOpen(this, cdbDialog);
-    if (frameCount > 0) cmdSaveFrame->setEnabled(true);
+    if (m_frames.count() > 0) cmdSaveFrame->setEnabled(true);
     const QString file = cdbDialog.fileName;
     if (!chosen || file.isEmpty()) return false;
 
@@ -64,7 +64,7 @@ bool frmPaint::cmdBrowseSource_Click() {
     }
     cmdExtractFrames->setEnabled(true);
     cmdConvert->setEnabled(true);
-    cmdSaveFrame->setEnabled(frameCount >= 1);
+    cmdSaveFrame->setEnabled(m_frames.count() >= 1);
     sourceKind = QString::fromLatin1(kSourceKindOpen);
     return true;
 }

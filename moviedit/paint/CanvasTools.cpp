@@ -88,7 +88,7 @@ void frmPaint::picPaint_MouseUp(int button, int shift, double x, double y) {
 
 void frmPaint::setFrameEditorCaption() {
     fraFrameEdittor->setTitle(getInterfaceStr(kTextFrameEditor) + " - " + getInterfaceStr(kTextFrame) + " " +
-                              QString::number(currentFrame));
+                              QString::number(m_frames.current()));
 }
 
 void frmPaint::picPaint_DblClick() {

@@ -31,7 +31,7 @@ void frmPaint::SetImageBuffer() {
     // No memory for another snapshot: the push ends there, as if it had not been asked for.
     handler::quietly([&] {
         m_paint.undoRing().push(picPaint->surface().image(), canvasSizeTwips());
-        frameDirty = true;
+        m_frames.markDirty();
     });
     updateUndoMenu();
 }
@@ -60,8 +60,7 @@ void frmPaint::mnuEditRedo_Click() {
 void frmPaint::ResetCanvas() {
     picPaint->surface().setPicture(QImage());
     picPaint->surface().cls();
-    frameDirty = false;
-    frameFileName.clear();
+    m_frames.canvasCleared();
     m_paint.dropPolygon();
     ResetUndo();
 }

@@ -22,22 +22,22 @@ void frmPaint::connectSavingHandlers() {
 }
 
 void frmPaint::cmdSaveFrame_Click() {
-    if (frameCount < 1) return;
+    if (m_frames.count() < 1) return;
     const auto failed = [this](const QString&) { ShowErrorCode(kCodeSaveFailed); };
     handler::guarded(failed, [&] {
-        frameFileName = getSavingPath();
-        if (!picPaint->surface().saveBmp(frameFileName)) {
+        m_frames.setFrameFileName(getSavingPath());
+        if (!picPaint->surface().saveBmp(m_frames.frameFileName())) {
             ShowErrorCode(kCodeSaveFailed);
             return;
         }
-        frameDirty = false;
-        SetEdit(true);
+        m_frames.savedIntoStore();
         ResizeAndDisplayFrameSeq();
         setFrameEditorCaption();
     });
 }
 
 void frmPaint::SaveCurrentFrame() {
+    const QString frameFileName = m_frames.frameFileName();
     if (frameFileName.isEmpty()) {
         mnuFileSaveFrameAs_Click();
         return;
@@ -56,19 +56,21 @@ void frmPaint::SaveCurrentFrame() {
             ShowErrorCode(kCodeSaveFailed);
             return;
         }
-        frameDirty = false;
+        m_frames.markClean();
     });
 }
 
 void frmPaint::mnuFileSaveFrameAs_Click() {
-    if (frameCount < 1) return;
+    if (m_frames.count() < 1) return;
     const auto failed = [this](const QString&) {
         ShowErrorCode(kCodeSaveFailed);
         return false;
     };
     const bool named = handler::guarded(failed, [&] {
+        dlg::CommonDialogState& frameSaveDialog = m_frames.saveDialog();
         frameSaveDialog.dialogTitle = captions::withoutMnemonic(getInterfaceStr(kTextSaveFrameAs)) + " (" +
-                                      getInterfaceStr(kTextFrame) + " " + QString::number(currentFrame) + ")";
+                                      getInterfaceStr(kTextFrame) + " " +
+                                      QString::number(m_frames.current()) + ")";
         frameSaveDialog.filter = framesave::kFilter;
         frameSaveDialog.fileName = framesave::offeredName(frameSaveDialog.fileName);
         if (!m_services.dialogs.showSave(this, frameSaveDialog) || frameSaveDialog.fileName.isEmpty())
@@ -79,7 +81,7 @@ void frmPaint::mnuFileSaveFrameAs_Click() {
         if (name != frameSaveDialog.fileName && QFileInfo::exists(name) &&
             msgBox(getPrompt(kPromptReplaceFiles), dlg::YesNo + dlg::Exclamation) != dlg::Yes)
             return false;
-        frameFileName = name;
+        m_frames.setFrameFileName(name);
         return true;
     });
     if (named) SaveCurrentFrame();
@@ -88,10 +90,10 @@ void frmPaint::mnuFileSaveFrameAs_Click() {
 void frmPaint::mnuFileOpen_Click() {
     const auto failed = [this](const QString&) { ShowErrorCode(kCodeOpenFailed); };
     handler::guarded(failed, [&] {
-        const int answer = frameDirty ? askSaveQuestion() : int(dlg::No);
+        const int answer = m_frames.dirty() ? askSaveQuestion() : int(dlg::No);
         if (answer == dlg::Yes) SaveCurrentFrame();  // a failed or cancelled save still goes on
         if (answer != dlg::Cancel && cmdBrowseSource_Click()) {
-            frameDirty = false;
+            m_frames.markClean();
             ResetUndo();
         }
         Form_Resize();

@@ -8,19 +8,6 @@
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/picturebox.h"
 
-namespace {
-
-void scrollStrip(frmPaint& w, strip::Button button) {
-    if (w.stripBusy) return;
-    const std::optional<int> target = strip::scrollTarget(button, w.firstThumbIndex, w.frameCount);
-    if (!target) return;
-    w.stripBusy = true;
-    w.firstThumbIndex = *target;
-    w.drawFrameStrip();
-}
-
-}  // namespace
-
 void frmPaint::connectStripHandlers() {
     const std::pair<QPushButton*, void (frmPaint::*)()> buttons[] = {
         {cmdFirstFrame, &frmPaint::cmdFirstFrame_Click},
@@ -35,15 +22,20 @@ void frmPaint::connectStripHandlers() {
     connectPreviewHandlers();
 }
 
+void frmPaint::scrollStrip(strip::Button button) {
+    if (m_frames.scroll(button)) drawFrameStrip();
+}
+
 bool frmPaint::drawFrameStrip() {
     surface->cls();
-    if (frameCount >= 1 && firstThumbIndex >= 0) {
+    const int count = m_frames.count(), first = m_frames.firstThumb();
+    if (count >= 1 && first >= 0) {
         for (int i = 0; i < strip::CellCount; ++i) {
-            const int n = firstThumbIndex + i;
+            const int n = first + i;
             const QString file = frameFile(n);
             // The store has no list: the first missing (or unreadable) file ends the sequence.
             if (!paths::fileExists(file) || !picFrame->surface().loadPicture(file)) {
-                stripBusy = false;
+                m_frames.stripDrawn();
                 return false;
             }
             const QImage& picture = picFrame->surface().picture();
@@ -53,47 +45,47 @@ bool frmPaint::drawFrameStrip() {
             surface->paintPicture(picture, thumb.left(), thumb.top(), thumb.width(), thumb.height());
         }
     }
-    stripBusy = false;
+    m_frames.stripDrawn();
     fraFrameSequence->setTitle(getInterfaceStr(kTextFrameSequence) + " - " + getInterfaceStr(kTextFrames) +
-                               ": " + QString::number(frameCount));
+                               ": " + QString::number(count));
     return true;
 }
 
 void frmPaint::surfaceResized() {
     layoutForSize();
     // Only the strip: the canvas, its undo ring and the dirty flag stay as they are.
-    if (frameCount >= 1) drawFrameStrip();
+    if (m_frames.count() >= 1) drawFrameStrip();
 }
 
 void frmPaint::ResizeAndDisplayFrameSeq() {
     if (!drawFrameStrip()) return;
     ResetUndo();
     SetImageBuffer();
-    frameDirty = false;
+    m_frames.markClean();
 }
 
 void frmPaint::cmdFirstFrame_Click() {
-    scrollStrip(*this, strip::Button::First);
+    scrollStrip(strip::Button::First);
 }
 
 void frmPaint::cmdJumpBack_Click() {
-    scrollStrip(*this, strip::Button::JumpBack);
+    scrollStrip(strip::Button::JumpBack);
 }
 
 void frmPaint::cmdBackFrame_Click() {
-    scrollStrip(*this, strip::Button::Back);
+    scrollStrip(strip::Button::Back);
 }
 
 void frmPaint::cmdForwardFrame_Click() {
-    scrollStrip(*this, strip::Button::Forward);
+    scrollStrip(strip::Button::Forward);
 }
 
 void frmPaint::cmdJumpForward_Click() {
-    scrollStrip(*this, strip::Button::JumpForward);
+    scrollStrip(strip::Button::JumpForward);
 }
 
 void frmPaint::cmdLastFrame_Click() {
-    scrollStrip(*this, strip::Button::Last);
+    scrollStrip(strip::Button::Last);
 }
 
 bool frmPaint::loadCanvasPicture(const QString& path) {
@@ -110,24 +102,23 @@ bool frmPaint::loadCanvasPicture(const QString& path) {
 }
 
 void frmPaint::SelectFrameAt(int, int, double x, double y) {
-    if (frameCount < 1) return;
+    if (m_frames.count() < 1) return;
     const int cell = strip::cellAt(x, y, strip::thumbWidth(picFrame->surface().picture().size()));
-    if (cell < 0) return;
-    const int n = firstThumbIndex + cell;
-    if (n >= frameCount || !paths::fileExists(frameFile(n))) return;
+    const std::optional<int> picked = m_frames.frameInCell(cell);
+    if (!picked || !paths::fileExists(frameFile(*picked))) return;
+    const int n = *picked;
 
-    if (frameDirty) {
+    if (m_frames.dirty()) {
         const int answer = askSaveQuestion();
         if (answer == dlg::Yes) {
             if (!picPaint->surface().saveBmp(getSavingPath())) {
                 ShowErrorCode(kCodeSaveFailed);
                 return;
             }
-            frameDirty = false;
-            SetEdit(true);
+            m_frames.savedIntoStore();
             ResizeAndDisplayFrameSeq();
         } else if (answer == dlg::No) {
-            frameDirty = false;
+            m_frames.markClean();
         } else {
             return;
         }
@@ -137,12 +128,11 @@ void frmPaint::SelectFrameAt(int, int, double x, double y) {
         msgBox(getErrorMsg(kErrorPictureNotLoaded) + "\n" + frameFile(n), dlg::OKOnly + dlg::Critical);
         return;
     }
-    currentFrame = n;
+    m_frames.select(n);
     setFrameEditorCaption();
-    frameFileName.clear();
     ResizeAndDisplayFrameSeq();
 }
 
 QString frmPaint::getSavingPath() const {
-    return frameFile(currentFrame);
+    return frameFile(m_frames.current());
 }

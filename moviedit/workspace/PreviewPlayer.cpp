@@ -9,27 +9,22 @@
 #include "platform/picturebox.h"
 #include "platform/twips.h"
 
-namespace {
-
 // A period of 0 stops the clock. Ticks do nothing unless the preview plays, so the clock only runs then.
-void setPreviewPeriod(frmPaint& w, int milliseconds) {
-    w.ui().Timer1->setInterval(milliseconds);
-    if (milliseconds > 0 && w.previewPlaying)
-        w.ui().Timer1->start();
+void frmPaint::setPreviewPeriod(int milliseconds) {
+    Timer1->setInterval(milliseconds);
+    if (milliseconds > 0 && m_frames.previewPlaying())
+        Timer1->start();
     else
-        w.ui().Timer1->stop();
+        Timer1->stop();
 }
 
 // Back to the stopped state, which always shows frame 0.
-void stopPreview(frmPaint& w) {
-    w.previewPlaying = false;
-    setPreviewPeriod(w, 0);
-    w.previewFrameIndex = 0;
-    w.PreviewOutput();  // a frame 0 that cannot be painted leaves the box as it is
-    w.ui().cmbPreviewOutput->setText(w.getInterfaceStr(kTextStart));
+void frmPaint::stopPreview() {
+    m_frames.stopPreview();
+    setPreviewPeriod(0);
+    PreviewOutput();  // a frame 0 that cannot be painted leaves the box as it is
+    cmbPreviewOutput->setText(getInterfaceStr(kTextStart));
 }
-
-}  // namespace
 
 QString frmPaint::frameFile(int n) const {
     return m_services.paths.workDir() + "/f" + QString::number(n) + ".bmp";
@@ -39,10 +34,8 @@ bool frmPaint::paintPreviewFrame(int n) {
     if (paths::fileExists(frameFile(n)) && !picFrame->surface().loadPicture(frameFile(n))) return false;
     const QImage& picture = picFrame->surface().picture();
     if (picture.isNull() || picture.height() == 0) return false;
-    previewAspect = double(picture.width()) / picture.height();
-    previewWidth = previewHeight * previewAspect;
-    const double k = twipsunit::TwipsPerPixel;
-    picPreviewOutput->surface().paintPicture(picture, QRectF(0, 0, previewWidth / k, previewHeight / k));
+    const QSizeF shown = m_frames.fitPreview(picture.size()) / twipsunit::TwipsPerPixel;
+    picPreviewOutput->surface().paintPicture(picture, QRectF(QPointF(0, 0), shown));
     return true;
 }
 
@@ -51,8 +44,8 @@ void frmPaint::showFirstFramePreview() {
 }
 
 bool frmPaint::PreviewOutput() {
-    if (frameCount < 1) return true;
-    return paintPreviewFrame(previewFrameIndex);
+    if (m_frames.count() < 1) return true;
+    return paintPreviewFrame(m_frames.previewFrame());
 }
 
 void frmPaint::connectPreviewHandlers() {
@@ -63,30 +56,26 @@ void frmPaint::connectPreviewHandlers() {
 }
 
 void frmPaint::cmbPreviewOutput_Click() {
-    if (previewPlaying) {
-        stopPreview(*this);
+    if (m_frames.previewPlaying()) {
+        stopPreview();
         return;
     }
-    previewPlaying = true;
-    setPreviewPeriod(*this, sldTimerSpeed->value());
+    m_frames.startPreview();
+    setPreviewPeriod(sldTimerSpeed->value());
     cmbPreviewOutput->setText(getInterfaceStr(kTextStop));
 }
 
 void frmPaint::Timer1_Timer() {
-    if (!previewPlaying) return;
-    if (frameCount < 1 || previewFrameIndex > frameCount - 1) {
-        stopPreview(*this);
+    if (!m_frames.previewPlaying()) return;
+    if (m_frames.previewAtEnd() || !PreviewOutput()) {
+        stopPreview();
         return;
     }
-    if (!PreviewOutput()) {
-        stopPreview(*this);
-        return;
-    }
-    ++previewFrameIndex;
+    m_frames.nextPreviewFrame();
 }
 
 void frmPaint::sldTimerSpeed_Change() {
-    setPreviewPeriod(*this, sldTimerSpeed->value());
+    setPreviewPeriod(sldTimerSpeed->value());
 }
 
 void frmPaint::cmbSpeedReset_Click() {

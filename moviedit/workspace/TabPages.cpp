@@ -32,5 +32,5 @@ void frmPaint::LightTab1_AfterTabChange(int tab) {
                       area.height() - toPixels(500));
     page->show();
     page->raise();
-    if (tab == 1 && frameCount >= 1 && firstThumbIndex >= 0) showFirstFramePreview();
+    if (tab == 1 && m_frames.count() >= 1 && m_frames.firstThumb() >= 0) showFirstFramePreview();
 }

@@ -64,7 +64,7 @@ void frmPaint::Form_Load() {
         ResetCanvas();
         m_paint.chooseTool(paint::Pencil);
         m_paint.setBrushSize(0);
-        frameSaveDialog.flags = 0x806;
+        m_frames.saveDialog().flags = 0x806;
         m_paint.fontDialog().flags = 0x10103;
         picPaint->setFont(txtText->font());
         picPaint->resize(toPixels(5000), toPixels(4000));
@@ -78,12 +78,11 @@ void frmPaint::Form_Load() {
         cmdConvert->setEnabled(true);
         InitTabs();
         SetTabCaptions();
-        previewPlaying = false;
-        previewFrameIndex = 0;
+        m_frames.stopPreview();
         sldTimerSpeed->setRange(1, 200);
         sldTimerSpeed->setValue(DefaultPreviewSpeed);
         sldTimerSpeed->setPageStep(DefaultPreviewSpeed);
-        previewHeight = twips(picPreviewOutput->height());
+        m_frames.setPreviewHeight(twips(picPreviewOutput->height()));
         sourceCopyName = QStringLiteral("vfsrc");
         extractStepTotal = 3;
         convertStepTotal = 8;
@@ -192,11 +191,11 @@ bool frmPaint::Form_Unload() {
             KillProcess();
             return false;
         }
-        if (frameDirty) {
+        if (m_frames.dirty()) {
             const int answer = askSaveQuestion();
             if (answer == dlg::Cancel) return false;
             if (answer == dlg::Yes) SaveCurrentFrame();
-            const bool keepOpen = answer == dlg::Yes && frameDirty;
+            const bool keepOpen = answer == dlg::Yes && m_frames.dirty();
             closeOwnedWindows();
             return !keepOpen;
         }

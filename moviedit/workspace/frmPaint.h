@@ -10,6 +10,7 @@
 #include "moviedit/convert/ShellAndWait.h"
 #include "moviedit/convert/VideoIni.h"
 #include "moviedit/paint/PaintState.h"
+#include "moviedit/workspace/FrameStrip.h"
 #include "moviedit/workspace/frmPaintUi.h"
 #include "platform/services.h"
 #include "shared/language.h"
@@ -94,9 +95,11 @@ public:
     void picPaint_DblClick();  // closes an open polygon onto the canvas
 
     // ==== frame store, strip, preview (workspace) ====
+    FrameStrip& frames() { return m_frames; }
+    const FrameStrip& frames() const { return m_frames; }
     // Full strip redraw: the strip, then the canvas becomes the undo ring's starting state.
     void ResizeAndDisplayFrameSeq();
-    // The strip alone from firstThumbIndex; false when it stopped at a missing or unreadable frame file.
+    // The strip alone from its first thumbnail; false when it stopped at a missing or unreadable frame file.
     bool drawFrameStrip();
     void cmdFirstFrame_Click();
     void cmdJumpBack_Click();
@@ -110,10 +113,10 @@ public:
     bool loadCanvasPicture(const QString& path);
     // The store file of the frame on the canvas.
     QString getSavingPath() const;
-    void SetEdit(bool edited) { isEditted = edited; }
+    void SetEdit(bool edited) { m_frames.setEdited(edited); }
     // Stops and empties the output player and deletes the previous output movie; false when it stays.
     bool KillOutput();
-    // Paints frame previewFrameIndex into the preview box; false on a painting error.
+    // Paints the preview's current frame into the preview box; false on a painting error.
     bool PreviewOutput();
     void cmbPreviewOutput_Click();
     void Timer1_Timer();
@@ -221,22 +224,6 @@ public:
     bool isGettingFrames = false;
     bool framesReady = false;
 
-    // frame store
-    int frameCount = 0;
-    int firstThumbIndex = 0;
-    int currentFrame = 0;
-    bool frameDirty = false;
-    bool isEditted = false;
-    bool stripBusy = false;
-    QString frameFileName;
-
-    // preview
-    bool previewPlaying = false;
-    int previewFrameIndex = 0;
-    int previewHeight = 0;
-    double previewAspect = 1.0;
-    double previewWidth = 0.0;
-
     // conversion
     QString sourceCopyName;
     QString workBaseName;
@@ -247,8 +234,7 @@ public:
     int stepCounter = 0;
 
     // common dialog state kept between uses
-    dlg::CommonDialogState frameSaveDialog;  // frame Save As
-    dlg::CommonDialogState cdbDialog;        // source movie open dialog
+    dlg::CommonDialogState cdbDialog;  // source movie open dialog
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -288,12 +274,18 @@ private:
     void SetTabCaptions();
     void showFirstFramePreview();
 
+    // strip and preview steps behind the window's handlers
+    void scrollStrip(strip::Button button);
+    void setPreviewPeriod(int milliseconds);
+    void stopPreview();
+
     Services m_services;
     PaintState m_paint;
     lang::Tables m_tables;
     QString m_appTitle;
     int m_languageNumber = 0;
     QPointer<frmAbout> m_aboutWindow;
+    FrameStrip m_frames;
     QStringList m_tabCaptions;  // the tab strip's default captions, read while the window is built
     bool m_terminated = false;
 };

@@ -123,18 +123,18 @@ struct Editor {
 // The frame store against ffmpeg's decode of the given movie: same count, size and pictures.
 void expectFramesMatch(Editor& e, const QString& decodeFrom, int expectedCount, QSize size) {
     frmPaint& w = e.w();
-    EXPECT_EQ(w.frameCount, expectedCount);
+    EXPECT_EQ(w.frames().count(), expectedCount);
     QTemporaryDir ref;
     ASSERT_EQ(testenv::runProgram("ffmpeg", {"-v", "error", "-i", decodeFrom, "-fps_mode", "passthrough",
                                              "-start_number", "0", ref.filePath("r%d.png")}),
               0);
-    for (int n = 0; n < w.frameCount; ++n) {
+    for (int n = 0; n < w.frames().count(); ++n) {
         const QImage ours(w.frameFile(n));
         ASSERT_EQ(ours.size(), size) << n;
         EXPECT_GT(psnr(ours, QImage(ref.filePath(QString("r%1.png").arg(n)))), 40.0) << "frame " << n;
     }
-    EXPECT_FALSE(QFile::exists(w.frameFile(w.frameCount)));
-    EXPECT_FALSE(QFile::exists(ref.filePath(QString("r%1.png").arg(w.frameCount))));
+    EXPECT_FALSE(QFile::exists(w.frameFile(w.frames().count())));
+    EXPECT_FALSE(QFile::exists(ref.filePath(QString("r%1.png").arg(w.frames().count()))));
 }
 
 void expectFinishedWell(Editor& e) {
@@ -144,7 +144,7 @@ void expectFinishedWell(Editor& e) {
     EXPECT_FALSE(w.isGettingFrames);
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(w.stepCounter, 0);
-    EXPECT_EQ(w.currentFrame, 0);
+    EXPECT_EQ(w.frames().current(), 0);
     EXPECT_EQ(w.workBaseName, "vfsrc");
     EXPECT_EQ(w.windowTitle(), w.getInterfaceStr(23));
     EXPECT_EQ(w.ui().LightTab1->ActiveTab(), 1);
@@ -214,7 +214,7 @@ TEST_F(Extraction, HostileNamesAreOnlyNames) {
     Editor e(appDir);
     e.extract(source, root.filePath("out " + hostile), "$(touch pwned4)");
     expectFinishedWell(e);
-    EXPECT_EQ(e.w().frameCount, probeFrameCount(source));
+    EXPECT_EQ(e.w().frames().count(), probeFrameCount(source));
 
     QStringList ran;
     for (const QString& place : {root.path(), QDir::currentPath()}) {
@@ -347,7 +347,7 @@ TEST_F(Extraction, DamagedOrForeignInputEndsInErrorElevenWithTheSourceUntouched)
         EXPECT_EQ(testenv::readFile(source), bytes);
         EXPECT_EQ(QDir(src.path()).entryList(QDir::Files), QStringList{name});
         EXPECT_TRUE(e.leftovers().isEmpty());
-        EXPECT_EQ(e.w().frameCount, 0);
+        EXPECT_EQ(e.w().frames().count(), 0);
         EXPECT_TRUE(e.w().isEnabled());
     }
 }
@@ -381,7 +381,7 @@ TEST_F(Extraction, AbsurdPictureRateIsRefusedWithTheToolsReason) {
             << message.toStdString();
         EXPECT_TRUE(e.leftovers().isEmpty()) << e.leftovers().join(' ').toStdString();
         EXPECT_EQ(QDir(src.path()).entryList(QDir::Files), QStringList{c.name});
-        EXPECT_EQ(e.w().frameCount, 0);
+        EXPECT_EQ(e.w().frames().count(), 0);
         EXPECT_TRUE(e.w().isEnabled());
     }
 }
@@ -447,21 +447,21 @@ TEST_F(Extraction, ASecondExtractionDiscardsTheEarlierFramesOnYes) {
     Editor e;
     e.extract(src.filePath("a.mpg"));
     ASSERT_TRUE(e.w().framesReady);
-    e.w().isEditted = true;
+    e.w().SetEdit(true);
     // The user works on frame 3 of the first movie.
     const QPointF third = strip::thumbRect(QImage(e.w().frameFile(0)).size(), 3).center();
     e.w().SelectFrameAt(1, 0, third.x(), third.y());
-    ASSERT_EQ(e.w().currentFrame, 3);
+    ASSERT_EQ(e.w().frames().current(), 3);
     e.dialogs.calls.clear();
     e.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};
     e.w().ui().txtSourceFile->setText(src.filePath("b.mpg"));
     e.w().cmdExtractFrames_Click();
     EXPECT_EQ(e.dialogs.messages(), QStringList({e.w().getPrompt(4), e.w().getPrompt(1)}));
-    EXPECT_EQ(e.w().frameCount, probeFrameCount(src.filePath("b.mpg")));
+    EXPECT_EQ(e.w().frames().count(), probeFrameCount(src.filePath("b.mpg")));
     EXPECT_EQ(QImage(e.w().frameFile(0)).size(), QSize(176, 143));
-    EXPECT_TRUE(e.w().isEditted);
+    EXPECT_TRUE(e.w().frames().edited());
     // The canvas shows frame 0 of the new movie, and its caption says so.
-    EXPECT_EQ(e.w().currentFrame, 0);
+    EXPECT_EQ(e.w().frames().current(), 0);
     EXPECT_EQ(e.w().ui().fraFrameEdittor->title(),
               e.w().getInterfaceStr(29) + " - " + e.w().getInterfaceStr(30) + " 0");
 }

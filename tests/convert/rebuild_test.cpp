@@ -127,7 +127,7 @@ protected:
 
         frmPaint& w = f.open();
         extractFrames();
-        w.frameCount = m_frames;
+        w.frames().newSequence(m_frames);
         w.ui().txtSourceFile->setText(m_source);
         w.sourceKind = "open";
         w.ui().txtOutput->setText(outDir());
@@ -259,7 +259,7 @@ TEST_F(Rebuild, UneditedOpenedSourceKeepsItsSoundAndIgnoresTheFrames) {
     EXPECT_EQ(f.dialogs.calls.size(), 1u);
     EXPECT_EQ(f.dialogs.calls[0].text, f.window->getPrompt(4));
     EXPECT_EQ(f.window->ui().LightTab1->ActiveTab(), 1);
-    EXPECT_FALSE(f.window->isEditted);
+    EXPECT_FALSE(f.window->frames().edited());
     for (const char* kept : {"vfsrc.m1v", "vfsrc.txt", "output.m1v", "vfsrc.mp2", "output.mp2", "output.mpg"})
         EXPECT_TRUE(QFile::exists(f.workFile(kept))) << kept;
     EXPECT_FALSE(QFile::exists(f.app.path("convkit/temp.dec")));
@@ -271,7 +271,7 @@ TEST_F(Rebuild, EditedSourceWithoutSoundInAwkwardPathsRunsNothingFromTheNames) {
     m_outFolder = "out $(touch pwned) 'x' \xc3\xbc";
     m_name = "f\xc3\xbc r \"$(touch pwned)\" 'n'";
     frmPaint& w = start({1.2, false});
-    w.isEditted = true;
+    w.SetEdit(true);
     setSettings(80, 64, 200, 128);
     convert();
     expectMovie(false, true);
@@ -285,7 +285,7 @@ TEST_F(Rebuild, TypedSourceIsRebuiltFromTheFramesWithoutSound) {
     w.sourceKind.clear();
     convert();
     expectMovie(false, true);
-    EXPECT_TRUE(w.isEditted);
+    EXPECT_TRUE(w.frames().edited());
     EXPECT_EQ(w.workBaseName, "nothing");
 }
 
@@ -528,7 +528,7 @@ class RebuildCancel : public Rebuild, public ::testing::WithParamInterface<Cance
 TEST_P(RebuildCancel, LeavesNoToolNoIntermediateFilesAndAnEmptyPlayer) {
     const CancelCase& c = GetParam();
     frmPaint& w = start({0.5, c.sound});
-    w.isEditted = c.edited;
+    w.SetEdit(c.edited);
     const QString tool = f.app.path(c.tool);
     ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
     ASSERT_TRUE(testenv::writeFile(
@@ -601,7 +601,7 @@ class RebuildToolFailure : public Rebuild, public ::testing::WithParamInterface<
 TEST_P(RebuildToolFailure, NamesTheStepAndTheToolsReasonAndCleansUp) {
     const CancelCase& c = GetParam().run;
     frmPaint& w = start({0.5, c.sound});
-    w.isEditted = c.edited;
+    w.SetEdit(c.edited);
     const QString tool = f.app.path(c.tool);
     const QString name = QFileInfo(tool).fileName();
     ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
@@ -665,7 +665,7 @@ class RebuildEmptyOutput : public Rebuild, public ::testing::WithParamInterface<
 TEST_P(RebuildEmptyOutput, EndsAtThatRunAndCleansUp) {
     const EmptyOutputCase& c = GetParam();
     frmPaint& w = start({0.5, c.run.sound});
-    w.isEditted = c.run.edited;
+    w.SetEdit(c.run.edited);
     const QString tool = f.app.path(c.run.tool);
     ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
     ASSERT_TRUE(
@@ -737,7 +737,7 @@ TEST_F(Rebuild, RunsTheTenCommandLinesInTheirFolders) {
     w.processRecord.logEnabled = true;
     w.processRecord.logFile = m_files.path() + "/runs.log";
     convert();
-    w.isEditted = true;
+    w.SetEdit(true);
     convert(2);  // the first movie is there now
     const QString S = f.app.dir();
     auto tool = [&](const char* name) { return q(S + "/convkit/" + name) + " "; };
@@ -835,9 +835,9 @@ TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
     f.dialogs.msgAnswers = {dlg::Yes};
     w.cmdExtractFrames_Click();
     ASSERT_EQ(f.dialogs.messages(), QStringList{w.getPrompt(4)});
-    ASSERT_EQ(w.frameCount, sourceFrames);
+    ASSERT_EQ(w.frames().count(), sourceFrames);
     EXPECT_FALSE(QFile::exists(files.filePath("clip.mpg"))) << "nothing is left beside the source";
-    w.isEditted = c.edited;
+    w.SetEdit(c.edited);
     f.dialogs = {};
     f.dialogs.msgAnswers = {dlg::Yes};
     w.cmdConvert_Click();
@@ -849,7 +849,7 @@ TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
     EXPECT_EQ(v["width"].toInt(), 96);
     EXPECT_EQ(v["height"].toInt(), 72);
     const int frames = v["nb_read_frames"].toString().toInt();
-    EXPECT_EQ(frames, w.frameCount);
+    EXPECT_EQ(frames, w.frames().count());
     EXPECT_NEAR(rateOf(v), rateOf(sourceVideo), 0.01);
     EXPECT_NEAR(frames / rateOf(v), sourceFrames / rateOf(sourceVideo), 1e-6);
     EXPECT_NEAR(frames / rateOf(v), seconds, 0.15);

@@ -80,7 +80,7 @@ TEST(SourceBrowse, ANameWithoutExtensionFallsBackWithoutChangingTheKind) {
     WindowFixture f;
     frmPaint& w = f.open();
     w.ui().chkSameName->setChecked(true);
-    w.frameCount = 3;
+    w.frames().newSequence(3);
     w.ui().cmdExtractFrames->setEnabled(false);
     f.dialogs.fileAnswers.push_back({true, "/films/clip", 0});
     w.cmdBrowseSource_Click();

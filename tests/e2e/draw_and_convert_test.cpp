@@ -83,14 +83,14 @@ TEST(EndToEnd, DrawOnFrameThreeSaveAndConvert) {
     f.dialogs.msgAnswers = {dlg::Yes};
     QTest::mouseClick(w.ui().cmdExtractFrames, Qt::LeftButton);
     ASSERT_TRUE(w.framesReady) << f.dialogs.messages().join("\n").toStdString();
-    ASSERT_EQ(w.frameCount, 25);
+    ASSERT_EQ(w.frames().count(), 25);
 
     // Pick frame 3 in the strip.
     const double thumb = strip::thumbWidth(QSize(160, 120));
     const QPoint cell3(toPixels(qRound(strip::cellLeft(3, thumb) + thumb / 2)),
                        toPixels(strip::Top + strip::ThumbHeight / 2));
     QTest::mouseClick(w.ui().surface, Qt::LeftButton, {}, cell3);
-    ASSERT_EQ(w.currentFrame, 3);
+    ASSERT_EQ(w.frames().current(), 3);
 
     // Red, the widest pen, the rectangle tool; then draw.
     QTest::mousePress(w.ui().lblColor[kRedSwatch], Qt::LeftButton);
@@ -105,13 +105,13 @@ TEST(EndToEnd, DrawOnFrameThreeSaveAndConvert) {
                      {});
     QApplication::sendEvent(w.ui().picPaint, &drag);
     QTest::mouseRelease(w.ui().picPaint, Qt::LeftButton, {}, origin + box.bottomRight());
-    ASSERT_TRUE(w.frameDirty);
+    ASSERT_TRUE(w.frames().dirty());
     ASSERT_GT(redAlongTop(w.ui().picPaint->surface().image(), box), 50);
 
     // Save it into the sequence, then convert at the movie's own size.
     QTest::mouseClick(w.ui().cmdSaveFrame, Qt::LeftButton);
-    ASSERT_FALSE(w.frameDirty);
-    ASSERT_TRUE(w.isEditted);
+    ASSERT_FALSE(w.frames().dirty());
+    ASSERT_TRUE(w.frames().edited());
     w.ui().cmbAudioRate->setEditText("128");
     w.ui().cmbVideoRate->setEditText("600");
     w.ui().cmbOutputWidth->setEditText("160");

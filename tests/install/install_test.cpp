@@ -220,7 +220,7 @@ TEST_F(InstalledSuite, ReadOnlyInstallationExtractsConvertsCutsAndSaves) {
         dialogs.msgAnswers = {dlg::Yes};
         QTest::mouseClick(w.ui().cmdExtractFrames, Qt::LeftButton);
         ASSERT_TRUE(w.framesReady) << dialogs.messages().join("\n").toStdString();
-        EXPECT_EQ(w.frameCount, 15);
+        EXPECT_EQ(w.frames().count(), 15);
         EXPECT_TRUE(QFileInfo(paths.workDir() + "/f14.bmp").isFile());
 
         // A pencil stroke on the frame, saved into the sequence: the conversion re-encodes the frames.
@@ -231,9 +231,9 @@ TEST_F(InstalledSuite, ReadOnlyInstallationExtractsConvertsCutsAndSaves) {
                          {});
         QApplication::sendEvent(w.ui().picPaint, &drag);
         QTest::mouseRelease(w.ui().picPaint, Qt::LeftButton, {}, origin + QPoint(80, 60));
-        ASSERT_TRUE(w.frameDirty);
+        ASSERT_TRUE(w.frames().dirty());
         QTest::mouseClick(w.ui().cmdSaveFrame, Qt::LeftButton);
-        ASSERT_TRUE(w.isEditted);
+        ASSERT_TRUE(w.frames().edited());
 
         w.ui().cmbAudioRate->setEditText("64");
         w.ui().cmbVideoRate->setEditText("300");

@@ -178,9 +178,9 @@ TEST(TextsFit, MovieEditorWindowsInEveryLanguage) {
         f.setLanguage(code);
         frmPaint& w = f.open();
         // The longest captions the strip and the canvas frame take: the largest frame count and number.
-        w.frameCount = 32767;
+        w.frames().newSequence(32767);
         w.ResizeAndDisplayFrameSeq();
-        w.currentFrame = 32766;
+        w.frames().select(32766);
         w.setFrameEditorCaption();
         settle(&w);
         FitCheck check;

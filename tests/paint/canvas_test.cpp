@@ -196,7 +196,7 @@ TEST(ShapeTools, AClickWithoutMovementStillTakesAnUndoStepAndSetsTheCaption) {
                          paint::Eraser};
     for (int tool : tools) {
         PaintFixture p;
-        p.w.currentFrame = 3;
+        p.w.frames().select(3);
         p.chooseTool(tool);
         const QImage before = p.image();
         p.stroke({{40, 40}});
@@ -207,8 +207,8 @@ TEST(ShapeTools, AClickWithoutMovementStillTakesAnUndoStepAndSetsTheCaption) {
             EXPECT_EQ(p.image(), before) << "tool " << tool;  // nothing visible on white
         }
         EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled()) << "tool " << tool;
-        EXPECT_TRUE(p.w.frameDirty);
-        EXPECT_TRUE(p.w.isEditted);
+        EXPECT_TRUE(p.w.frames().dirty());
+        EXPECT_TRUE(p.w.frames().edited());
         EXPECT_EQ(p.w.ui().fraFrameEdittor->title(),
                   p.w.getInterfaceStr(29) + " - " + p.w.getInterfaceStr(30) + " 3");
     }

@@ -161,7 +161,7 @@ TEST_F(TextToolTest, EnterPrintsTheTextAtTheBoxAndGivesTheCanvasTheFocus) {
     EXPECT_TRUE(hasDarkPixel(p.image(), area));
     EXPECT_FALSE(hasDarkPixel(p.image(), QRect(0, 0, 30, 200)));  // nothing left of the box
     EXPECT_TRUE(p.w.ui().mnuEditUndo->isEnabled());
-    EXPECT_FALSE(p.w.isEditted);  // a text commit does not mark the sequence
+    EXPECT_FALSE(p.w.frames().edited());  // a text commit does not mark the sequence
 }
 
 TEST_F(TextToolTest, EscapeDropsTheTextAndANewPressStartsEmpty) {

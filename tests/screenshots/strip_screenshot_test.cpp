@@ -55,7 +55,7 @@ TEST(Screenshot, StripOfSixAndThePickedFrameOnTheCanvas) {
     const QPoint third(int((strip::cellLeft(2, thumb) + thumb / 2) / 15),
                        (strip::Top + strip::ThumbHeight / 2) / 15);
     QTest::mouseClick(w.ui().surface, Qt::LeftButton, Qt::NoModifier, third);
-    ASSERT_EQ(w.currentFrame, 8);
+    ASSERT_EQ(w.frames().current(), 8);
     QTest::qWait(50);
 
     const QImage shot = w.grab().toImage();

@@ -79,7 +79,7 @@ TEST(StripRedraw, SixLabelledThumbnailsAndTheCanvasBecomesTheRingStart) {
     frmPaint& w = *s.w;
     paintOnCanvas(w);
     paintOnCanvas(w);
-    w.firstThumbIndex = 3;
+    for (int i = 0; i < 3; ++i) w.cmdForwardFrame_Click();
     w.ResizeAndDisplayFrameSeq();
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(cellColour(w, i), WindowFixture::frameColour(3 + i)) << i;
@@ -87,8 +87,8 @@ TEST(StripRedraw, SixLabelledThumbnailsAndTheCanvasBecomesTheRingStart) {
     }
     EXPECT_EQ(w.ui().fraFrameSequence->title(),
               w.getInterfaceStr(28) + " - " + w.getInterfaceStr(31) + ": 20");
-    EXPECT_FALSE(w.stripBusy);
-    EXPECT_FALSE(w.frameDirty);
+    EXPECT_FALSE(w.frames().busy());
+    EXPECT_FALSE(w.frames().dirty());
     // The ring holds the canvas twice: Undo is enabled and its first step shows the same picture.
     EXPECT_EQ(w.paint().undoRing().current(), 1);
     EXPECT_EQ(w.paint().undoRing().oldest(), 0);
@@ -120,7 +120,7 @@ TEST(StripRedraw, StopsAtTheFirstMissingOrUnreadableFile) {
         w.ui().fraFrameSequence->setTitle("before");
         paintOnCanvas(w);
         const int current = w.paint().undoRing().current();
-        w.stripBusy = true;
+        w.frames().stripDrawing();
         w.ResizeAndDisplayFrameSeq();
         const QRgb back = w.ui().surface->surface().backColor().rgb();
         for (int i = 0; i < 6; ++i) {
@@ -130,8 +130,8 @@ TEST(StripRedraw, StopsAtTheFirstMissingOrUnreadableFile) {
                 EXPECT_EQ(cellColour(w, i).rgb(), back) << i;
         }
         EXPECT_EQ(w.ui().fraFrameSequence->title(), "before");
-        EXPECT_FALSE(w.stripBusy);
-        EXPECT_TRUE(w.frameDirty);
+        EXPECT_FALSE(w.frames().busy());
+        EXPECT_TRUE(w.frames().dirty());
         EXPECT_EQ(w.paint().undoRing().current(), current);
     }
 }
@@ -151,36 +151,36 @@ TEST(StripNavigation, ButtonsScrollTheStripAndKeepTheCanvas) {
                    {w.ui().cmdFirstFrame, 0},    {w.ui().cmdForwardFrame, 1}};
     for (const auto& p : presses) {
         QTest::mouseClick(p.button, Qt::LeftButton);
-        ASSERT_EQ(w.firstThumbIndex, p.expected) << p.button->objectName().toStdString();
+        ASSERT_EQ(w.frames().firstThumb(), p.expected) << p.button->objectName().toStdString();
         EXPECT_EQ(cellColour(w, 0), WindowFixture::frameColour(p.expected));
         EXPECT_EQ(cellColour(w, 5), WindowFixture::frameColour(p.expected + 5));
-        EXPECT_FALSE(w.stripBusy);
+        EXPECT_FALSE(w.frames().busy());
     }
-    EXPECT_TRUE(w.frameDirty);
+    EXPECT_TRUE(w.frames().dirty());
     EXPECT_EQ(w.paint().undoRing().current(), ringCurrent);
     EXPECT_TRUE(s.f.dialogs.calls.empty());
 
     // A redraw still under way makes every button do nothing.
-    w.stripBusy = true;
+    w.frames().stripDrawing();
     QTest::mouseClick(w.ui().cmdLastFrame, Qt::LeftButton);
-    EXPECT_EQ(w.firstThumbIndex, 1);
+    EXPECT_EQ(w.frames().firstThumb(), 1);
 }
 
 TEST(StripNavigation, SevenAndFourFrames) {
     {
         ShownWindow s(7);
         QTest::mouseClick(s.w->ui().cmdJumpForward, Qt::LeftButton);
-        EXPECT_EQ(s.w->firstThumbIndex, 1);
+        EXPECT_EQ(s.w->frames().firstThumb(), 1);
         QTest::mouseClick(s.w->ui().cmdLastFrame, Qt::LeftButton);
-        EXPECT_EQ(s.w->firstThumbIndex, 1);
+        EXPECT_EQ(s.w->frames().firstThumb(), 1);
         EXPECT_EQ(cellColour(*s.w, 5), WindowFixture::frameColour(6));
     }
     ShownWindow s(4);
     for (QPushButton* b : {s.w->ui().cmdFirstFrame, s.w->ui().cmdJumpBack, s.w->ui().cmdBackFrame,
                            s.w->ui().cmdForwardFrame, s.w->ui().cmdJumpForward, s.w->ui().cmdLastFrame}) {
         QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_EQ(s.w->firstThumbIndex, 0);
-        EXPECT_FALSE(s.w->stripBusy);
+        EXPECT_EQ(s.w->frames().firstThumb(), 0);
+        EXPECT_FALSE(s.w->frames().busy());
     }
 }
 
@@ -206,9 +206,9 @@ TEST(FrameSelection, HitTestWithAnyButtonAndStrictBorders) {
         frmPaint& w = *s.w;
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " button " + std::to_string(int(button)));
-            w.currentFrame = 7;
+            w.frames().select(7);
             QTest::mouseClick(w.ui().surface, button, Qt::NoModifier, c.at);
-            EXPECT_EQ(w.currentFrame, c.frame < 0 ? 7 : c.frame);
+            EXPECT_EQ(w.frames().current(), c.frame < 0 ? 7 : c.frame);
             if (c.frame >= 0) {
                 EXPECT_EQ(canvasColour(w), WindowFixture::frameColour(c.frame));
             }
@@ -219,19 +219,19 @@ TEST(FrameSelection, HitTestWithAnyButtonAndStrictBorders) {
 TEST(FrameSelection, LoadsTheFrameOntoTheCanvasAtItsOwnSize) {
     ShownWindow s(20, QSize(720, 576));
     frmPaint& w = *s.w;
-    w.frameFileName = "/elsewhere/saved.bmp";
+    w.frames().setFrameFileName("/elsewhere/saved.bmp");
     const QRect frameBefore = w.ui().fraFrameEdittor->geometry();
     QTest::mouseClick(w.ui().cmdJumpForward, Qt::LeftButton);
     // 720 x 576 thumbnails are 1000 twips wide.
     QTest::mouseClick(w.ui().surface, Qt::RightButton, Qt::NoModifier,
                       QPoint(int((strip::cellLeft(3, 1000) + 500) / 15), 50));
-    EXPECT_EQ(w.currentFrame, 9);
+    EXPECT_EQ(w.frames().current(), 9);
     EXPECT_EQ(w.ui().fraFrameEdittor->title(), w.getInterfaceStr(29) + " - " + w.getInterfaceStr(30) + " 9");
-    EXPECT_EQ(w.frameFileName, "");
+    EXPECT_EQ(w.frames().frameFileName(), "");
     EXPECT_EQ(w.ui().picPaint->surface().size(), QSize(720, 576));
     EXPECT_EQ(w.ui().picPaint->surface().image().pixelColor(719, 575), WindowFixture::frameColour(9));
     EXPECT_EQ(w.paint().undoRing().slot(0).sizeTag, "1080008640");
-    EXPECT_FALSE(w.frameDirty);
+    EXPECT_FALSE(w.frames().dirty());
     EXPECT_TRUE(w.ui().mnuEditUndo->isEnabled());
     // The frame area scrolls to reach all of it and stays where the design puts it.
     EXPECT_GT(w.ui().canvasScroll->horizontalScrollBar()->maximum(), 0);
@@ -251,19 +251,19 @@ TEST(FrameSelection, FewerThanSixFramesStartAFreshUndoHistory) {
     const int current = w.paint().undoRing().current();
     s.f.dialogs.msgAnswers = {dlg::No};
     clickCell(w, 2);
-    EXPECT_EQ(w.currentFrame, 2);
+    EXPECT_EQ(w.frames().current(), 2);
     EXPECT_EQ(canvasColour(w), WindowFixture::frameColour(2));
     EXPECT_EQ(w.paint().undoRing().current(), 0);
     EXPECT_NE(current, 0);
     EXPECT_FALSE(w.ui().mnuEditUndo->isEnabled());
-    EXPECT_FALSE(w.frameDirty);
+    EXPECT_FALSE(w.frames().dirty());
     // The first click asked (the canvas was dirty); the empty cells ask and load nothing.
     ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
     s.f.dialogs.calls.clear();
-    w.frameDirty = true;
+    w.frames().markDirty();
     clickCell(w, 4);
     clickCell(w, 5);
-    EXPECT_EQ(w.currentFrame, 2);
+    EXPECT_EQ(w.frames().current(), 2);
     EXPECT_TRUE(s.f.dialogs.calls.empty());
 }
 
@@ -279,7 +279,7 @@ TEST(FrameSelection, SaveQuestionAnswers) {
         ShownWindow s(20);
         frmPaint& w = *s.w;
         clickCell(w, 3);
-        ASSERT_EQ(w.currentFrame, 3);
+        ASSERT_EQ(w.frames().current(), 3);
         paintOnCanvas(w);
         const QImage edited = w.ui().picPaint->surface().image();
         const int ringCurrent = w.paint().undoRing().current();
@@ -295,16 +295,16 @@ TEST(FrameSelection, SaveQuestionAnswers) {
         const QImage f3(s.f.workFile("f3.bmp"));
         EXPECT_EQ(f3.pixelColor(10, 5) == QColor(Qt::red), c.writesFrame3);
         EXPECT_EQ(QImage(s.f.workFile("f9.bmp")).pixelColor(10, 5), WindowFixture::frameColour(9));
-        EXPECT_EQ(w.isEditted, c.writesFrame3);
+        EXPECT_EQ(w.frames().edited(), c.writesFrame3);
         if (c.loads) {
-            EXPECT_EQ(w.currentFrame, 9);
+            EXPECT_EQ(w.frames().current(), 9);
             EXPECT_EQ(canvasColour(w), WindowFixture::frameColour(9));
-            EXPECT_FALSE(w.frameDirty);
+            EXPECT_FALSE(w.frames().dirty());
         } else {
-            EXPECT_EQ(w.currentFrame, 3);
+            EXPECT_EQ(w.frames().current(), 3);
             EXPECT_EQ(w.ui().picPaint->surface().image(), edited);
             EXPECT_EQ(w.paint().undoRing().current(), ringCurrent);
-            EXPECT_TRUE(w.frameDirty);
+            EXPECT_TRUE(w.frames().dirty());
             s.f.dialogs.msgAnswers = {dlg::Cancel};
             clickCell(w, 3);  // asks again
             EXPECT_EQ(s.f.dialogs.calls.size(), 2u);
@@ -323,9 +323,9 @@ TEST(FrameSelection, FailedSaveKeepsTheEditedFrame) {
     ASSERT_TRUE(QDir().mkdir(s.f.workFile("f3.bmp")));  // a folder where the file should go
     s.f.dialogs.msgAnswers = {dlg::Yes};
     clickCell(w, 5);
-    EXPECT_EQ(w.currentFrame, 3);
-    EXPECT_TRUE(w.frameDirty);
-    EXPECT_FALSE(w.isEditted);
+    EXPECT_EQ(w.frames().current(), 3);
+    EXPECT_TRUE(w.frames().dirty());
+    EXPECT_FALSE(w.frames().edited());
     EXPECT_EQ(w.ui().picPaint->surface().image(), edited);
     ASSERT_EQ(s.f.dialogs.calls.size(), 2u);
     EXPECT_EQ(s.f.dialogs.calls[1].text, w.getErrorMsg(21));
@@ -340,7 +340,7 @@ TEST(FrameSelection, UnreadableFrameLeavesTheCanvas) {
     const QString caption = w.ui().fraFrameEdittor->title();
     ASSERT_TRUE(testenv::writeFile(s.f.workFile("f4.bmp"), "BM broken"));
     clickCell(w, 4);
-    EXPECT_EQ(w.currentFrame, 1);
+    EXPECT_EQ(w.frames().current(), 1);
     EXPECT_EQ(w.ui().picPaint->surface().image(), shown);
     EXPECT_EQ(w.ui().fraFrameEdittor->title(), caption);
     ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
@@ -351,10 +351,10 @@ TEST(FrameSelection, UnreadableFrameLeavesTheCanvas) {
 TEST(FrameSelection, NothingHappensWithoutFrames) {
     ShownWindow s(20);
     frmPaint& w = *s.w;
-    w.frameCount = 0;
-    w.frameDirty = true;
+    w.frames().newSequence(0);
+    w.frames().markDirty();
     clickCell(w, 0);
-    EXPECT_EQ(w.currentFrame, 0);
+    EXPECT_EQ(w.frames().current(), 0);
     EXPECT_TRUE(s.f.dialogs.calls.empty());
     EXPECT_NE(canvasColour(w), WindowFixture::frameColour(0));
 }

@@ -58,7 +58,7 @@ TEST(MainWindowStartup, StartsInEnglishWithTheDefaultsSet) {
     EXPECT_FALSE(w.ui().mnuFileSaveFrameAs->isEnabled());
     EXPECT_FALSE(w.ui().cmdSaveFrame->isEnabled());
     EXPECT_TRUE(w.ui().cmdConvert->isEnabled());
-    EXPECT_EQ(w.frameSaveDialog.flags, 0x806u);
+    EXPECT_EQ(w.frames().saveDialog().flags, 0x806u);
     EXPECT_EQ(w.paint().fontDialog().flags, 0x10103u);
     EXPECT_EQ(w.ui().picPaint->width(), toPixels(5000));
     EXPECT_EQ(w.ui().picPaint->height(), toPixels(4000));
@@ -78,7 +78,7 @@ TEST(MainWindowStartup, SpeedSliderStartsAt30WithinOneTo200) {
     EXPECT_EQ(w.ui().sldTimerSpeed->value(), 1);
     w.ui().sldTimerSpeed->setValue(500);
     EXPECT_EQ(w.ui().sldTimerSpeed->value(), 200);
-    EXPECT_EQ(w.previewHeight, twips(w.ui().picPreviewOutput->height()));
+    EXPECT_EQ(w.frames().previewHeight(), twips(w.ui().picPreviewOutput->height()));
 }
 
 TEST(MainWindowTexts, SharedItemsAndComposedCaptions) {
@@ -232,9 +232,9 @@ TEST(MainWindowClosing, AsksOnlyWhenTheFrameIsDirty) {
         WindowFixture f;
         frmPaint& w = f.open();
         w.show();
-        w.frameDirty = c.dirty;
+        if (c.dirty) w.frames().markDirty();
         // outside the work folder, which the program's end clears
-        if (c.canSave) w.frameFileName = f.app.path("edited.bmp");
+        if (c.canSave) w.frames().setFrameFileName(f.app.path("edited.bmp"));
         if (c.answer) f.dialogs.msgAnswers.push_back(c.answer);
         frmAbout about(w, &w);
         about.show();
@@ -253,9 +253,9 @@ TEST(MainWindowClosing, AsksOnlyWhenTheFrameIsDirty) {
             EXPECT_EQ(f.dialogs.calls[0].title, "Orvane - " + w.title(3));
         }
         if (!c.closes) {
-            EXPECT_TRUE(w.frameDirty);
+            EXPECT_TRUE(w.frames().dirty());
         }
-        EXPECT_EQ(w.frameDirty, c.dirty && !c.canSave);  // only a save clears it
+        EXPECT_EQ(w.frames().dirty(), c.dirty && !c.canSave);  // only a save clears it
         EXPECT_EQ(QFile::exists(f.app.path("edited.bmp")), c.canSave);
         EXPECT_EQ(about.isVisible(), !c.othersClose);
         EXPECT_EQ(progress.isVisible(), !c.othersClose);

@@ -36,7 +36,7 @@ TEST_F(PreviewOfThreeFrames, PlaysThreeFramesOnceAndEndsOnFrameZero) {
     frmPaint& w = *window;
     const QColor blank = previewColour(w);
     QTest::mouseClick(w.ui().cmbPreviewOutput, Qt::LeftButton);
-    EXPECT_TRUE(w.previewPlaying);
+    EXPECT_TRUE(w.frames().previewPlaying());
     EXPECT_EQ(w.ui().cmbPreviewOutput->text(), w.getInterfaceStr(51));
     EXPECT_TRUE(w.ui().Timer1->isActive());
     EXPECT_EQ(w.ui().Timer1->interval(), 30);
@@ -45,16 +45,16 @@ TEST_F(PreviewOfThreeFrames, PlaysThreeFramesOnceAndEndsOnFrameZero) {
     for (int n = 0; n < 3; ++n) {
         w.Timer1_Timer();
         EXPECT_EQ(previewColour(w), WindowFixture::frameColour(n)) << n;
-        EXPECT_EQ(w.previewFrameIndex, n + 1);
+        EXPECT_EQ(w.frames().previewFrame(), n + 1);
     }
     w.Timer1_Timer();
-    EXPECT_FALSE(w.previewPlaying);
-    EXPECT_EQ(w.previewFrameIndex, 0);
+    EXPECT_FALSE(w.frames().previewPlaying());
+    EXPECT_EQ(w.frames().previewFrame(), 0);
     EXPECT_EQ(previewColour(w), WindowFixture::frameColour(0));
     EXPECT_EQ(w.ui().cmbPreviewOutput->text(), w.getInterfaceStr(50));
     EXPECT_FALSE(w.ui().Timer1->isActive());
-    EXPECT_DOUBLE_EQ(w.previewAspect, 40.0 / 30.0);
-    EXPECT_DOUBLE_EQ(w.previewWidth, w.previewHeight * 40.0 / 30.0);
+    EXPECT_DOUBLE_EQ(w.frames().previewAspect(), 40.0 / 30.0);
+    EXPECT_DOUBLE_EQ(w.frames().previewWidth(), w.frames().previewHeight() * 40.0 / 30.0);
 }
 
 // The real clock: started, the preview runs to its end by itself.
@@ -62,7 +62,7 @@ TEST_F(PreviewOfThreeFrames, RunsToTheEndOnTheTimer) {
     frmPaint& w = *window;
     w.ui().sldTimerSpeed->setValue(5);
     QTest::mouseClick(w.ui().cmbPreviewOutput, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.previewPlaying; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.frames().previewPlaying(); }, 5000));
     EXPECT_EQ(previewColour(w), WindowFixture::frameColour(0));
     EXPECT_EQ(w.ui().cmbPreviewOutput->text(), w.getInterfaceStr(50));
 }
@@ -74,13 +74,13 @@ TEST_F(PreviewOfThreeFrames, StopShowsFrameZeroAndTheNextStartBeginsThere) {
     w.Timer1_Timer();
     EXPECT_EQ(previewColour(w), WindowFixture::frameColour(1));
     w.cmbPreviewOutput_Click();
-    EXPECT_FALSE(w.previewPlaying);
+    EXPECT_FALSE(w.frames().previewPlaying());
     EXPECT_EQ(previewColour(w), WindowFixture::frameColour(0));
     w.cmbPreviewOutput_Click();
     w.Timer1_Timer();
     w.Timer1_Timer();
     EXPECT_EQ(previewColour(w), WindowFixture::frameColour(1));
-    EXPECT_EQ(w.previewFrameIndex, 2);
+    EXPECT_EQ(w.frames().previewFrame(), 2);
 }
 
 // The store is read at each tick: a deleted frame repeats the picture before it, a broken one stops.
@@ -90,7 +90,7 @@ TEST_F(PreviewOfThreeFrames, FramesChangingDuringPlayback) {
     w.Timer1_Timer();
     ASSERT_TRUE(QFile::remove(f.workFile("f1.bmp")));
     w.Timer1_Timer();
-    EXPECT_TRUE(w.previewPlaying);
+    EXPECT_TRUE(w.frames().previewPlaying());
     EXPECT_EQ(previewColour(w), WindowFixture::frameColour(0));
     w.Timer1_Timer();
     EXPECT_EQ(previewColour(w), WindowFixture::frameColour(2));
@@ -100,8 +100,8 @@ TEST_F(PreviewOfThreeFrames, FramesChangingDuringPlayback) {
     ASSERT_TRUE(testenv::writeFile(f.workFile("f1.bmp"), "not a picture"));
     w.Timer1_Timer();
     w.Timer1_Timer();
-    EXPECT_FALSE(w.previewPlaying);
-    EXPECT_EQ(w.previewFrameIndex, 0);
+    EXPECT_FALSE(w.frames().previewPlaying());
+    EXPECT_EQ(w.frames().previewFrame(), 0);
     EXPECT_FALSE(w.ui().Timer1->isActive());
     EXPECT_EQ(w.ui().cmbPreviewOutput->text(), w.getInterfaceStr(50));
 }
@@ -112,7 +112,7 @@ TEST(Preview, WithoutFramesTheFirstTickStops) {
     const QImage before = w.ui().picPreviewOutput->surface().image();
     w.cmbPreviewOutput_Click();
     w.Timer1_Timer();
-    EXPECT_FALSE(w.previewPlaying);
+    EXPECT_FALSE(w.frames().previewPlaying());
     EXPECT_EQ(w.ui().picPreviewOutput->surface().image(), before);
     EXPECT_EQ(w.ui().cmbPreviewOutput->text(), w.getInterfaceStr(50));
 }
@@ -147,7 +147,7 @@ TEST(Preview, PreviewPageShowsTheFirstFrame) {
         WindowFixture f;
         ASSERT_TRUE(f.writeFrames(3));
         frmPaint& w = f.openWithFrames(3);  // the strip leaves frame 2 in the loader
-        w.frameCount = c.frames;
+        w.frames().newSequence(c.frames);
         if (c.removeFirst) {
             ASSERT_TRUE(QFile::remove(f.workFile("f0.bmp")));
         }

@@ -34,7 +34,7 @@ protected:
         w.ui().mnuFileSaveFrameAs->setEnabled(true);
         w.ui().cmdSaveFrame->setEnabled(true);
         EXPECT_TRUE(w.loadCanvasPicture(f.workFile("f7.bmp")));
-        w.currentFrame = 7;
+        w.frames().select(7);
     }
     frmPaint& w() { return *f.window; }
 
@@ -44,7 +44,7 @@ protected:
         w().paint().chooseTool(paint::Line);
         w().picPaint_MouseDown(1, 0, 2, 5);
         w().picPaint_MouseUp(1, 0, 30, 5);
-        ASSERT_TRUE(w().frameDirty);
+        ASSERT_TRUE(w().frames().dirty());
     }
 
     QByteArray head(const QString& path) {
@@ -63,12 +63,12 @@ protected:
 TEST_F(SavingTest, SaveCurrentFrameWritesTheStoreFileAndRedrawsTheStrip) {
     drawLine();
     w().ui().cmdSaveFrame->click();
-    EXPECT_EQ(w().frameFileName, f.workFile("f7.bmp"));
+    EXPECT_EQ(w().frames().frameFileName(), f.workFile("f7.bmp"));
     QImage saved(f.workFile("f7.bmp"));
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), w().ui().picPaint->surface().image());
     EXPECT_EQ(saved.pixel(10, 5) & 0xffffff, 0xff0000u);
-    EXPECT_FALSE(w().frameDirty);
-    EXPECT_TRUE(w().isEditted);
+    EXPECT_FALSE(w().frames().dirty());
+    EXPECT_TRUE(w().frames().edited());
     EXPECT_EQ(w().ui().fraFrameEdittor->title(),
               w().getInterfaceStr(29) + " - " + w().getInterfaceStr(30) + " 7");
     EXPECT_EQ(f.dialogs.calls.size(), 0u);
@@ -106,13 +106,13 @@ TEST_F(SavingTest, SaveAsPicksTheFormatByNameAndFilter) {
         f.dialogs.fileAnswers = {{true, typed, c.filter}};
         w().ui().mnuFileSaveFrameAs->trigger();
         const QString written = out.filePath(c.written);
-        EXPECT_EQ(w().frameFileName, written);
+        EXPECT_EQ(w().frames().frameFileName(), written);
         EXPECT_EQ(c.jpeg ? isJpeg(written) : isBmp(written), true);
         if (typed != written) {
             EXPECT_FALSE(QFile::exists(typed));
         }
-        EXPECT_FALSE(w().frameDirty);
-        EXPECT_FALSE(w().isEditted);  // a file outside the store does not mark the sequence
+        EXPECT_FALSE(w().frames().dirty());
+        EXPECT_FALSE(w().frames().edited());  // a file outside the store does not mark the sequence
         QFile::remove(written);
     }
     const dlg::ScriptedDialogs::Call& call = f.dialogs.calls.back();
@@ -138,10 +138,10 @@ TEST_F(SavingTest, SaveAsAsksBeforeReplacingTheFileItsExtensionLeadsTo) {
         ASSERT_EQ(f.dialogs.messages(), QStringList({w().getPrompt(5)}));
         if (answer == dlg::No) {
             EXPECT_EQ(testenv::readFile(existing), "keep me");
-            EXPECT_TRUE(w().frameDirty);
+            EXPECT_TRUE(w().frames().dirty());
         } else {
             EXPECT_TRUE(isJpeg(existing));
-            EXPECT_FALSE(w().frameDirty);
+            EXPECT_FALSE(w().frames().dirty());
         }
         EXPECT_FALSE(QFile::exists(out.filePath("shot")));
     }
@@ -151,7 +151,7 @@ TEST_F(SavingTest, SaveAsAsksBeforeReplacingTheFileItsExtensionLeadsTo) {
     f.dialogs.fileAnswers = {{true, existing, 2}};
     w().ui().mnuFileSaveFrameAs->trigger();
     EXPECT_TRUE(f.dialogs.messages().isEmpty());
-    EXPECT_FALSE(w().frameDirty);
+    EXPECT_FALSE(w().frames().dirty());
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
@@ -163,11 +163,11 @@ TEST_F(SavingTest, SaveAsOffersThePreviousNameWithoutItsExtensionAndCancelWrites
     drawLine();
     w().ui().mnuFileSaveFrameAs->trigger();
     EXPECT_EQ(f.dialogs.calls.back().fileName, out.filePath("a"));
-    EXPECT_TRUE(w().frameDirty);
-    EXPECT_EQ(w().frameFileName, out.filePath("a.jpg"));
+    EXPECT_TRUE(w().frames().dirty());
+    EXPECT_EQ(w().frames().frameFileName(), out.filePath("a.jpg"));
 
     // With no frames, Save As does nothing at all.
-    w().frameCount = 0;
+    w().frames().newSequence(0);
     const size_t calls = f.dialogs.calls.size();
     w().mnuFileSaveFrameAs_Click();
     w().cmdSaveFrame_Click();
@@ -183,8 +183,8 @@ TEST_F(SavingTest, AWriteIntoAVanishedFolderReportsAndKeepsTheFrameDirty) {
         f.dialogs.msgAnswers = {dlg::OK};
         ASSERT_TRUE(QDir(out.filePath("gone")).removeRecursively());
         w().ui().mnuFileSaveFrameAs->trigger();
-        EXPECT_TRUE(w().frameDirty) << name;
-        EXPECT_EQ(w().frameFileName, target) << name;
+        EXPECT_TRUE(w().frames().dirty()) << name;
+        EXPECT_EQ(w().frames().frameFileName(), target) << name;
         ASSERT_FALSE(f.dialogs.messages().isEmpty()) << name;
         const int expected = QString(name).endsWith("jpg") ? kErrorJpegWriteFailed : 21;
         EXPECT_EQ(f.dialogs.messages().last(), w().getErrorMsg(expected)) << name;
@@ -200,13 +200,13 @@ TEST_F(SavingTest, ClosingWithAnEditedFrameAsksAndSavesOnYes) {
     f.dialogs.msgAnswers = {dlg::Yes};
     f.dialogs.fileAnswers = {{false, {}, 0}};
     EXPECT_FALSE(w().close());
-    EXPECT_TRUE(w().frameDirty);
+    EXPECT_TRUE(w().frames().dirty());
     // Saved once: Yes writes that file and the window closes.
-    w().frameFileName = out.filePath("keep.bmp");
+    w().frames().setFrameFileName(out.filePath("keep.bmp"));
     f.dialogs.msgAnswers = {dlg::Yes};
     EXPECT_TRUE(w().close());
     EXPECT_TRUE(isBmp(out.filePath("keep.bmp")));
-    EXPECT_FALSE(w().frameDirty);
+    EXPECT_FALSE(w().frames().dirty());
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
@@ -214,7 +214,7 @@ TEST_F(SavingTest, FileOpenAsksFirstAndOnlyAChosenSourceClearsTheHistory) {
     drawLine();
     f.dialogs.msgAnswers = {dlg::Cancel};
     w().ui().mnuFileOpen->trigger();
-    EXPECT_TRUE(w().frameDirty);
+    EXPECT_TRUE(w().frames().dirty());
     EXPECT_TRUE(w().ui().mnuEditUndo->isEnabled());
     EXPECT_EQ(f.dialogs.calls.back().title, w().appTitle() + " - " + w().title(3));
     EXPECT_EQ(f.dialogs.calls.back().style, int(dlg::YesNoCancel));
@@ -223,23 +223,23 @@ TEST_F(SavingTest, FileOpenAsksFirstAndOnlyAChosenSourceClearsTheHistory) {
     f.dialogs.fileAnswers = {{false, {}, 0}};  // the source choice is cancelled
     w().ui().mnuFileOpen->trigger();
     EXPECT_EQ(f.dialogs.calls.back().kind, "open");
-    EXPECT_TRUE(w().frameDirty);
+    EXPECT_TRUE(w().frames().dirty());
     EXPECT_TRUE(w().ui().mnuEditUndo->isEnabled());
 
     f.dialogs.msgAnswers = {dlg::No};
     f.dialogs.fileAnswers = {{true, out.filePath("a.mpg"), 0}};
     w().ui().mnuFileOpen->trigger();
-    EXPECT_FALSE(w().frameDirty);
+    EXPECT_FALSE(w().frames().dirty());
     EXPECT_FALSE(w().ui().mnuEditUndo->isEnabled());
 
     // Yes saves first (here into a file), then chooses the source.
     drawLine();
-    w().frameFileName = out.filePath("before-open.bmp");
+    w().frames().setFrameFileName(out.filePath("before-open.bmp"));
     f.dialogs.msgAnswers = {dlg::Yes};
     f.dialogs.fileAnswers = {{true, out.filePath("b.mpg"), 0}};
     w().ui().mnuFileOpen->trigger();
     EXPECT_TRUE(isBmp(out.filePath("before-open.bmp")));
-    EXPECT_FALSE(w().frameDirty);
+    EXPECT_FALSE(w().frames().dirty());
 
     // Without an edited frame no question is asked: the source choice comes at once.
     f.dialogs.fileAnswers = {{false, {}, 0}};
@@ -261,10 +261,10 @@ TEST_F(SavingTest, AJpegSaveDecodesToTheCanvasTheRightWayRound) {
         for (int x = 0; x < size.width(); ++x)
             picture.setPixel(x, y, quarters[(y >= halfH) * 2 + (x >= halfW)]);
     w().ui().picPaint->surface().setPicture(picture);
-    w().frameDirty = true;
-    w().frameFileName = out.filePath("frame.jpg");
+    w().frames().markDirty();
+    w().frames().setFrameFileName(out.filePath("frame.jpg"));
     w().SaveCurrentFrame();
-    EXPECT_FALSE(w().frameDirty);
+    EXPECT_FALSE(w().frames().dirty());
 
     const QImage canvas = w().ui().picPaint->surface().image();
     const QImage decoded = QImage(out.filePath("frame.jpg")).convertToFormat(QImage::Format_RGB32);

@@ -52,8 +52,8 @@ TEST(UndoMenu, FullRing) {
         ++steps;
     }
     EXPECT_EQ(steps, 10);
-    EXPECT_EQ(marks(w), 1);     // the reset picture (no marks) is gone
-    EXPECT_TRUE(w.frameDirty);  // undo never clears the dirty flag
+    EXPECT_EQ(marks(w), 1);           // the reset picture (no marks) is gone
+    EXPECT_TRUE(w.frames().dirty());  // undo never clears the dirty flag
 }
 
 TEST(UndoMenu, PushAfterUndoGivesUpTheRedoStates) {

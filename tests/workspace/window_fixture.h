@@ -46,7 +46,7 @@ public:
     // Opens the window over a store of count frames (written before), as an extraction leaves it.
     frmPaint& openWithFrames(int count) {
         frmPaint& w = open();
-        w.frameCount = count;
+        w.frames().newSequence(count);
         w.ResizeAndDisplayFrameSeq();
         return w;
     }

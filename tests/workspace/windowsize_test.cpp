@@ -76,7 +76,7 @@ TEST(DesignSize, SixWholeThumbnailsForAnyFrameShape) {
         // A click in the middle of a thumbnail picks the frame shown there.
         const QRect fifth = paintedBox(*d.w, 5);
         QTest::mouseClick(d.w->ui().surface, Qt::LeftButton, Qt::NoModifier, fifth.center());
-        EXPECT_EQ(d.w->currentFrame, 5);
+        EXPECT_EQ(d.w->frames().current(), 5);
         EXPECT_EQ(d.w->ui().picPaint->surface().size(), s.frame);
     }
 }
@@ -131,7 +131,7 @@ TEST(DesignSize, StripSurvivesShrinkingAndGrowingTheWindow) {
         canvas.setForeColor(Qt::red);
         canvas.line(0, 3, 12, 3);
         w.SetImageBuffer();
-        ASSERT_TRUE(w.frameDirty);
+        ASSERT_TRUE(w.frames().dirty());
         const QRect first = paintedBox(w, 0);
 
         d.resizeTo({600, 400});
@@ -140,7 +140,7 @@ TEST(DesignSize, StripSurvivesShrinkingAndGrowingTheWindow) {
         expectSixWholeThumbnails(w, frame);
         d.resizeTo({1200, 900});
         expectSixWholeThumbnails(w, frame);
-        EXPECT_TRUE(w.frameDirty);
+        EXPECT_TRUE(w.frames().dirty());
         EXPECT_EQ(canvas.image().pixelColor(6, 3), QColor(Qt::red));
         EXPECT_TRUE(d.f.dialogs.calls.empty());
     }

@@ -130,7 +130,7 @@ TEST(KillOutput, ReportsAMovieThatStays) {
 TEST(FrameStorePaths, SavingPathNamesTheFrameOnTheCanvas) {
     WindowFixture f;
     frmPaint& w = f.open();
-    w.currentFrame = 12;
+    w.frames().select(12);
     EXPECT_EQ(w.getSavingPath(), f.workFile("f12.bmp"));
     EXPECT_EQ(w.frameFile(0), f.workFile("f0.bmp"));
 }
