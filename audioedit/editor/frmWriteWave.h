@@ -21,7 +21,6 @@
 #include "platform/mci/modwave.h"
 #include "platform/services.h"
 
-class QFile;
 
 namespace soundloft {
 
