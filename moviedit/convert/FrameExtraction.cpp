@@ -40,29 +40,47 @@ int countFrames(const QString& workDir) {
     return n;
 }
 
-// Asks before a tool overwrites files of an earlier run; true when the user chose to delete them.
-bool replaceExisting(frmPaint& w) {
-    return w.msgBox(w.getPrompt(kPromptReplaceFiles), dlg::YesNoCancel) == dlg::Yes;
-}
-
 struct Source {
     QString folder;
     QString baseName;
     QString extension;  // lower case
 };
 
+// One extraction from the deletion of earlier frames on, over the main window, which is disabled.
+class Extraction {
+public:
+    Extraction(frmPaint& w, Source source)
+        : m_w(w), m_c(w.conversion()), m_src(std::move(source)), m_workDir(w.services().paths.workDir()) {}
+
+    Outcome run();
+
+private:
+    bool makeWorkCopy();
+    bool replaceExisting();
+
+    frmPaint& m_w;
+    Conversion& m_c;
+    const Source m_src;
+    const QString m_workDir;
+    QString m_appShort;
+};
+
+// Asks before a tool overwrites files of an earlier run; true when the user chose to delete them.
+bool Extraction::replaceExisting() {
+    return m_w.msgBox(m_w.getPrompt(kPromptReplaceFiles), dlg::YesNoCancel) == dlg::Yes;
+}
+
 // Puts the work copy in place: the AVI converted beside the source and moved here, or the movie copied.
-bool makeWorkCopy(frmPaint& w, const Source& src, const QString& appShort) {
-    const QString workDir = w.services().paths.workDir();
-    const QString target = paths::resolve(workDir + "/" + w.sourceCopyName + kMpegExtension);
+bool Extraction::makeWorkCopy() {
+    const QString target = paths::resolve(m_workDir + "/" + m_c.sourceCopyName() + kMpegExtension);
     // A copy left by an earlier run is ours and would stand in for this movie.
     if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
-    const QString sourceMovie = src.folder + "/" + src.baseName + "." + src.extension;
-    w.StepProgress();
+    const QString sourceMovie = m_src.folder + "/" + m_src.baseName + "." + m_src.extension;
+    m_w.StepProgress();
     if (sourcepath::isAvi(sourceMovie)) {
-        w.showProgressWindow();
-        const bool conversionRan = w.runTool(toolcmd::aviConv(appShort, paths::resolve(sourceMovie)));
-        const QString converted = paths::resolve(src.folder + "/" + src.baseName + kMpegExtension);
+        m_w.showProgressWindow();
+        const bool conversionRan = m_c.runTool(toolcmd::aviConv(m_appShort, paths::resolve(sourceMovie)));
+        const QString converted = paths::resolve(m_src.folder + "/" + m_src.baseName + kMpegExtension);
         // A cancelled conversion leaves its unfinished output beside the source: it is ours to remove.
         QFile::remove(converted + ".part");
         if (!conversionRan) return false;
@@ -76,65 +94,65 @@ bool makeWorkCopy(frmPaint& w, const Source& src, const QString& appShort) {
 }
 
 // Steps from the deletion of earlier frames on; the main window is disabled.
-Outcome extract(frmPaint& w, const Source& src) {
-    const QString workDir = w.services().paths.workDir();
-    if (!paths::matchingFiles(workDir, "*.bmp").isEmpty() ||
-        !paths::matchingFiles(workDir, "*.tga").isEmpty()) {
-        if (w.msgBox(w.getPrompt(kPromptDiscardFrames), dlg::YesNo) != dlg::Yes) {
-            w.setEnabled(true);
-            w.isGettingFrames = false;
+Outcome Extraction::run() {
+    if (!paths::matchingFiles(m_workDir, "*.bmp").isEmpty() ||
+        !paths::matchingFiles(m_workDir, "*.tga").isEmpty()) {
+        if (m_w.msgBox(m_w.getPrompt(kPromptDiscardFrames), dlg::YesNo) != dlg::Yes) {
+            m_w.setEnabled(true);
+            m_c.stopGettingFrames();
             return Outcome::Declined;
         }
-        if (!w.KillFile()) {
-            w.msgBox(w.getErrorMsg(kErrorCannotDelete) + "\n\n" + QDir::toNativeSeparators(workDir),
-                     dlg::OKOnly + dlg::Critical);
+        if (!m_w.KillFile()) {
+            m_w.msgBox(m_w.getErrorMsg(kErrorCannotDelete) + "\n\n" + QDir::toNativeSeparators(m_workDir),
+                       dlg::OKOnly + dlg::Critical);
             return Outcome::Failed;
         }
     }
 
-    const QString appShort = w.GetShortPath(w.services().paths.appDir());
-    if (!makeWorkCopy(w, src, appShort)) return Outcome::Failed;
-    w.workBaseName = w.sourceCopyName;
-    if (!paths::fileExists(workDir + "/" + w.workBaseName + kMpegExtension)) return Outcome::Failed;
+    m_appShort = m_w.GetShortPath(m_w.services().paths.appDir());
+    if (!makeWorkCopy()) return Outcome::Failed;
+    m_c.setWorkBaseName(m_c.sourceCopyName());
+    if (!paths::fileExists(m_workDir + "/" + m_c.workBaseName() + kMpegExtension)) return Outcome::Failed;
 
-    w.StepProgress();
-    w.showProgressWindow();
-    if (!paths::matchingFiles(workDir, "*.tga").isEmpty() && replaceExisting(w) &&
-        !deleteMatching(workDir, "*.tga"))
+    m_w.StepProgress();
+    m_w.showProgressWindow();
+    if (!paths::matchingFiles(m_workDir, "*.tga").isEmpty() && replaceExisting() &&
+        !deleteMatching(m_workDir, "*.tga"))
         return Outcome::Failed;
-    if (!w.runTool(toolcmd::mpvDecode(appShort, w.workBaseName))) return Outcome::Failed;
+    if (!m_c.runTool(toolcmd::mpvDecode(m_appShort, m_c.workBaseName()))) return Outcome::Failed;
 
-    w.frames().newSequence(0);
-    w.StepProgress();
-    w.showProgressWindow();
+    m_w.frames().newSequence(0);
+    m_w.StepProgress();
+    m_w.showProgressWindow();
     bool overwrite = false;
-    if (paths::fileExists(workDir + "/f0.bmp") && replaceExisting(w)) {
-        if (!deleteMatching(workDir, "*.bmp")) return Outcome::Failed;
+    if (paths::fileExists(m_workDir + "/f0.bmp") && replaceExisting()) {
+        if (!deleteMatching(m_workDir, "*.bmp")) return Outcome::Failed;
         overwrite = true;
     }
-    if (!w.runTool(toolcmd::imgConvert(appShort, overwrite))) return Outcome::Failed;
+    if (!m_c.runTool(toolcmd::imgConvert(m_appShort, overwrite))) return Outcome::Failed;
 
-    const int frames = countFrames(workDir);
+    const int frames = countFrames(m_workDir);
     if (frames > kMaxFrames) return Outcome::Failed;
-    w.frames().newSequence(frames);
+    m_w.frames().newSequence(frames);
 
-    w.closeProgressWindow();
-    w.setEnabled(true);
-    w.activateWindow();
-    w.ResizeAndDisplayFrameSeq();
-    if (!paths::fileExists(w.frameFile(0)) || !w.loadCanvasPicture(w.frameFile(0))) return Outcome::Failed;
+    m_c.closeProgressWindow();
+    m_w.setEnabled(true);
+    m_w.activateWindow();
+    m_w.ResizeAndDisplayFrameSeq();
+    if (!paths::fileExists(m_w.frameFile(0)) || !m_w.loadCanvasPicture(m_w.frameFile(0)))
+        return Outcome::Failed;
 
-    w.framesReady = true;
-    w.ui().mnuFileSaveFrameAs->setEnabled(true);
-    w.ui().cmdSaveFrame->setEnabled(true);
-    w.setWindowTitle(w.getInterfaceStr(kTextMainTitle));
-    w.isGettingFrames = false;
-    w.setFrameEditorCaption();
-    w.ResizeAndDisplayFrameSeq();
-    w.stepCounter = 0;
+    m_c.setFramesReady(true);
+    m_w.ui().mnuFileSaveFrameAs->setEnabled(true);
+    m_w.ui().cmdSaveFrame->setEnabled(true);
+    m_w.setWindowTitle(m_w.getInterfaceStr(kTextMainTitle));
+    m_c.stopGettingFrames();
+    m_w.setFrameEditorCaption();
+    m_w.ResizeAndDisplayFrameSeq();
+    m_c.resetSteps();
     // Writing the active tab raises the tab change, which shows the page.
-    if (w.ui().LightTab1->ActiveTab() != frmPaint::PreviewTab)
-        w.ui().LightTab1->setActiveTab(frmPaint::PreviewTab);
+    if (m_w.ui().LightTab1->ActiveTab() != frmPaint::PreviewTab)
+        m_w.ui().LightTab1->setActiveTab(frmPaint::PreviewTab);
     return Outcome::Done;
 }
 
@@ -147,36 +165,35 @@ void frmPaint::cmdExtractFrames_Click() {
             ErrorHandle();
         } else {
             setEnabled(true);
-            isGettingFrames = false;
+            m_conversion.stopGettingFrames();
             msgBox(getErrorMsg(kErrorExtractionFailed), dlg::OKOnly + dlg::Critical);
         }
     };
     handler::guarded(failed, [&] {
-        toolFailure.clear();
-        isGettingFrames = true;
-        processRecord.workingFolder = m_services.paths.workDir();
+        m_conversion.beginOperation(true);
+        m_conversion.setWorkingFolder(m_services.paths.workDir());
         cmbAudioRate_LostFocus();
 
         const QString typed = txtSourceFile->text();
         if (typed.isEmpty() || !paths::fileExists(typed)) {
             msgBox(getErrorMsg(kErrorNoSource), dlg::OKOnly + dlg::Exclamation);
-            isGettingFrames = false;
+            m_conversion.stopGettingFrames();
             return;
         }
         if (txtOutput->text().isEmpty() || txtOutputName->text().isEmpty()) {
             msgBox(getErrorMsg(kErrorNoTarget), dlg::OKOnly + dlg::Exclamation);
-            isGettingFrames = false;
+            m_conversion.stopGettingFrames();
             return;
         }
         const QString workDir = m_services.paths.workDir();
         if (!QDir().mkpath(workDir) || !paths::canWriteIn(workDir)) {
             msgBox(getErrorMsg(kErrorWorkFolderNotWritable) + "\n\n" + QDir::toNativeSeparators(workDir),
                    dlg::OKOnly + dlg::Critical);
-            isGettingFrames = false;
+            m_conversion.stopGettingFrames();
             return;
         }
         if (msgBox(getPrompt(kPromptLongOperation), dlg::YesNo) != dlg::Yes) {
-            isGettingFrames = false;
+            m_conversion.stopGettingFrames();
             return;
         }
         outputMediaPlayer->stop();
@@ -188,7 +205,7 @@ void frmPaint::cmdExtractFrames_Click() {
         const std::optional<QString> extension = sourcepath::extensionOf(source);
         if (!folder || !baseName || !extension) {
             setEnabled(true);
-            isGettingFrames = false;
+            m_conversion.stopGettingFrames();
             msgBox(getErrorMsg(kErrorExtractionFailed), dlg::OKOnly + dlg::Critical);
             return;
         }
@@ -197,17 +214,17 @@ void frmPaint::cmdExtractFrames_Click() {
         const QString inTheWay = paths::resolve(*folder + "/" + *baseName + kMpegExtension);
         if (sourcepath::isAvi(source) && QFileInfo::exists(inTheWay)) {
             setEnabled(true);
-            isGettingFrames = false;
+            m_conversion.stopGettingFrames();
             msgBox(getErrorMsg(kErrorFileInTheWay) + "\n\n" + QDir::toNativeSeparators(inTheWay),
                    dlg::OKOnly + dlg::Critical);
             return;
         }
-        workBaseName = *baseName;
-        sourceFolder = *folder;
+        m_conversion.setWorkBaseName(*baseName);
+        m_conversion.setSourceFolder(*folder);
 
         setEnabled(false);
         started = true;
-        if (extract(*this, Source{*folder, *baseName, *extension}) == Outcome::Failed) ErrorHandle();
+        if (Extraction(*this, Source{*folder, *baseName, *extension}).run() == Outcome::Failed) ErrorHandle();
     });
 }
 
@@ -215,11 +232,11 @@ void frmPaint::ErrorHandle() {
     KillFile();
     mnuFileSaveFrameAs->setEnabled(false);
     cmdSaveFrame->setEnabled(false);
-    closeProgressWindow();
+    m_conversion.closeProgressWindow();
     setEnabled(true);
     activateWindow();
     setWindowTitle(getInterfaceStr(kTextMainTitle));
-    isGettingFrames = false;
-    msgBox(errorWithToolFailure(kErrorExtractionFailed), dlg::OKOnly + dlg::Critical);
-    stepCounter = 0;
+    m_conversion.stopGettingFrames();
+    msgBox(m_conversion.errorWithToolFailure(kErrorExtractionFailed), dlg::OKOnly + dlg::Critical);
+    m_conversion.resetSteps();
 }

@@ -88,7 +88,7 @@ const RebuildEnd kEndMovieFailed = RebuildEnd::critical(kErrorMovieFailed);
 // One conversion in progress: reads the window once, checks the settings, asks, then runs the plan.
 class Rebuild {
 public:
-    explicit Rebuild(frmPaint& w) : m_w(w), m_app(w.services().paths) {}
+    explicit Rebuild(frmPaint& w) : m_w(w), m_c(w.conversion()), m_app(w.services().paths) {}
 
     void run();
 
@@ -99,7 +99,7 @@ private:
     bool runSteps(const RebuildPlan& plan);
     void end(const RebuildEnd& how) {
         if (how.message >= 0)
-            m_w.msgBox(m_w.errorWithToolFailure(how.message), dlg::OKOnly + how.icon, m_w.appTitle());
+            m_w.msgBox(m_c.errorWithToolFailure(how.message), dlg::OKOnly + how.icon, m_w.appTitle());
         m_w.CancelConvert();
     }
     void enableWindow() {
@@ -109,6 +109,7 @@ private:
     void deliver(const RebuildPlan& plan);
 
     frmPaint& m_w;
+    Conversion& m_c;
     const paths::AppPaths& m_app;
 };
 
@@ -160,30 +161,30 @@ bool Rebuild::readSettings(RebuildInputs& in) {
 
 void Rebuild::run() {
     if (m_w.frames().count() <= 0) return;
-    m_w.toolFailure.clear();
-    m_w.processRecord.workingFolder = m_app.workDir();
+    m_c.beginOperation(false);
+    m_c.setWorkingFolder(m_app.workDir());
     if (m_w.ui().txtOutput->text().isEmpty() || m_w.ui().txtOutputName->text().isEmpty()) {
         m_w.msgBox(m_w.getErrorMsg(kErrorNoTarget), dlg::OKOnly + dlg::Critical, m_w.appTitle());
         return;
     }
 
     RebuildInputs in;
-    in.openedSource = m_w.sourceKind == QLatin1String("open");
+    in.openedSource = m_c.sourceOpened();
     if (!in.openedSource) m_w.SetEdit(true);
     in.edited = m_w.frames().edited();
     in.sourceFile = m_w.ui().txtSourceFile->text();
-    in.sourceCopyName = m_w.sourceCopyName;
+    in.sourceCopyName = m_c.sourceCopyName();
     in.appDir = m_w.GetShortPath(m_app.appDir());
     in.workDir = m_app.workDir();
     in.shortWorkDir = m_w.GetShortPath(in.workDir);
     in.toolsDir = m_app.toolsWorkDir();
     in.outputFolder = m_w.ui().txtOutput->text();
     in.outputName = m_w.ui().txtOutputName->text();
-    in.stepLabel = m_w.getInterfaceStr(kTextConverting);
-    in.stepTotal = m_w.convertStepTotal;
+    in.stepLabel = m_c.convertLabel();
+    in.stepTotal = m_c.convertStepTotal();
     const bool settingsRead = readSettings(in);
     const RebuildPlan plan = planRebuild(in);
-    m_w.workBaseName = plan.baseName;
+    m_c.setWorkBaseName(plan.baseName);
     if (!settingsRead) return;
 
     m_w.setEnabled(false);
@@ -224,14 +225,14 @@ bool Rebuild::runSteps(const RebuildPlan& plan) {
         }
         for (; progress < step.progressStep; ++progress) m_w.StepProgress();
         m_w.showProgressWindow();
-        m_w.processRecord.workingFolder = step.folder;
-        const bool ended = m_w.runTool(step.command);
-        if (m_w.processRecord.killed) {
+        m_c.setWorkingFolder(step.folder);
+        const bool ended = m_c.runTool(step.command);
+        if (m_c.toolCancelled()) {
             m_w.CancelConvert();
             return false;
         }
         if (!step.statusJudged) {
-            m_w.toolFailure.clear();
+            m_c.clearToolFailure();
         } else if (!ended) {
             end(step.failed);
             return false;
@@ -265,7 +266,7 @@ void Rebuild::deliver(const RebuildPlan& plan) {
     if (!copyReplacing(work + "/output.mpg", plan.target) || !paths::fileExists(plan.target))
         return end(kEndMovieFailed);
 
-    m_w.closeProgressWindow();
+    m_c.closeProgressWindow();
     enableWindow();
     if (m_w.ui().LightTab1->ActiveTab() != frmPaint::PreviewTab)
         m_w.ui().LightTab1->setActiveTab(frmPaint::PreviewTab);
@@ -282,9 +283,9 @@ void Rebuild::deliver(const RebuildPlan& plan) {
     if (folder.endsWith('/') && folder != QLatin1String("/")) m_w.ui().txtOutput->setText(folder.chopped(1));
     if (!paths::fileExists(plan.target)) return m_w.CancelConvert();
 
-    m_w.closeProgressWindow();
+    m_c.closeProgressWindow();
     enableWindow();
-    m_w.stepCounter = 0;
+    m_c.resetSteps();
     m_w.setWindowTitle(m_w.getInterfaceStr(kTextMainTitle));
 }
 
@@ -301,7 +302,7 @@ void frmPaint::cmdConvert_Click() {
 void frmPaint::CancelConvert() {
     deleteMatching(m_services.paths.workDir(), kCancelledWorkFiles);
     deleteMatching(m_services.paths.toolsWorkDir(), kCancelledToolFiles);
-    closeProgressWindow();
+    m_conversion.closeProgressWindow();
     setEnabled(true);
     activateWindow();
     outputMediaPlayer->stop();
@@ -309,6 +310,6 @@ void frmPaint::CancelConvert() {
     outputMediaPlayer->resize(toPixels(kOutputPlayerWidthTwips), toPixels(kOutputPlayerHeightTwips));
     fraOutputMediaPlayer->setTitle(QString::fromLatin1(kOutputCaption));
     fraOutputMediaPlayer->setToolTip(QString());
-    stepCounter = 0;
+    m_conversion.resetSteps();
     setWindowTitle(getInterfaceStr(kTextMainTitle));
 }

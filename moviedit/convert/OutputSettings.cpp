@@ -132,15 +132,12 @@ void frmPaint::cmdSetting_Click() {
 }
 
 void frmPaint::InitConvertSettings() {
-    fileNumber = 1;
     makeWorkFolders(m_services.paths);
 
-    processRecord.waitSliceMs = kToolWaitSliceMs;
-    processRecord.logEnabled = false;
-    processRecord.workingFolder = m_services.paths.workDir();
     // Where a user finds what each tool said; the README names it.
-    processRecord.runLogFile =
-        paths::userFolder(paths::UserFolder::Data, QString::fromLatin1(kToolRunLogName));
+    m_conversion.setUpRunner(
+        kToolWaitSliceMs, m_services.paths.workDir(),
+        paths::userFolder(paths::UserFolder::Data, QString::fromLatin1(kToolRunLogName)));
 
     const QString path = settingsFile();
     QStringList lines;

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr char kSourceFilter[] = "MPEG (*.mpg,*.mpeg)|*.mpg;*.mpeg;*.MPG;*.MPEG";
-constexpr char kSourceKindOpen[] = "open";
-
 // The player's design size.
 void resizePlayer(MediaPlayerCtl* player) {
     player->resize(toPixels(3615), toPixels(3135));
@@ -23,13 +20,11 @@ void resizePlayer(MediaPlayerCtl* player) {
 }  // namespace
 
 bool frmPaint::cmdBrowseSource_Click() {
-    cdbDialog.dialogTitle = getInterfaceStr(kTextOpenSourceMovie);
-    cdbDialog.filter = QString::fromLatin1(kSourceFilter);
-    // A cancelled dialog keeps its last name in cdbDialog but changes nothing here.
-    const bool chosen = m_services.dialogs.showOpen(this, cdbDialog);
+    const std::optional<QString> chosen =
+        m_conversion.askSourceMovie(m_services.dialogs, this, getInterfaceStr(kTextOpenSourceMovie));
     if (m_frames.count() > 0) cmdSaveFrame->setEnabled(true);
-    const QString file = cdbDialog.fileName;
-    if (!chosen || file.isEmpty()) return false;
+    if (!chosen) return false;
+    const QString file = *chosen;
 
     txtSourceFile->setText(file);
     // A name that cannot be split still counts as a chosen source: the box shows it.
@@ -65,7 +60,7 @@ bool frmPaint::cmdBrowseSource_Click() {
     cmdExtractFrames->setEnabled(true);
     cmdConvert->setEnabled(true);
     cmdSaveFrame->setEnabled(m_frames.count() >= 1);
-    sourceKind = QString::fromLatin1(kSourceKindOpen);
+    m_conversion.setSourceKind(QString::fromLatin1(Conversion::kSourceOpened));
     return true;
 }
 

@@ -1,5 +1,5 @@
-// The progress window and the main window's side of it: step captions, loading, showing and closing
-// the window, and KillProcess, which its Cancel button calls.
+// The progress window and the main window's side of it: step captions and showing the window. Its
+// Cancel button kills the running tool.
 #include "moviedit/convert/frmConverting.h"
 
 #include <QApplication>
@@ -26,6 +26,17 @@ constexpr int kDesignWidth = 3405;
 constexpr int kDesignHeight = 1110;
 constexpr int kMargin = 120;
 constexpr int kCancelWidth = 1695;
+
+// The step in both captions: the progress window's and the main window's.
+void writeStepCaptions(frmConverting& form, frmPaint& w) {
+    const Conversion& c = w.conversion();
+    const bool extracting = c.isGettingFrames();
+    form.setWindowTitle(captions::progressCaption(extracting, c.stepCounter(), c.extractStepTotal(),
+                                                  c.convertStepTotal(), c.extractLabel(), c.convertLabel()));
+    w.setWindowTitle(captions::mainCaption(extracting, c.stepCounter(), c.extractStepTotal(),
+                                           c.convertStepTotal(), w.getInterfaceStr(kTextMainTitle),
+                                           c.extractLabel()));
+}
 
 }  // namespace
 
@@ -60,14 +71,8 @@ void frmConverting::Form_Load() {
     if (!m_owner) return;
     frmPaint& w = *m_owner;
     cmdCCancel->setText(w.getInterfaceStr(kTextProgressCancel));
-    fitCaptions(w);
-    const bool extracting = w.IsGettingFrames();
-    setWindowTitle(captions::progressCaption(extracting, w.stepCounter, w.extractStepTotal,
-                                             w.convertStepTotal, w.getInterfaceStr(kTextExtracting),
-                                             w.getInterfaceStr(kTextConverting)));
-    w.setWindowTitle(captions::mainCaption(extracting, w.stepCounter, w.extractStepTotal, w.convertStepTotal,
-                                           w.getInterfaceStr(kTextMainTitle),
-                                           w.getInterfaceStr(kTextExtracting)));
+    fitCaptions(w.conversion());
+    writeStepCaptions(*this, w);
 }
 
 QFont frmConverting::captionFont() {
@@ -84,12 +89,10 @@ int frmConverting::widthForCaption(const QString& caption) {
     return metrics.horizontalAdvance(caption) + 3 * barHeight;
 }
 
-void frmConverting::fitCaptions(const frmPaint& w) {
+void frmConverting::fitCaptions(const Conversion& c) {
     // Wide enough for the longest caption of either chain, so the window keeps its width between steps.
-    const QString extract =
-        captions::stepText(w.getInterfaceStr(kTextExtracting), w.extractStepTotal, w.extractStepTotal);
-    const QString convert =
-        captions::stepText(w.getInterfaceStr(kTextConverting), w.convertStepTotal, w.convertStepTotal);
+    const QString extract = captions::stepText(c.extractLabel(), c.extractStepTotal(), c.extractStepTotal());
+    const QString convert = captions::stepText(c.convertLabel(), c.convertStepTotal(), c.convertStepTotal());
     setWidth(std::max({toPixels(kDesignWidth), widthForCaption(extract), widthForCaption(convert)}));
 }
 
@@ -112,7 +115,7 @@ void frmConverting::tmr_Timer() {
 }
 
 void frmConverting::cmdCCancel_Click() {
-    if (m_owner && m_owner->KillProcess()) close();
+    if (m_owner && m_owner->conversion().KillProcess()) close();
 }
 
 void frmConverting::closeEvent(QCloseEvent* event) {
@@ -140,43 +143,8 @@ bool frmConverting::event(QEvent* e) {
 
 // ---- the main window's side ----
 
-void frmPaint::ProgressFormDeleter::operator()(frmConverting* form) const {
-    if (!form) return;
-    form->detachOwner();
-    delete form;
-}
-
-bool frmPaint::KillProcess() {
-    return TerminateShellProcess(processRecord);
-}
-
-bool frmPaint::runTool(const QString& toolCommand) {
-    processRecord.commandLine = shellCommandLine(toolCommand);
-    ShellAndWait(processRecord);
-    if (toolSucceeded(processRecord)) return true;
-    if (processRecord.killed) return false;
-    const bool extracting = IsGettingFrames();
-    const QString step = captions::stepName(getInterfaceStr(extracting ? kTextExtracting : kTextConverting),
-                                            stepCounter, extracting ? extractStepTotal : convertStepTotal);
-    toolFailure = step + ", " + toolNameOf(toolCommand) + ":\n" + toolFailureReason(processRecord);
-    return false;
-}
-
-QString frmPaint::errorWithToolFailure(int index) {
-    return toolFailure.isEmpty() ? getErrorMsg(index) : getErrorMsg(index) + "\n\n" + toolFailure;
-}
-
-frmConverting& frmPaint::loadProgressForm() {
-    if (!m_progressForm) {
-        m_progressForm.reset(new frmConverting(*this));
-        progressWindow = m_progressForm.get();
-    }
-    if (!m_progressForm->isLoaded()) m_progressForm->Form_Load();
-    return *m_progressForm;
-}
-
 void frmPaint::showProgressWindow() {
-    frmConverting& form = loadProgressForm();
+    frmConverting& form = m_conversion.loadProgressForm();
     if (form.isVisible()) return;
     form.winId();
     if (form.windowHandle() && windowHandle()) form.windowHandle()->setTransientParent(windowHandle());
@@ -186,23 +154,12 @@ void frmPaint::showProgressWindow() {
     form.activateWindow();
 }
 
-void frmPaint::closeProgressWindow() {
-    if (m_progressForm && m_progressForm->isLoaded()) m_progressForm->close();
-}
-
 void frmPaint::progressFormDestroyed(frmConverting* form) {
-    if (m_progressForm.get() == form) (void)m_progressForm.release();  // it is being deleted already
-    if (progressWindow == form) progressWindow = nullptr;
+    m_conversion.progressFormDestroyed(form);
     if (IsGettingFrames()) showProgressWindow();
 }
 
 void frmPaint::StepProgress() {
-    ++stepCounter;
-    const bool extracting = IsGettingFrames();
-    frmConverting& form = loadProgressForm();
-    form.setWindowTitle(captions::progressCaption(extracting, stepCounter, extractStepTotal, convertStepTotal,
-                                                  getInterfaceStr(kTextExtracting),
-                                                  getInterfaceStr(kTextConverting)));
-    setWindowTitle(captions::mainCaption(extracting, stepCounter, extractStepTotal, convertStepTotal,
-                                         getInterfaceStr(kTextMainTitle), getInterfaceStr(kTextExtracting)));
+    m_conversion.nextStep();
+    writeStepCaptions(m_conversion.loadProgressForm(), *this);
 }

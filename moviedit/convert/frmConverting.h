@@ -9,6 +9,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class frmPaint;
+class Conversion;
 
 // The progress window's controls, owned by the window.
 struct frmConvertingUi {
@@ -48,7 +49,7 @@ protected:
     void reject() override;
 
 private:
-    void fitCaptions(const frmPaint& w);
+    void fitCaptions(const Conversion& conversion);
     void setWidth(int width);  // the bar and Cancel keep their margins and Cancel stays centred
 
     frmPaint* m_owner;

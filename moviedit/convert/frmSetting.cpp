@@ -205,6 +205,10 @@ void frmSetting::lstName_Click() {
 
 void frmPaint::showPresetsWindow() {
     // A window that has been closed is only waiting to be deleted; each opening reads the file anew.
-    if (!settingWindow || !settingWindow->isVisible()) settingWindow = new frmSetting(*this);
-    settingWindow->show();
+    frmSetting* window = m_conversion.settingWindow();
+    if (!window || !window->isVisible()) {
+        window = new frmSetting(*this);
+        m_conversion.setSettingWindow(window);
+    }
+    window->show();
 }

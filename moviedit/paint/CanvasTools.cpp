@@ -62,7 +62,7 @@ void frmPaint::optTools_MouseDown(int index, int button, int, double, double) {
 }
 
 void frmPaint::picPaint_MouseDown(int button, int, double x, double y) {
-    if (!framesReady || button != kLeftButton) return;
+    if (!m_conversion.framesReady() || button != kLeftButton) return;
     const auto failed = [this](const QString&) { ShowErrorCode(kCodeDrawingFailed); };
     handler::guarded(failed, [&] {
         m_paint.beginStroke(picPaint->surface(), foreColor(), x, y);
@@ -71,12 +71,12 @@ void frmPaint::picPaint_MouseDown(int button, int, double x, double y) {
 }
 
 void frmPaint::picPaint_MouseMove(int button, int shift, double x, double y) {
-    if (!framesReady || button != kLeftButton || !m_paint.mouseIsDown()) return;
+    if (!m_conversion.framesReady() || button != kLeftButton || !m_paint.mouseIsDown()) return;
     handler::quietly([&] { m_paint.continueStroke(picPaint->surface(), x, y, shift); });
 }
 
 void frmPaint::picPaint_MouseUp(int button, int shift, double x, double y) {
-    if (!framesReady || button != kLeftButton || !m_paint.mouseIsDown()) return;
+    if (!m_conversion.framesReady() || button != kLeftButton || !m_paint.mouseIsDown()) return;
     handler::quietly([&] {
         if (m_paint.endStroke(picPaint->surface(), foreColor(), x, y, shift)) {
             SetImageBuffer();

@@ -53,7 +53,7 @@ bool frmPaint::KillFile() {
     for (const FolderPattern& fp : toDelete)
         if (!deleteMatching(fp.folder, fp.pattern)) return false;
 
-    const QString w = workBaseName;
+    const QString w = m_conversion.workBaseName();
     const QString mustBeGone[] = {"*.bmp",      "*.tga",    w + ".m1v", w + ".txt",   "musicin.txt",
                                   "*.y",        "*.u",      "*.v",      "output.m1v", w + ".mp2",
                                   "output.mp2", "stat.out", "temp.dec", "*.jar"};

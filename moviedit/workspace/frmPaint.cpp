@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "moviedit/TextIds.h"
+#include "moviedit/convert/frmConverting.h"
 #include "moviedit/convert/frmSetting.h"
 #include "moviedit/workspace/FormSurface.h"
 #include "moviedit/workspace/LightTab.h"
@@ -39,7 +40,10 @@ QStringList readTabCaptions(const Services& services) {
 
 }  // namespace
 
-frmPaint::frmPaint(const Services& services, QWidget* parent) : QMainWindow(parent), m_services(services) {
+frmPaint::frmPaint(const Services& services, QWidget* parent)
+    : QMainWindow(parent),
+      m_services(services),
+      m_conversion(m_tables, [this] { return new frmConverting(*this); }) {
     m_tabCaptions = readTabCaptions(m_services);
     buildWindow();
     connectHandlers();
@@ -71,10 +75,10 @@ void frmPaint::Form_Load() {
         SetToolCursor();
         InitConvertSettings();
         setWindowTitle(getInterfaceStr(kTextMainTitle));
-        framesReady = false;
+        m_conversion.setFramesReady(false);
         mnuFileSaveFrameAs->setEnabled(false);
         cmdSaveFrame->setEnabled(false);
-        isGettingFrames = false;
+        m_conversion.stopGettingFrames();
         cmdConvert->setEnabled(true);
         InitTabs();
         SetTabCaptions();
@@ -83,10 +87,7 @@ void frmPaint::Form_Load() {
         sldTimerSpeed->setValue(DefaultPreviewSpeed);
         sldTimerSpeed->setPageStep(DefaultPreviewSpeed);
         m_frames.setPreviewHeight(twips(picPreviewOutput->height()));
-        sourceCopyName = QStringLiteral("vfsrc");
-        extractStepTotal = 3;
-        convertStepTotal = 8;
-        stepCounter = 0;
+        m_conversion.resetSteps();
     });
 }
 
@@ -125,6 +126,8 @@ void frmPaint::Form_Activate() {
 }
 
 void frmPaint::Form_GotFocus() {
+    QWidget* const progressWindow = m_conversion.progressForm();
+    frmSetting* const settingWindow = m_conversion.settingWindow();
     if (progressWindow && progressWindow->isVisible()) {
         setEnabled(false);
         progressWindow->show();
@@ -143,6 +146,7 @@ void frmPaint::Form_GotFocus() {
 }
 
 void frmPaint::Form_LostFocus() {
+    QWidget* const progressWindow = m_conversion.progressForm();
     if (progressWindow && progressWindow->isVisible()) {
         progressWindow->show();
         progressWindow->raise();
@@ -175,8 +179,8 @@ void frmPaint::setAboutWindow(frmAbout* about) {
 
 void frmPaint::closeOwnedWindows() {
     if (m_aboutWindow) m_aboutWindow->close();
-    if (settingWindow) settingWindow->close();
-    if (progressWindow) progressWindow->close();
+    if (frmSetting* presets = m_conversion.settingWindow()) presets->close();
+    if (frmConverting* progress = m_conversion.progressForm()) progress->close();
 }
 
 bool frmPaint::Form_Unload() {
@@ -187,8 +191,8 @@ bool frmPaint::Form_Unload() {
     return handler::guarded(failed, [&] {
         // Closing while a tool runs cancels that tool first; its chain then cleans up as after Cancel.
         // The window stays open so no tool outlives it and no chain runs on behind a closed window.
-        if (processRecord.running) {
-            KillProcess();
+        if (m_conversion.toolRunning()) {
+            m_conversion.KillProcess();
             return false;
         }
         if (m_frames.dirty()) {

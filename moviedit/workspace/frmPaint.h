@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "moviedit/convert/ShellAndWait.h"
+#include "moviedit/convert/Conversion.h"
 #include "moviedit/convert/VideoIni.h"
 #include "moviedit/paint/PaintState.h"
 #include "moviedit/workspace/FrameStrip.h"
@@ -43,7 +43,7 @@ public:
     void ShowErrorCode(int code, const QString& description = QString());
     QString GetShortPath(const QString& path) const;
     static int FindLastChar(const QString& text, const QString& ch);
-    bool IsGettingFrames() const { return isGettingFrames; }
+    bool IsGettingFrames() const { return m_conversion.isGettingFrames(); }
     template <typename T>
     static T ChooseValue(bool condition, const T& whenTrue, const T& whenFalse) {
         return condition ? whenTrue : whenFalse;
@@ -78,9 +78,6 @@ public:
     // Tab strip pages: switch to a tab's page (the strip's tab-change event).
     void LightTab1_AfterTabChange(int tab);
     static constexpr int PreviewTab = 1;  // the "Preview Output" page, shown after an extraction or a rebuild
-
-    // The progress window of long operations, when one is open.
-    QPointer<QWidget> progressWindow;
 
     // ---- undo ring (moviedit/paint/CanvasUndo.cpp) ----
     void SetImageBuffer();  // push the canvas
@@ -133,33 +130,16 @@ public:
     void connectSavingHandlers();
 
     // ==== tool runner, progress, settings, source, extraction, rebuild (convert) ====
-    // -- tool runner (convert/ShellAndWait.cpp): every tool run of the program goes through this record
-    ShellProcessRecord processRecord;
-    // Kills the tool that runs on processRecord; true when there was one to kill.
-    bool KillProcess();
-    // Runs one tool command on processRecord; true when it ended by itself with exit status 0. Any other
-    // end but a Cancel leaves the step and the tool's reason in toolFailure.
-    bool runTool(const QString& toolCommand);
-    // "step, tool:" and the tool's reason for the last failed run of a long operation; the operation's
-    // error box shows it below its message. Empty when nothing failed or the user cancelled.
-    QString toolFailure;
-    // An error message with toolFailure below it, when there is one.
-    QString errorWithToolFailure(int index);
+    // The conversion's state: tool runner, step counters, source kind and work names (convert/Conversion).
+    Conversion& conversion() { return m_conversion; }
+    const Conversion& conversion() const { return m_conversion; }
 
     // -- progress window (convert/frmConverting.cpp)
-    void StepProgress();  // next step: both captions; loads the progress window
-    frmConverting* progressForm() const { return m_progressForm.get(); }  // null when none exists
-    frmConverting& loadProgressForm();                                    // creates and loads it if needed
-    void showProgressWindow();                                            // modeless, when not visible
-    void closeProgressWindow();                                           // unloads it, if loaded
+    void StepProgress();                              // next step: both captions; loads the progress window
+    void showProgressWindow();                        // modeless, when not visible
     void progressFormDestroyed(frmConverting* form);  // called by the window object as it dies
-    struct ProgressFormDeleter {
-        void operator()(frmConverting* form) const;
-    };
-    std::unique_ptr<frmConverting, ProgressFormDeleter> m_progressForm;
 
     // -- output settings panel and video.ini (convert/OutputSettings.cpp)
-    int fileNumber = 0;
     bool IsPositive(QComboBox* box);  // may empty the box and show error 0
     void leaveField(QComboBox* box);  // the box's rule when the focus leaves it
     void cmbAudioRate_LostFocus();
@@ -184,8 +164,7 @@ public:
     void ErrorHandle();  // the extraction's clean-up after a failure: error 11
 
     // -- output presets (convert/frmSetting.cpp)
-    void showPresetsWindow();                  // modeless; it disables this window while it is open
-    QPointer<class frmSetting> settingWindow;  // the presets window while it is open
+    void showPresetsWindow();  // modeless; it disables this window while it is open
 
     // -- movie rebuild (convert/MovieRebuild.cpp)
     void cmdConvert_Click();
@@ -219,22 +198,6 @@ public:
     void mnuHelpAbout_Click();
     // The frame editor's caption naming the frame on the canvas.
     void setFrameEditorCaption();
-
-    // ---- shared state (fields other parts read and write) ----
-    bool isGettingFrames = false;
-    bool framesReady = false;
-
-    // conversion
-    QString sourceCopyName;
-    QString workBaseName;
-    QString sourceFolder;
-    QString sourceKind;
-    int extractStepTotal = 0;
-    int convertStepTotal = 0;
-    int stepCounter = 0;
-
-    // common dialog state kept between uses
-    dlg::CommonDialogState cdbDialog;  // source movie open dialog
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -288,4 +251,5 @@ private:
     FrameStrip m_frames;
     QStringList m_tabCaptions;  // the tab strip's default captions, read while the window is built
     bool m_terminated = false;
+    Conversion m_conversion;  // after the tables, which it reads
 };

@@ -140,17 +140,17 @@ void expectFramesMatch(Editor& e, const QString& decodeFrom, int expectedCount, 
 void expectFinishedWell(Editor& e) {
     frmPaint& w = e.w();
     EXPECT_EQ(e.dialogs.messages(), QStringList{w.getPrompt(4)});
-    EXPECT_TRUE(w.framesReady);
-    EXPECT_FALSE(w.isGettingFrames);
+    EXPECT_TRUE(w.conversion().framesReady());
+    EXPECT_FALSE(w.conversion().isGettingFrames());
     EXPECT_TRUE(w.isEnabled());
-    EXPECT_EQ(w.stepCounter, 0);
+    EXPECT_EQ(w.conversion().stepCounter(), 0);
     EXPECT_EQ(w.frames().current(), 0);
-    EXPECT_EQ(w.workBaseName, "vfsrc");
+    EXPECT_EQ(w.conversion().workBaseName(), "vfsrc");
     EXPECT_EQ(w.windowTitle(), w.getInterfaceStr(23));
     EXPECT_EQ(w.ui().LightTab1->ActiveTab(), 1);
     EXPECT_TRUE(w.ui().cmdSaveFrame->isEnabled());
     EXPECT_TRUE(w.ui().mnuFileSaveFrameAs->isEnabled());
-    EXPECT_FALSE(w.progressForm() && w.progressForm()->isVisible());
+    EXPECT_FALSE(w.conversion().progressForm() && w.conversion().progressForm()->isVisible());
     EXPECT_EQ(w.ui().picPaint->surface().picture().convertToFormat(QImage::Format_RGB32),
               QImage(w.frameFile(0)).convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(QFile::exists(e.work("vfsrc.mpg")));
@@ -247,12 +247,12 @@ TEST_F(Extraction, CancelInEveryRunEndsTheToolAndCleansUp) {
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             frmPaint& w = e.w();
-            if (group > 0 || !w.processRecord.running ||
-                !w.processRecord.commandLine.contains(QFileInfo(c.tool).fileName()))
+            if (group > 0 || !w.conversion().processRecord().running ||
+                !w.conversion().processRecord().commandLine.contains(QFileInfo(c.tool).fileName()))
                 return;
-            group = w.processRecord.process.pid();
-            ASSERT_TRUE(w.progressForm() && w.progressForm()->isVisible());
-            QTest::mouseClick(w.progressForm()->ui().cmdCCancel, Qt::LeftButton);
+            group = w.conversion().processRecord().process.pid();
+            ASSERT_TRUE(w.conversion().progressForm() && w.conversion().progressForm()->isVisible());
+            QTest::mouseClick(w.conversion().progressForm()->ui().cmdCCancel, Qt::LeftButton);
         });
         watch.start();
         QElapsedTimer clock;
@@ -266,11 +266,11 @@ TEST_F(Extraction, CancelInEveryRunEndsTheToolAndCleansUp) {
         EXPECT_EQ(e.dialogs.messages().value(1), w.getErrorMsg(11));
         EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + dlg::Critical);
         EXPECT_TRUE(e.leftovers().isEmpty()) << qPrintable(e.leftovers().join(' '));
-        EXPECT_FALSE(w.progressForm() && w.progressForm()->isVisible());
-        EXPECT_FALSE(w.isGettingFrames);
+        EXPECT_FALSE(w.conversion().progressForm() && w.conversion().progressForm()->isVisible());
+        EXPECT_FALSE(w.conversion().isGettingFrames());
         EXPECT_TRUE(w.isEnabled());
-        EXPECT_EQ(w.stepCounter, 0);
-        EXPECT_FALSE(w.framesReady);
+        EXPECT_EQ(w.conversion().stepCounter(), 0);
+        EXPECT_FALSE(w.conversion().framesReady());
         EXPECT_FALSE(w.ui().cmdSaveFrame->isEnabled());
         EXPECT_EQ(digest(source), digest(movies().path(c.movie)));
     }
@@ -294,9 +294,10 @@ TEST_F(Extraction, ClosingTheWindowDuringARunEndsTheToolFirst) {
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         frmPaint& w = e.w();
-        if (group > 0 || !w.processRecord.running || !w.processRecord.commandLine.contains("mpvdecode"))
+        if (group > 0 || !w.conversion().processRecord().running ||
+            !w.conversion().processRecord().commandLine.contains("mpvdecode"))
             return;
-        group = w.processRecord.process.pid();
+        group = w.conversion().processRecord().process.pid();
         closed = w.close();
     });
     watch.start();
@@ -306,7 +307,7 @@ TEST_F(Extraction, ClosingTheWindowDuringARunEndsTheToolFirst) {
     EXPECT_FALSE(closed);
     EXPECT_FALSE(proc::groupAlive(group));
     EXPECT_EQ(e.dialogs.messages().value(1), e.w().getErrorMsg(11));
-    EXPECT_FALSE(e.w().isGettingFrames);
+    EXPECT_FALSE(e.w().conversion().isGettingFrames());
     EXPECT_TRUE(e.w().isEnabled());
 }
 
@@ -431,11 +432,11 @@ TEST_F(Extraction, RefusalsBeforeTheWorkChangeNothing) {
         if (c.icon != dlg::NoIcon) {
             EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + c.icon);
         }
-        EXPECT_FALSE(w.isGettingFrames);
+        EXPECT_FALSE(w.conversion().isGettingFrames());
         EXPECT_TRUE(w.isEnabled());
         EXPECT_EQ(testenv::readFile(e.work("f0.bmp")), "old frame");
         EXPECT_EQ(testenv::readFile(src.filePath("mine.mpg")), "the user's own movie");
-        EXPECT_EQ(w.stepCounter, 0);
+        EXPECT_EQ(w.conversion().stepCounter(), 0);
     }
     EXPECT_EQ(e.dialogs.unexpected, 0);
 }
@@ -446,7 +447,7 @@ TEST_F(Extraction, ASecondExtractionDiscardsTheEarlierFramesOnYes) {
     ASSERT_TRUE(QFile::copy(movies().path("ps2.mpg"), src.filePath("b.mpg")));
     Editor e;
     e.extract(src.filePath("a.mpg"));
-    ASSERT_TRUE(e.w().framesReady);
+    ASSERT_TRUE(e.w().conversion().framesReady());
     e.w().SetEdit(true);
     // The user works on frame 3 of the first movie.
     const QPointF third = strip::thumbRect(QImage(e.w().frameFile(0)).size(), 3).center();
@@ -500,9 +501,9 @@ TEST_F(Extraction, AWorkFolderThatCannotBeWrittenIsNamed) {
         EXPECT_EQ(e.dialogs.messages(),
                   QStringList(e.w().getErrorMsg(30) + "\n\n" + QDir::toNativeSeparators(work)));
         EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + dlg::Critical);
-        EXPECT_FALSE(e.w().isGettingFrames);
+        EXPECT_FALSE(e.w().conversion().isGettingFrames());
         EXPECT_TRUE(e.w().isEnabled());
-        EXPECT_FALSE(e.w().framesReady);
+        EXPECT_FALSE(e.w().conversion().framesReady());
         EXPECT_EQ(digest(src.filePath("a.mpg")), digest(movies().path("sys.mpg")));
         if (c.breakage == Breakage::FileInItsPlace) {
             EXPECT_EQ(testenv::readFile(work), "not a folder");

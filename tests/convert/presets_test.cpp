@@ -94,8 +94,8 @@ frmSetting& openPresets(WindowFixture& f, const QStringList& fileLines) {
     EXPECT_TRUE(testenv::writeFile(f.app.path("video.ini"), fileBytes(fileLines)));
     frmPaint& w = f.open();
     QTest::mouseClick(w.ui().cmdSetting, Qt::LeftButton);
-    EXPECT_TRUE(w.settingWindow);
-    return *w.settingWindow;
+    EXPECT_TRUE(w.conversion().settingWindow());
+    return *w.conversion().settingWindow();
 }
 
 QStringList settingsLines(const WindowFixture& f) {
@@ -137,7 +137,7 @@ TEST_F(PresetsWindow, OpensOverADisabledMainWindowAndCancelGivesItBack) {
     EXPECT_TRUE(s.isEnabled() && s.ui().cmdCancel->isEnabled());
     QTest::mouseClick(s.ui().cmdCancel, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(w.settingWindow);
+    EXPECT_FALSE(w.conversion().settingWindow());
     EXPECT_TRUE(w.isEnabled());
 }
 
@@ -149,8 +149,9 @@ TEST_F(PresetsWindow, MainWindowStaysDisabledBehindEveryOpening) {
     w.ui().cmbVideoRate->setEditText("300");
     for (int opening = 1; opening <= 3; ++opening) {
         SCOPED_TRACE(opening);
-        frmSetting& s =
-            opening == 1 ? first : (QTest::mouseClick(w.ui().cmdSetting, Qt::LeftButton), *w.settingWindow);
+        frmSetting& s = opening == 1 ? first
+                                     : (QTest::mouseClick(w.ui().cmdSetting, Qt::LeftButton),
+                                        *w.conversion().settingWindow());
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(&w, &activate);
         EXPECT_FALSE(w.isEnabled());
@@ -180,7 +181,7 @@ TEST_F(PresetsWindow, MissingFileGetsTheNoDefaultsLineBeforeTheFirstPreset) {
     frmPaint& w = f.open();
     ASSERT_TRUE(QFile::remove(f.app.path("video.ini")));
     w.showPresetsWindow();
-    frmSetting& s = *w.settingWindow;
+    frmSetting& s = *w.conversion().settingWindow();
     setPanel("128", "300", "352", "288");
     EXPECT_TRUE(s.SaveSetting("a", false));
     EXPECT_EQ(fileLines().mid(0, 2), (QStringList{"---", "a"}));
@@ -268,7 +269,7 @@ TEST_F(PresetsWindow, DeleteKeepsThePresetsBeyondTheFiftieth) {
     EXPECT_EQ(after.mid(after.size() - 24),
               presetLines("p51", "102") + presetLines("p52", "104") + presetLines("p53", "106"));
     f.window->showPresetsWindow();
-    EXPECT_EQ(f.window->settingWindow->ui().lstName->item(49)->text(), "p51");
+    EXPECT_EQ(f.window->conversion().settingWindow()->ui().lstName->item(49)->text(), "p51");
 }
 
 TEST_F(PresetsWindow, LoadSetsTheFourBoxesAndUnchecksFourToThree) {
@@ -343,8 +344,8 @@ TEST(PresetsWindowDamagedFile, IsReportedListedUpToTheDamageAndNeverWritten) {
         ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), c.bytes));
         frmPaint& w = f.open();
         QTest::mouseClick(w.ui().cmdSetting, Qt::LeftButton);
-        ASSERT_TRUE(w.settingWindow);
-        frmSetting& s = *w.settingWindow;
+        ASSERT_TRUE(w.conversion().settingWindow());
+        frmSetting& s = *w.conversion().settingWindow();
         EXPECT_EQ(f.dialogs.messages(), QStringList{w.getErrorMsg(15)});
         QStringList listed;
         for (int i = 0; i < s.ui().lstName->count(); ++i) listed << s.ui().lstName->item(i)->text();

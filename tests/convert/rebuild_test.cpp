@@ -129,7 +129,7 @@ protected:
         extractFrames();
         w.frames().newSequence(m_frames);
         w.ui().txtSourceFile->setText(m_source);
-        w.sourceKind = "open";
+        w.conversion().setSourceKind("open");
         w.ui().txtOutput->setText(outDir());
         w.ui().txtOutputName->setText(m_name);
         setSettings(96, 72, 300, 64);
@@ -217,9 +217,10 @@ protected:
 
     void expectWindowBack() {
         EXPECT_TRUE(f.window->isEnabled());
-        EXPECT_EQ(f.window->stepCounter, 0);
+        EXPECT_EQ(f.window->conversion().stepCounter(), 0);
         EXPECT_EQ(f.window->windowTitle(), f.window->getInterfaceStr(23));
-        EXPECT_FALSE(f.window->progressForm() && f.window->progressForm()->isVisible());
+        EXPECT_FALSE(f.window->conversion().progressForm() &&
+                     f.window->conversion().progressForm()->isVisible());
     }
 
     // None of the intermediate files a failed or cancelled conversion removes.
@@ -282,11 +283,11 @@ TEST_F(Rebuild, EditedSourceWithoutSoundInAwkwardPathsRunsNothingFromTheNames) {
 
 TEST_F(Rebuild, TypedSourceIsRebuiltFromTheFramesWithoutSound) {
     frmPaint& w = start({1, true});
-    w.sourceKind.clear();
+    w.conversion().setSourceKind(QString());
     convert();
     expectMovie(false, true);
     EXPECT_TRUE(w.frames().edited());
-    EXPECT_EQ(w.workBaseName, "nothing");
+    EXPECT_EQ(w.conversion().workBaseName(), "nothing");
 }
 
 TEST_F(Rebuild, TenSecondsKeepRateLengthAndTheChosenVideoBitRate) {
@@ -404,11 +405,11 @@ TEST_F(Rebuild, SettingsOutsideTheToolsRangesAreRefusedWithTheRange) {
     setSettings(96, 72, 300, 64);
     f.window->ui().cmbVideoRate->setEditText(" 3.004E2 ");
     f.window->ui().cmbOutputWidth->setEditText("96.4");
-    f.window->processRecord.logEnabled = true;
-    f.window->processRecord.logFile = m_files.path() + "/runs.log";
+    f.window->conversion().enableLog(m_files.path() + "/runs.log");
     convert();
     expectMovieFile(false);
-    EXPECT_TRUE(testenv::readFile(f.window->processRecord.logFile).contains("'vfsrc' '96' '72' '300' '64'"));
+    EXPECT_TRUE(testenv::readFile(f.window->conversion().processRecord().logFile)
+                    .contains("'vfsrc' '96' '72' '300' '64'"));
 }
 
 // ---- refusals and the replace question ----
@@ -472,7 +473,7 @@ TEST_F(Rebuild, EmptySettingIsReportedBeforeAnythingIsAskedOrDeleted) {
         EXPECT_EQ(testenv::readFile(target()), "old movie");
         EXPECT_TRUE(paths::matchingFiles(f.app.path("tmp"), "*.m1v").isEmpty()) << "no tool ran";
         EXPECT_TRUE(f.window->isEnabled());
-        EXPECT_EQ(f.window->stepCounter, 0);
+        EXPECT_EQ(f.window->conversion().stepCounter(), 0);
     }
 }
 
@@ -544,14 +545,16 @@ TEST_P(RebuildCancel, LeavesNoToolNoIntermediateFilesAndAnEmptyPlayer) {
     pid_t group = -1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        frmConverting* progress = w.progressForm();
-        if (!w.processRecord.running || !progress || !progress->isVisible() || group > 0) return;
-        if (!w.processRecord.commandLine.contains(c.match) || !w.processRecord.commandLine.contains(c.tool))
+        frmConverting* progress = w.conversion().progressForm();
+        if (!w.conversion().processRecord().running || !progress || !progress->isVisible() || group > 0)
             return;
-        commandLine = w.processRecord.commandLine;
-        folder = w.processRecord.workingFolder;
-        step = w.stepCounter;
-        group = w.processRecord.process.pid();
+        if (!w.conversion().processRecord().commandLine.contains(c.match) ||
+            !w.conversion().processRecord().commandLine.contains(c.tool))
+            return;
+        commandLine = w.conversion().processRecord().commandLine;
+        folder = w.conversion().processRecord().workingFolder;
+        step = w.conversion().stepCounter();
+        group = w.conversion().processRecord().process.pid();
         QTest::mouseClick(progress->ui().cmdCCancel, Qt::LeftButton);
     });
     poll.start(20);
@@ -673,8 +676,7 @@ TEST_P(RebuildEmptyOutput, EndsAtThatRunAndCleansUp) {
                                      .arg(c.run.match, q(tool + ".real"), q(c.output))
                                      .toUtf8()));
     ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    w.processRecord.logEnabled = true;
-    w.processRecord.logFile = m_files.path() + "/runs.log";
+    w.conversion().enableLog(m_files.path() + "/runs.log");
     convert();
 
     QStringList expected{w.getPrompt(4)};
@@ -682,8 +684,8 @@ TEST_P(RebuildEmptyOutput, EndsAtThatRunAndCleansUp) {
     EXPECT_EQ(f.dialogs.messages(), expected);
     ASSERT_FALSE(f.dialogs.calls.empty());
     EXPECT_EQ(f.dialogs.calls.back().style, c.error >= 0 ? dlg::OKOnly + c.icon : int(dlg::YesNo));
-    const QStringList runs =
-        QString::fromUtf8(testenv::readFile(w.processRecord.logFile)).split("\r\n", Qt::SkipEmptyParts);
+    const QStringList runs = QString::fromUtf8(testenv::readFile(w.conversion().processRecord().logFile))
+                                 .split("\r\n", Qt::SkipEmptyParts);
     ASSERT_FALSE(runs.isEmpty());
     EXPECT_TRUE(runs.last().contains(c.run.tool) && runs.last().contains(c.run.match))
         << "a later run was made";
@@ -723,7 +725,7 @@ TEST_F(Rebuild, SourceCopyThatFailsEndsWithError6) {
     EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(6));
     ASSERT_GE(f.dialogs.calls.size(), 2u);
     EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Critical);
-    EXPECT_FALSE(f.window->processRecord.startTime.isValid()) << "no tool ran";
+    EXPECT_FALSE(f.window->conversion().processRecord().startTime.isValid()) << "no tool ran";
     EXPECT_TRUE(QFileInfo(f.workFile("vfsrc.mpg/kept")).isDir());
     EXPECT_FALSE(QFile::exists(f.workFile("vfsrc.mpg.part")));
     EXPECT_FALSE(QFile::exists(target()));
@@ -734,8 +736,7 @@ TEST_F(Rebuild, SourceCopyThatFailsEndsWithError6) {
 
 TEST_F(Rebuild, RunsTheTenCommandLinesInTheirFolders) {
     frmPaint& w = start({0.5, true});
-    w.processRecord.logEnabled = true;
-    w.processRecord.logFile = m_files.path() + "/runs.log";
+    w.conversion().enableLog(m_files.path() + "/runs.log");
     convert();
     w.SetEdit(true);
     convert(2);  // the first movie is there now
@@ -755,7 +756,8 @@ TEST_F(Rebuild, RunsTheTenCommandLinesInTheirFolders) {
         sh + tool("tgaencode") + "-v1 -t0 'ipb.ctl' 'f%d.tga' 'vfsrc.m1v'",
     };
     QStringList logged;
-    for (const QString& line : QString::fromUtf8(testenv::readFile(w.processRecord.logFile)).split("\r\n"))
+    for (const QString& line :
+         QString::fromUtf8(testenv::readFile(w.conversion().processRecord().logFile)).split("\r\n"))
         if (line.contains(sh)) logged << line.mid(line.indexOf(sh));
     ASSERT_EQ(logged.size(), 17);
     EXPECT_EQ(logged.mid(0, 8), expected.mid(0, 8));
@@ -823,7 +825,7 @@ TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
     } else {
         f.dialogs.fileAnswers.push_back({true, source, 0});
         w.cmdBrowseSource_Click();
-        ASSERT_EQ(w.sourceKind, "open");
+        ASSERT_EQ(w.conversion().sourceKind(), "open");
     }
     w.ui().txtOutput->setText(files.path());
     w.ui().txtOutputName->setText("out");

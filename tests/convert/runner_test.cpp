@@ -273,11 +273,11 @@ TEST(ProgressWindowTest, StepsWriteBothCaptionsAndLoadTheWindow) {
     WindowFixture f;
     frmPaint& w = f.open();
     const QString is23 = w.getInterfaceStr(23), is76 = w.getInterfaceStr(76), is77 = w.getInterfaceStr(77);
-    w.isGettingFrames = true;
+    w.conversion().beginOperation(true);
     w.StepProgress();
-    ASSERT_NE(w.progressForm(), nullptr);
-    frmConverting& p = *w.progressForm();
-    EXPECT_EQ(w.progressWindow, &p);
+    ASSERT_NE(w.conversion().progressForm(), nullptr);
+    frmConverting& p = *w.conversion().progressForm();
+    EXPECT_EQ(w.conversion().progressForm(), &p);
     EXPECT_EQ(p.windowTitle(), is76 + " (1/3)...");
     EXPECT_EQ(w.windowTitle(), is23 + " - " + is76 + " (1/3)...");
     EXPECT_TRUE(p.isLoaded());
@@ -288,8 +288,9 @@ TEST(ProgressWindowTest, StepsWriteBothCaptionsAndLoadTheWindow) {
     EXPECT_EQ(p.ui().tmr->interval(), 200);
     EXPECT_EQ(p.ui().cmdCCancel->text(), w.getInterfaceStr(78));
 
-    w.isGettingFrames = false;
-    w.stepCounter = 7;
+    w.conversion().stopGettingFrames();
+    w.conversion().resetSteps();
+    for (int i = 0; i < 7; ++i) w.conversion().nextStep();
     w.StepProgress();
     EXPECT_EQ(p.windowTitle(), is77 + " (8/8)...");
     EXPECT_EQ(w.windowTitle(), is23 + " - " + is76 + " (8/8)...");
@@ -304,10 +305,10 @@ TEST(ProgressWindowTest, StepsWriteBothCaptionsAndLoadTheWindow) {
 TEST(ProgressWindowTest, BarCyclesAndAShownWindowClosesWithoutTouchingTheTitle) {
     WindowFixture f;
     frmPaint& w = f.open();
-    w.isGettingFrames = true;
+    w.conversion().beginOperation(true);
     w.StepProgress();
     w.showProgressWindow();
-    frmConverting& p = *w.progressForm();
+    frmConverting& p = *w.conversion().progressForm();
     EXPECT_TRUE(p.isVisible());
     p.ui().pb->setValue(90);
     p.tmr_Timer();
@@ -319,7 +320,7 @@ TEST(ProgressWindowTest, BarCyclesAndAShownWindowClosesWithoutTouchingTheTitle) 
     w.setEnabled(false);
     EXPECT_TRUE(p.ui().cmdCCancel->isEnabled());
     const QString title = w.windowTitle();
-    w.closeProgressWindow();
+    w.conversion().closeProgressWindow();
     EXPECT_FALSE(p.isVisible());
     EXPECT_EQ(w.windowTitle(), title);
 
@@ -333,38 +334,37 @@ TEST(ProgressWindowTest, BarCyclesAndAShownWindowClosesWithoutTouchingTheTitle) 
 TEST(ProgressWindowTest, CancelEndsTheRunningToolAndClosesOnlyThen) {
     WindowFixture f;
     frmPaint& w = f.open();
-    w.isGettingFrames = true;
+    w.conversion().beginOperation(true);
     w.StepProgress();
     w.showProgressWindow();
-    frmConverting& p = *w.progressForm();
+    frmConverting& p = *w.conversion().progressForm();
 
     QTest::mouseClick(p.ui().cmdCCancel, Qt::LeftButton);  // no tool runs
     EXPECT_TRUE(p.isVisible());
 
-    w.processRecord.commandLine = shellCommandLine("sleep 30");
     bool visibleAfterCancel = true;
     QTimer::singleShot(300, [&] {
         QTest::mouseClick(p.ui().cmdCCancel, Qt::LeftButton);
         visibleAfterCancel = p.isVisible();
     });
-    EXPECT_FALSE(ShellAndWait(w.processRecord));
-    EXPECT_TRUE(w.processRecord.killed);
+    EXPECT_FALSE(w.conversion().runTool("sleep 30"));
+    EXPECT_TRUE(w.conversion().processRecord().killed);
     EXPECT_FALSE(visibleAfterCancel);
 }
 
 TEST(ProgressWindowTest, ADestroyedWindowComesBackOnlyWhileExtracting) {
     WindowFixture f;
     frmPaint& w = f.open();
-    w.isGettingFrames = true;
+    w.conversion().beginOperation(true);
     w.StepProgress();
-    delete w.progressForm();
-    ASSERT_NE(w.progressForm(), nullptr);
-    EXPECT_TRUE(w.progressForm()->isLoaded());
-    EXPECT_TRUE(w.progressForm()->isVisible());
-    EXPECT_EQ(w.progressWindow, w.progressForm());
+    delete w.conversion().progressForm();
+    ASSERT_NE(w.conversion().progressForm(), nullptr);
+    EXPECT_TRUE(w.conversion().progressForm()->isLoaded());
+    EXPECT_TRUE(w.conversion().progressForm()->isVisible());
+    EXPECT_EQ(w.conversion().progressForm(), w.conversion().progressForm());
 
-    w.isGettingFrames = false;
-    delete w.progressForm();
-    EXPECT_EQ(w.progressForm(), nullptr);
-    EXPECT_TRUE(w.progressWindow.isNull());
+    w.conversion().stopGettingFrames();
+    delete w.conversion().progressForm();
+    EXPECT_EQ(w.conversion().progressForm(), nullptr);
+    EXPECT_TRUE(w.conversion().progressForm() == nullptr);
 }

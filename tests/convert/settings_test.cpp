@@ -210,9 +210,9 @@ TEST(OutputSettingsFile, AFirstStartCreatesTheFileAndLeavesTheBoxesEmpty) {
         EXPECT_EQ(videoRates, (QStringList{"30", "50", "100", "300", "600"}))
             << "every listed rate is one the tools take";
         EXPECT_FALSE(w.ui().chkAspectRatio->isChecked());
-        EXPECT_EQ(w.processRecord.waitSliceMs, 100);
-        EXPECT_FALSE(w.processRecord.logEnabled);
-        EXPECT_EQ(w.processRecord.workingFolder, f.app.path("tmp"));
+        EXPECT_EQ(w.conversion().processRecord().waitSliceMs, 100);
+        EXPECT_FALSE(w.conversion().processRecord().logEnabled);
+        EXPECT_EQ(w.conversion().processRecord().workingFolder, f.app.path("tmp"));
     }
 }
 

@@ -58,7 +58,7 @@ TEST(SourceBrowse, APickedSourceSetsTheTargetAndEnablesTheWork) {
     EXPECT_TRUE(w.ui().cmdExtractFrames->isEnabled());
     EXPECT_TRUE(w.ui().cmdConvert->isEnabled());
     EXPECT_FALSE(w.ui().cmdSaveFrame->isEnabled());
-    EXPECT_EQ(w.sourceKind, "open");
+    EXPECT_EQ(w.conversion().sourceKind(), "open");
 
     // Both options on; a file in the root gives "/" as its folder.
     w.ui().chkSameFolder->setChecked(true);
@@ -87,7 +87,7 @@ TEST(SourceBrowse, ANameWithoutExtensionFallsBackWithoutChangingTheKind) {
     EXPECT_EQ(w.ui().txtSourceFile->text(), "/films/clip");
     EXPECT_TRUE(w.ui().cmdExtractFrames->isEnabled());
     EXPECT_FALSE(w.ui().cmdSaveFrame->isEnabled());
-    EXPECT_EQ(w.sourceKind, "");
+    EXPECT_EQ(w.conversion().sourceKind(), "");
 }
 
 TEST(SourceTyped, AMissingFileIsReportedAndAnExistingOneDerivesTheTarget) {
@@ -104,7 +104,7 @@ TEST(SourceTyped, AMissingFileIsReportedAndAnExistingOneDerivesTheTarget) {
     EXPECT_EQ(w.ui().txtOutput->text(), f.app.path("films dir"));
     EXPECT_EQ(w.ui().txtOutputName->text(), "it's");
     EXPECT_EQ(w.ui().MediaPlayer->fileName(), movie);
-    EXPECT_EQ(w.sourceKind, "");
+    EXPECT_EQ(w.conversion().sourceKind(), "");
     EXPECT_TRUE(f.dialogs.calls.empty());
 
     f.dialogs.msgAnswers.push_back(dlg::OK);

@@ -82,7 +82,7 @@ TEST(EndToEnd, DrawOnFrameThreeSaveAndConvert) {
     // Extract: "this takes a while" Yes.
     f.dialogs.msgAnswers = {dlg::Yes};
     QTest::mouseClick(w.ui().cmdExtractFrames, Qt::LeftButton);
-    ASSERT_TRUE(w.framesReady) << f.dialogs.messages().join("\n").toStdString();
+    ASSERT_TRUE(w.conversion().framesReady()) << f.dialogs.messages().join("\n").toStdString();
     ASSERT_EQ(w.frames().count(), 25);
 
     // Pick frame 3 in the strip.

@@ -219,7 +219,7 @@ TEST_F(InstalledSuite, ReadOnlyInstallationExtractsConvertsCutsAndSaves) {
         w.ui().txtOutputName->setText("edited");
         dialogs.msgAnswers = {dlg::Yes};
         QTest::mouseClick(w.ui().cmdExtractFrames, Qt::LeftButton);
-        ASSERT_TRUE(w.framesReady) << dialogs.messages().join("\n").toStdString();
+        ASSERT_TRUE(w.conversion().framesReady()) << dialogs.messages().join("\n").toStdString();
         EXPECT_EQ(w.frames().count(), 15);
         EXPECT_TRUE(QFileInfo(paths.workDir() + "/f14.bmp").isFile());
 

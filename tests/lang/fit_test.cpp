@@ -196,10 +196,10 @@ TEST(TextsFit, MovieEditorWindowsInEveryLanguage) {
 
         FitCheck presets;
         w.showPresetsWindow();
-        ASSERT_TRUE(w.settingWindow);
-        settle(w.settingWindow);
-        presets.window(w.settingWindow);
-        w.settingWindow->close();
+        ASSERT_TRUE(w.conversion().settingWindow());
+        settle(w.conversion().settingWindow());
+        presets.window(w.conversion().settingWindow());
+        w.conversion().settingWindow()->close();
         EXPECT_TRUE(presets.misfits().isEmpty()) << report(presets.misfits());
 
         FitCheck about;
@@ -221,12 +221,13 @@ TEST(TextsFit, ProgressWindowCaptionsInEveryLanguage) {
         f.setLanguage(code);
         frmPaint& w = f.open();
         for (const bool extracting : {true, false}) {
-            w.isGettingFrames = extracting;
-            w.stepCounter = 0;
-            const int total = extracting ? w.extractStepTotal : w.convertStepTotal;
+            w.conversion().beginOperation(extracting);
+            w.conversion().resetSteps();
+            const int total =
+                extracting ? w.conversion().extractStepTotal() : w.conversion().convertStepTotal();
             for (int step = 1; step <= total; ++step) {
                 w.StepProgress();
-                auto* form = qobject_cast<frmConverting*>(w.progressWindow.data());
+                auto* form = w.conversion().progressForm();
                 ASSERT_TRUE(form);
                 const QString caption = form->windowTitle();
                 EXPECT_LE(frmConverting::widthForCaption(caption), form->width()) << caption.toStdString();
@@ -238,9 +239,9 @@ TEST(TextsFit, ProgressWindowCaptionsInEveryLanguage) {
                     EXPECT_TRUE(form->rect().contains(child->geometry())) << caption.toStdString();
             }
         }
-        w.isGettingFrames = false;
-        w.stepCounter = 0;
-        w.closeProgressWindow();
+        w.conversion().stopGettingFrames();
+        w.conversion().resetSteps();
+        w.conversion().closeProgressWindow();
     }
 }
 
@@ -318,9 +319,10 @@ QList<QStringList> menuClashes(QMainWindow& w) {
 QList<QStringList> presetsClashes(frmPaint& w) {
     w.showPresetsWindow();
     QStringList texts;
-    if (w.settingWindow) {
-        for (QAbstractButton* b : w.settingWindow->findChildren<QAbstractButton*>()) texts << b->text();
-        w.settingWindow->close();
+    if (w.conversion().settingWindow()) {
+        for (QAbstractButton* b : w.conversion().settingWindow()->findChildren<QAbstractButton*>())
+            texts << b->text();
+        w.conversion().settingWindow()->close();
     }
     return {clashes(texts)};
 }

@@ -57,12 +57,12 @@ TEST(CanvasGate, NothingHappensBeforeFramesExistOrWithOtherButtons) {
     PaintFixture p;
     p.chooseTool(paint::Line);
     const QImage before = p.image();
-    p.w.framesReady = false;
+    p.w.conversion().setFramesReady(false);
     p.stroke({{10, 10}, {60, 40}});
     EXPECT_EQ(p.image(), before);
     EXPECT_FALSE(p.w.ui().mnuEditUndo->isEnabled());
 
-    p.w.framesReady = true;
+    p.w.conversion().setFramesReady(true);
     for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
         p.holdButtons(b);
         p.press({10, 10}, {}, b);

@@ -22,7 +22,7 @@ public:
         picture.fill(Qt::white);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = kGreyFrom; x < picture.width(); ++x) picture.setPixel(x, y, grey());
-        w.framesReady = true;
+        w.conversion().setFramesReady(true);
         w.ui().picPaint->surface().setPicture(picture);
         w.ResetUndo();
         w.show();

@@ -50,7 +50,7 @@ TEST(Screenshot, AFramePaintedWithEveryKindOfTool) {
     QDir().mkpath(f.app.path("tmp"));
     for (int n = 0; n < 3; ++n) ASSERT_TRUE(writeFrame(f.workFile(QString("f%1.bmp").arg(n))));
     frmPaint& w = f.openWithFrames(3);
-    w.framesReady = true;
+    w.conversion().setFramesReady(true);
     ASSERT_TRUE(w.loadCanvasPicture(f.workFile("f0.bmp")));
     w.show();
     w.activateWindow();

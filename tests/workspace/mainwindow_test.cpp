@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "moviedit/convert/frmConverting.h"
 #include "moviedit/convert/frmSetting.h"
 #include "moviedit/workspace/frmAbout.h"
 #include "platform/picturebox.h"
@@ -54,7 +55,7 @@ TEST(MainWindowStartup, StartsInEnglishWithTheDefaultsSet) {
     EXPECT_EQ(w.ui().mnuFile->title(), w.getInterfaceStr(0));
     EXPECT_EQ(w.paint().currentTool(), 4);
     EXPECT_TRUE(w.ui().optTools[4]->isChecked());
-    EXPECT_FALSE(w.framesReady);
+    EXPECT_FALSE(w.conversion().framesReady());
     EXPECT_FALSE(w.ui().mnuFileSaveFrameAs->isEnabled());
     EXPECT_FALSE(w.ui().cmdSaveFrame->isEnabled());
     EXPECT_TRUE(w.ui().cmdConvert->isEnabled());
@@ -62,10 +63,10 @@ TEST(MainWindowStartup, StartsInEnglishWithTheDefaultsSet) {
     EXPECT_EQ(w.paint().fontDialog().flags, 0x10103u);
     EXPECT_EQ(w.ui().picPaint->width(), toPixels(5000));
     EXPECT_EQ(w.ui().picPaint->height(), toPixels(4000));
-    EXPECT_EQ(w.sourceCopyName, "vfsrc");
-    EXPECT_EQ(w.extractStepTotal, 3);
-    EXPECT_EQ(w.convertStepTotal, 8);
-    EXPECT_EQ(w.stepCounter, 0);
+    EXPECT_EQ(w.conversion().sourceCopyName(), "vfsrc");
+    EXPECT_EQ(w.conversion().extractStepTotal(), 3);
+    EXPECT_EQ(w.conversion().convertStepTotal(), 8);
+    EXPECT_EQ(w.conversion().stepCounter(), 0);
     EXPECT_TRUE(QFileInfo(f.app.path("tmp")).isDir());
     EXPECT_EQ(f.dialogs.calls.size(), 0u);
 }
@@ -137,7 +138,7 @@ TEST(MainWindowTexts, StartsWithAnyBrokenLanguageFile) {
         EXPECT_EQ(w.windowTitle(), "");
         EXPECT_EQ(w.ui().cmdJumpBack->text(), "< ");
         EXPECT_EQ(w.ui().sldTimerSpeed->value(), 30);  // the last start-up steps ran
-        EXPECT_EQ(w.convertStepTotal, 8);
+        EXPECT_EQ(w.conversion().convertStepTotal(), 8);
     }
 }
 
@@ -239,11 +240,12 @@ TEST(MainWindowClosing, AsksOnlyWhenTheFrameIsDirty) {
         frmAbout about(w, &w);
         about.show();
         w.setAboutWindow(&about);
-        QWidget progress;
-        progress.show();
-        w.progressWindow = &progress;
+        w.StepProgress();
+        w.showProgressWindow();
+        ASSERT_TRUE(w.conversion().progressForm());
+        QWidget& progress = *w.conversion().progressForm();
         w.showPresetsWindow();
-        ASSERT_TRUE(w.settingWindow);
+        ASSERT_TRUE(w.conversion().settingWindow());
 
         EXPECT_EQ(w.close(), c.closes);
         EXPECT_EQ(f.dialogs.calls.size(), c.dirty ? 1u : 0u);
@@ -259,8 +261,9 @@ TEST(MainWindowClosing, AsksOnlyWhenTheFrameIsDirty) {
         EXPECT_EQ(QFile::exists(f.app.path("edited.bmp")), c.canSave);
         EXPECT_EQ(about.isVisible(), !c.othersClose);
         EXPECT_EQ(progress.isVisible(), !c.othersClose);
-        EXPECT_EQ(w.settingWindow && w.settingWindow->isVisible(), !c.othersClose);
-        if (w.settingWindow) w.settingWindow->close();
+        EXPECT_EQ(w.conversion().settingWindow() && w.conversion().settingWindow()->isVisible(),
+                  !c.othersClose);
+        if (w.conversion().settingWindow()) w.conversion().settingWindow()->close();
     }
 }
 

@@ -30,7 +30,7 @@ protected:
     SavingTest() {
         EXPECT_TRUE(f.writeFrames(kFrames));
         frmPaint& w = f.openWithFrames(kFrames);
-        w.framesReady = true;
+        w.conversion().setFramesReady(true);
         w.ui().mnuFileSaveFrameAs->setEnabled(true);
         w.ui().cmdSaveFrame->setEnabled(true);
         EXPECT_TRUE(w.loadCanvasPicture(f.workFile("f7.bmp")));

@@ -69,7 +69,7 @@ TEST(KillFile, EmptyWorkFolderIsClean) {
 TEST(KillFile, DeletesEveryWorkFileAndKeepsOthers) {
     WindowFixture f;
     frmPaint& w = f.open();
-    w.workBaseName = "vfsrc";
+    w.conversion().setWorkBaseName("vfsrc");
     const QString removed[] = {"tmp/f0.bmp", "tmp/F12.BMP", "tmp/a.tga", "tmp/vfsrc.m1v", "tmp/output.m1v",
                                "tmp/musicin.txt", "tmp/x.y", "tmp/x.u", "tmp/x.V", "tmp/vfsrc.mp2",
                                "tmp/stat.out", "tmp/out.mpg", "tmp/temp.dec", "tmp/a.jar", "convkit/p.y",
