@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "common/ckfiles.h"
 #include "common/ckimage.h"
 #include "common/cklimits.h"
+#include "common/ckmpegdecode.h"
 
 using namespace convkit;
 
@@ -48,6 +50,16 @@ public:
         const std::string base = frameName(m_opt.pattern, index);
         return m_opt.kind == OutputKind::Tga ? writeTgaFrame(m_state[worker], frame, base + ".tga")
                                              : writeYuvFrame(m_state[worker], frame, base);
+    }
+
+    // Removes picture `index`, if it was written.
+    void remove(long long index) const {
+        const std::string base = frameName(m_opt.pattern, index);
+        if (m_opt.kind == OutputKind::Tga) {
+            std::remove((base + ".tga").c_str());
+        } else {
+            for (const char* ext : {".Y", ".U", ".V"}) std::remove((base + ext).c_str());
+        }
     }
 
 private:
@@ -113,11 +125,10 @@ private:
 // guess; for other codecs the container's rate first, as their decoders may give their time base (such as
 // 30000/1 for an MPEG-4 stream) where a picture rate would be. A rate outside the allowed range is passed
 // over.
-AVRational pictureRate(const AVCodecContext* dec, const AVStream* st) {
-    const bool mpegVideo = dec->codec_id == AV_CODEC_ID_MPEG1VIDEO || dec->codec_id == AV_CODEC_ID_MPEG2VIDEO;
+AVRational pictureRate(AVCodecID codec, AVRational decoderRate, const AVStream* st) {
+    const bool mpegVideo = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
     const AVRational none{0, 1};
-    for (AVRational r :
-         {mpegVideo ? dec->framerate : none, st->avg_frame_rate, st->r_frame_rate, dec->framerate})
+    for (AVRational r : {mpegVideo ? decoderRate : none, st->avg_frame_rate, st->r_frame_rate, decoderRate})
         if (pictureRateOk(r.num, r.den)) return r;
     return AVRational{25, 1};
 }
@@ -134,49 +145,125 @@ bool containerRateOk(const Diag& diag, const std::string& file, const AVStream* 
     return !absurd || diag.fail(file, pictureRateProblem(absurd->num, absurd->den));
 }
 
-int run(const Diag& diag, const Options& opt) {
-    InputPtr in = openInput(diag, opt.input);
-    if (!in) return 1;
-    const int videoIndex = findStream(diag, opt.input, in.get(), AVMEDIA_TYPE_VIDEO);
-    if (videoIndex < 0) return 1;
-    AVStream* stream = in->streams[videoIndex];
-    if (!containerRateOk(diag, opt.input, stream)) return 1;
-    StreamDecoder decoder;
-    if (!decoder.open(diag, opt.input, stream)) return 1;
+// The movie, its video stream found and its rates checked; null after a reported failure.
+InputPtr openVideo(const Diag& diag, const std::string& file, int& videoIndex) {
+    InputPtr in = openInput(diag, file);
+    if (!in) return nullptr;
+    videoIndex = findStream(diag, file, in.get(), AVMEDIA_TYPE_VIDEO);
+    if (videoIndex < 0 || !containerRateOk(diag, file, in->streams[videoIndex])) return nullptr;
+    return in;
+}
 
-    const int workers = workerCount();
-    std::unique_ptr<FrameWriter> writer;
-    std::unique_ptr<WorkQueue> queue;
-    FrameInfo info;
-    long long count = 0;
-    const bool decoded = decodeStream(diag, opt.input, in.get(), videoIndex, decoder, [&](AVFrame* frame) {
-        if (!writer) {
+// The writer, made for the size of the first picture decoded, whichever thread decoded it.
+class WriterForFirstPicture {
+public:
+    WriterForFirstPicture(const Diag& diag, const Options& opt, int workers)
+        : m_diag(diag), m_opt(opt), m_workers(workers) {}
+
+    FrameWriter* get(const AVFrame* frame) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_writer) {
             if (!pictureSizeOk(frame->width, frame->height))
-                return diag.fail(opt.input, "picture size " + std::to_string(frame->width) + "x" +
-                                                std::to_string(frame->height) + " is out of range");
-            info.width = frame->width;
-            info.height = frame->height;
-            writer = std::make_unique<FrameWriter>(diag, opt, frame->width, frame->height, workers);
-            queue = std::make_unique<WorkQueue>(workers, static_cast<size_t>(workers) * 2);
+                return m_diag.fail(m_opt.input, "picture size " + std::to_string(frame->width) + "x" +
+                                                    std::to_string(frame->height) + " is out of range"),
+                       nullptr;
+            m_width = frame->width;
+            m_height = frame->height;
+            m_writer = std::make_unique<FrameWriter>(m_diag, m_opt, m_width, m_height, m_workers);
         }
+        return m_writer.get();
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    void remove(long long index) {
+        if (m_writer) m_writer->remove(index);
+    }
+
+private:
+    const Diag& m_diag;
+    const Options& m_opt;
+    const int m_workers;
+    std::mutex m_mutex;
+    std::unique_ptr<FrameWriter> m_writer;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+struct Decoded {
+    long long frames = 0;
+    AVRational rate{25, 1};
+    bool clean = true;  // no damage met
+};
+
+// One decoder from the start of the stream, the pictures written on workers behind it.
+bool decodeFromStart(const Diag& diag, const Options& opt, AVFormatContext* in, int videoIndex,
+                     WriterForFirstPicture& writers, int workers, Decoded& out) {
+    AVStream* stream = in->streams[videoIndex];
+    StreamDecoder decoder;
+    if (!decoder.open(diag, opt.input, stream)) return false;
+    WorkQueue queue(workers, static_cast<size_t>(workers) * 2);
+    long long count = 0;
+    const bool decoded = decodeStream(diag, opt.input, in, videoIndex, decoder, [&](AVFrame* frame) {
+        FrameWriter* writer = writers.get(frame);
+        if (!writer) return false;
         std::shared_ptr<AVFrame> ref(av_frame_clone(frame), [](AVFrame* f) { av_frame_free(&f); });
         if (!ref) return diag.av(opt.input, AVERROR(ENOMEM)), false;
         const long long index = count++;
-        return queue->submit(
-            [&writer, ref, index](int worker) { return writer->write(worker, ref.get(), index); });
+        return queue.submit(
+            [writer, ref, index](int worker) { return writer->write(worker, ref.get(), index); });
     });
-    const bool written = !queue || queue->finish();
-    if (!decoded || !written) return 1;
+    const bool written = queue.finish();
+    if (!decoded || !written) return false;
+    out.frames = count;
+    out.rate = pictureRate(decoder.context()->codec_id, decoder.context()->framerate, stream);
+    out.clean = reportDamage(diag, opt.input, decoder);
+    return true;
+}
 
-    const AVRational rate = pictureRate(decoder.context(), stream);
-    info.rateNum = rate.num;
-    info.rateDen = rate.den;
-    info.frames = count;
+// MPEG video is first decoded in stretches on all workers; a stream that cannot be (or turns out damaged)
+// is decoded again from the start, and pictures the first attempt numbered beyond its end are removed.
+bool decodeVideo(const Diag& diag, const Options& opt, WriterForFirstPicture& writers, Decoded& out) {
+    int videoIndex = -1;
+    InputPtr in = openVideo(diag, opt.input, videoIndex);
+    if (!in) return false;
+    const int workers = workerCount();
+    if (!StretchDecoder::suits(in->streams[videoIndex], workers))
+        return decodeFromStart(diag, opt, in.get(), videoIndex, writers, workers, out);
+
+    StretchDecoder stretches(workers);
+    const StretchDecoder::Outcome outcome =
+        stretches.run(in.get(), videoIndex, [&](int worker, const AVFrame* frame, long long index) {
+            FrameWriter* writer = writers.get(frame);
+            return writer && writer->write(worker, frame, index);
+        });
+    if (outcome == StretchDecoder::Outcome::Failed) return false;
+    if (outcome == StretchDecoder::Outcome::Done) {
+        out.frames = stretches.frames();
+        out.rate = pictureRate(in->streams[videoIndex]->codecpar->codec_id, stretches.frameRate(),
+                               in->streams[videoIndex]);
+        return true;
+    }
+    in = openVideo(diag, opt.input, videoIndex);
+    if (!in || !decodeFromStart(diag, opt, in.get(), videoIndex, writers, workers, out)) return false;
+    for (long long i = out.frames; i <= stretches.highestIndex(); ++i) writers.remove(i);
+    return true;
+}
+
+int run(const Diag& diag, const Options& opt) {
+    Decoded decoded;
+    WriterForFirstPicture writers(diag, opt, workerCount());
+    if (!decodeVideo(diag, opt, writers, decoded)) return 1;
+    FrameInfo info;
+    info.width = writers.width();
+    info.height = writers.height();
+    info.rateNum = decoded.rate.num;
+    info.rateDen = decoded.rate.den;
+    info.frames = decoded.frames;
     std::string err;
     if (!writeFrameInfo(kFrameInfoFile, info, err)) return diag.fail(kFrameInfoFile, err), 1;
-    std::printf("mpvdecode: %s: %lld frames of %dx%d at %d/%d frames per second\n", opt.input.c_str(), count,
-                info.width, info.height, rate.num, rate.den);
-    return reportDamage(diag, opt.input, decoder) ? 0 : 1;
+    std::printf("mpvdecode: %s: %lld frames of %dx%d at %d/%d frames per second\n", opt.input.c_str(),
+                info.frames, info.width, info.height, info.rateNum, info.rateDen);
+    return decoded.clean ? 0 : 1;
 }
 
 bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
