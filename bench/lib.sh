@@ -168,3 +168,26 @@ bench_conversions() {  # seconds jobs...
   done
   echo "work folder after extract + rebuild: $(folder_mib "$WORK") MiB (ffmpeg's frames: $(folder_mib "$PEER") MiB with its movie copy)"
 }
+
+# Instructions one job executes (every step, every thread, program loading included), counted by callgrind:
+# a figure that does not depend on what else the machine runs. Steps as for bench_job.
+count_instructions() {  # steps...
+  local step dir cmd
+  rm -f "$BENCH_DIR"/cg.*
+  for step in "$@"; do
+    dir=${step%%|*} cmd=${step#*|}
+    if ! (cd "$dir" && valgrind -q --tool=callgrind --trace-children=yes \
+      --callgrind-out-file="$BENCH_DIR/cg.%p" /bin/sh -c "$cmd") >>"$BENCH_DIR/tools.log" 2>&1; then
+      echo "failed: $cmd (see the log below)" >&2
+      tail -n 20 "$BENCH_DIR/tools.log" >&2
+      exit 1
+    fi
+  done
+  cat "$BENCH_DIR"/cg.* | awk '/^summary:/ { s += $2 } END { printf "%.0f\n", s }'
+}
+
+count_steps() {  # prints the instructions of the steps given one a line on stdin
+  local steps=()
+  mapfile -t steps
+  count_instructions "${steps[@]}"
+}

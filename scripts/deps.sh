@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-wqy-microhei  # Chinese glyphs for the Chinese language files (the default fonts have none)
   fonts-dejavu-core   # Latin and Cyrillic glyphs, also on a machine without a desktop installed
   qt6-translations-l10n  # Qt's own texts (Yes, No, Cancel in message boxes) in the chosen language
+  time valgrind       # the benchmarks: wall and CPU time (GNU time), instruction counts (callgrind)
 )
 
 missing=()
