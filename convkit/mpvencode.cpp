@@ -5,6 +5,7 @@
 // size), which are resized on worker threads ahead of the encoder, or as one file of frames already at the
 // output size, one after the other ("input").
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -82,24 +83,19 @@ bool encodeFrameFile(const Diag& diag, const std::string& input, const VideoEnco
     FramePool pool;
     if (!pool.init(s.width, s.height, AV_PIX_FMT_YUV420P, 1) || pool.frameBytes() != frameSize)
         return diag.av(input, AVERROR(ENOMEM)), false;
-    long long position = 0;  // index of the frame the file position stands at
-    return encodeMpeg1File(diag, output, s, frames, [&](long long index) -> FramePtr {
-        if (index != position &&
-            fseeko(in.get(), static_cast<off_t>(index) * static_cast<off_t>(frameSize), SEEK_SET) != 0) {
-            diag.fail(input, "cannot read");
-            return nullptr;
-        }
+    const int fd = fileno(in.get());
+    return encodeMpeg1File(diag, output, s, frames, workerCount(), [&](long long index, int) -> FramePtr {
         // Read straight into the picture the encoder gets: the file holds the planes as the pool lays them.
         FramePtr f = pool.get();
         if (!f) {
             diag.av(input, AVERROR(ENOMEM));
             return nullptr;
         }
-        if (std::fread(FramePool::bytes(f.get()), 1, frameSize, in.get()) != frameSize) {
+        const off_t at = static_cast<off_t>(index) * static_cast<off_t>(frameSize);
+        if (pread(fd, FramePool::bytes(f.get()), frameSize, at) != static_cast<ssize_t>(frameSize)) {
             diag.fail(input, "cannot read");
             return nullptr;
         }
-        position = index + 1;
         return f;
     });
 }
@@ -174,9 +170,8 @@ bool encodePlanes(const Diag& diag, const std::string& params, KeyValues& kv, co
     PlaneLoader loader(diag, folderOf(params), kv["planes"], static_cast<int>(sw), static_cast<int>(sh),
                        s.width, s.height, workers);
     if (!loader.init()) return diag.av(params, AVERROR(ENOMEM)), false;
-    PicturePrefetcher ahead(diag, output, frames, workers,
-                            [&](long long i, int w) { return loader.load(i, w); });
-    return encodeMpeg1File(diag, output, s, frames, [&](long long i) { return ahead.get(i); });
+    return encodeMpeg1File(diag, output, s, frames, workers,
+                           [&](long long i, int w) { return loader.load(i, w); });
 }
 
 }  // namespace

@@ -121,9 +121,9 @@ int run(const Diag& diag, const Options& opt) {
     PictureLoader loader(diag, names, s.width, s.height, workers);
     if (!loader.init()) return diag.av(opt.output, AVERROR(ENOMEM)), 1;
     const long long count = static_cast<long long>(names.size());
-    PicturePrefetcher ahead(diag, opt.output, count, workers,
-                            [&](long long i, int w) { return loader.load(i, w); });
-    if (!encodeMpeg1File(diag, opt.output, s, count, [&](long long i) { return ahead.get(i); })) return 1;
+    if (!encodeMpeg1File(diag, opt.output, s, count, workers,
+                         [&](long long i, int w) { return loader.load(i, w); }))
+        return 1;
     if (opt.verbosity > 0)
         std::printf("tgaencode: %s: %zu pictures %dx%d at %d/%d per second\n", opt.output.c_str(),
                     names.size(), s.width, s.height, s.frameRate.num, s.frameRate.den);

@@ -1,9 +1,16 @@
 // FFmpeg plumbing shared by the conversion tools.
 #include "ckav.h"
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 #include <sys/stat.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "ckfiles.h"
@@ -186,7 +193,14 @@ bool encodeFrame(const Diag& diag, const std::string& file, AVCodecContext* enc,
 // At a low rate an intra picture every ten seconds: each one costs many times a predicted picture.
 constexpr double kLowRateGopSeconds = 10;
 
-CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const VideoEncoderSettings& s) {
+int mpeg1GopSize(const VideoEncoderSettings& s) {
+    if (s.bitRate > 0 && isLowVideoRate(s.bitRate, s.width, s.height, av_q2d(s.frameRate)))
+        return std::max(s.gopSize, static_cast<int>(av_q2d(s.frameRate) * kLowRateGopSeconds));
+    return s.gopSize;
+}
+
+CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const VideoEncoderSettings& s,
+                          int threads, bool closedGroups) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
     if (!codec) return diag.fail(file, "no MPEG-1 video encoder"), nullptr;
     if (s.width < 1 || s.height < 1 || s.width > 4095 || s.height > 4095)
@@ -199,10 +213,16 @@ CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const Video
     enc->framerate = s.frameRate;
     enc->time_base = av_inv_q(s.frameRate);
     enc->sample_aspect_ratio = AVRational{1, 1};
-    enc->gop_size = s.gopSize;
+    enc->gop_size = mpeg1GopSize(s);
     enc->max_b_frames = s.bFrames;
-    enc->thread_count = workerCount();
+    enc->thread_count = threads > 0 ? threads : workerCount();
     enc->thread_type = FF_THREAD_SLICE;
+    if (closedGroups) {
+        // No picture refers across a group's start, so that a stream can be cut there; the encoder takes
+        // that only without its own intra pictures at scene changes.
+        enc->flags |= AV_CODEC_FLAG_CLOSED_GOP;
+        av_opt_set_int(enc->priv_data, "sc_threshold", 1000000000, 0);
+    }
     if (s.bitRate > 0) {
         // Constant bit rate: the encoder pads with stuffing when a picture needs fewer bits, so the
         // stream reaches the chosen rate even for quiet pictures. The buffer holds about a second: a
@@ -212,8 +232,6 @@ CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const Video
         enc->rc_max_rate = s.bitRate;
         const long long maxVbv = 1023LL * 16384;  // the largest buffer an MPEG-1 header can announce
         enc->rc_buffer_size = static_cast<int>(std::min(maxVbv, std::max<long long>(s.bitRate, 2 * 16384)));
-        if (isLowVideoRate(s.bitRate, s.width, s.height, av_q2d(s.frameRate)))
-            enc->gop_size = std::max(s.gopSize, static_cast<int>(av_q2d(s.frameRate) * kLowRateGopSeconds));
         enc->rc_initial_buffer_occupancy = enc->rc_buffer_size * 3 / 4;
         enc->bit_rate_tolerance = static_cast<int>(std::min<long long>(s.bitRate, INT32_MAX));
         enc->qmin = 1;
@@ -443,8 +461,156 @@ PicturePrefetcher::Batch PicturePrefetcher::loadBatch(long long first) {
     return batch;
 }
 
+namespace {
+
+// Pictures a chunk holds at least (whole groups of pictures): each chunk starts an encoder afresh, with a
+// closed group and its rate control at the start, so short chunks would cost quality.
+constexpr long long kChunkPictures = 60;
+
+// Near the lowest rate a picture size can be held to, the rate control has no slack to absorb a fresh start
+// at every join: such streams are encoded in one piece.
+bool rateAllowsChunks(const VideoEncoderSettings& s) {
+    return s.bitRate <= 0 || s.bitRate >= 3000 * minVideoKbps(s.width, s.height);
+}
+
+// The pictures to encode: output picture n shows input picture source(n) (see nearestMpeg1Rate).
+struct PictureMap {
+    long long pictures;
+    AVRational inRate;
+    AVRational outRate;
+    long long outFrames;
+    long long source(long long n) const {
+        return av_cmp_q(inRate, outRate) == 0
+                   ? n
+                   : std::min(pictures - 1, conformedSourceFrame(n, inRate, outRate));
+    }
+};
+
+// Encodes output pictures first .. first+count-1 with a fresh single-threaded encoder, appending the stream
+// to `out`; `first` becomes an intra picture starting a closed group. Under a bit rate the encoder first
+// runs through the second before `first`, whose pictures are dropped: the rate control then meets `first`
+// settled as one encoder running from the start would, instead of spending its initial buffer once more in
+// every chunk.
+bool encodeChunk(const Diag& diag, const std::string& path, const VideoEncoderSettings& s,
+                 const PictureMap& map, long long first, long long count, int worker,
+                 const PicturePrefetcher::Load& load, std::string& out) {
+    CodecPtr enc = openMpeg1Encoder(diag, path, s, 1, true);
+    if (!enc) return false;
+    const long long warmup =
+        s.bitRate > 0 ? std::min(first, static_cast<long long>(std::ceil(av_q2d(s.frameRate)))) : 0;
+    bool started = false;
+    auto keep = [&](AVPacket* pkt) {
+        if (pkt->pts < first) return true;
+        if (!started && !(pkt->flags & AV_PKT_FLAG_KEY))
+            return diag.fail(path, "a chunk must start with an intra picture");
+        started = true;
+        out.append(reinterpret_cast<const char*>(pkt->data), static_cast<size_t>(pkt->size));
+        return true;
+    };
+    for (long long n = first - warmup; n < first + count; ++n) {
+        FramePtr frame = load(map.source(n), worker);
+        if (!frame) return false;
+        frame->pts = n;
+        if (n == first) frame->pict_type = AV_PICTURE_TYPE_I;
+        if (s.bitRate <= 0) frame->quality = enc->global_quality;
+        if (!encodeFrame(diag, path, enc.get(), frame.get(), keep)) return false;
+    }
+    return encodeFrame(diag, path, enc.get(), nullptr, keep);
+}
+
+// Chunks of whole groups of pictures on every worker, written in order as they are done. At most a few
+// chunks per worker wait to be written, so memory stays flat in the movie's length.
+bool encodeInChunks(const Diag& diag, const std::string& path, const VideoEncoderSettings& s,
+                    const PictureMap& map, long long chunk, int workers, const PicturePrefetcher::Load& load,
+                    FILE* file) {
+    const long long chunks = (map.outFrames + chunk - 1) / chunk;
+    struct Result {
+        bool done = false;
+        bool ok = false;
+        std::string bytes;
+    };
+    std::vector<Result> results(static_cast<size_t>(chunks));
+    std::mutex mutex;
+    std::condition_variable changed;
+    long long next = 0, written = 0;
+    bool failed = false;
+    auto work = [&](int worker) {
+        for (;;) {
+            long long k = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return failed || next >= chunks || next <= written + workers; });
+                if (failed || next >= chunks) return;
+                k = next++;
+            }
+            std::string bytes;
+            bool ok = false;
+            try {
+                ok = encodeChunk(diag, path, s, map, k * chunk, std::min(chunk, map.outFrames - k * chunk),
+                                 worker, load, bytes);
+            } catch (...) {
+                diag.fail(path, exceptionText(std::current_exception()));
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            Result& r = results[static_cast<size_t>(k)];
+            r.done = true;
+            r.ok = ok;
+            r.bytes = std::move(bytes);
+            failed = failed || !ok;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (int w = 0; w < workers; ++w) threads.emplace_back(work, w);
+    } catch (const std::system_error&) {
+        // The workers started do the work; none at all is reported below.
+    }
+    bool ok = !threads.empty() || diag.fail(path, "no worker thread");
+    for (long long k = 0; k < chunks && ok; ++k) {
+        std::string bytes;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            Result& r = results[static_cast<size_t>(k)];
+            changed.wait(lock, [&] { return r.done || failed; });
+            ok = r.done && r.ok;
+            bytes = std::move(r.bytes);
+        }
+        ok = ok && (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() ||
+                    diag.fail(path, "write error"));
+        std::lock_guard<std::mutex> lock(mutex);
+        written = k + 1;
+        failed = failed || !ok;
+        changed.notify_all();
+    }
+    for (auto& t : threads) t.join();
+    return ok;
+}
+
+// One encoder on slice threads, its pictures loaded ahead on the workers: for movies of one chunk.
+bool encodeInOne(const Diag& diag, const std::string& path, const VideoEncoderSettings& s,
+                 const PictureMap& map, int workers, const PicturePrefetcher::Load& load, FILE* file) {
+    CodecPtr enc = openMpeg1Encoder(diag, path, s, workers, false);
+    if (!enc) return false;
+    PicturePrefetcher ahead(diag, path, map.pictures, workers, load);
+    auto writePacket = [&](AVPacket* pkt) {
+        return std::fwrite(pkt->data, 1, pkt->size, file) == static_cast<size_t>(pkt->size) ||
+               diag.fail(path, "write error");
+    };
+    for (long long n = 0; n < map.outFrames; ++n) {
+        FramePtr frame = ahead.get(map.source(n));
+        if (!frame) return false;
+        frame->pts = n;
+        if (s.bitRate <= 0) frame->quality = enc->global_quality;
+        if (!encodeFrame(diag, path, enc.get(), frame.get(), writePacket)) return false;
+    }
+    return encodeFrame(diag, path, enc.get(), nullptr, writePacket);
+}
+
+}  // namespace
+
 bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSettings s, long long pictures,
-                     const PictureLoader& load) {
+                     int workers, const PicturePrefetcher::Load& load) {
     if (pictures <= 0) return diag.fail(path, "no pictures to encode");
     const AVRational inRate = s.frameRate;
     // The rate decides how many pictures come out: an absurd one would write without end.
@@ -452,34 +618,22 @@ bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSett
         return diag.fail(path, pictureRateProblem(inRate.num, inRate.den));
     s.frameRate = nearestMpeg1Rate(inRate);
     const bool conform = av_cmp_q(inRate, s.frameRate) != 0;
-    const long long outFrames =
-        conform ? std::max(1LL, conformedFrameCount(pictures, inRate, s.frameRate)) : pictures;
+    const PictureMap map{
+        pictures, inRate, s.frameRate,
+        conform ? std::max(1LL, conformedFrameCount(pictures, inRate, s.frameRate)) : pictures};
     if (conform)
         diag.note(path, "MPEG-1 cannot carry " + std::to_string(av_q2d(inRate)) +
                             " pictures per second; using " + std::to_string(av_q2d(s.frameRate)));
-    CodecPtr enc = openMpeg1Encoder(diag, path, s);
-    if (!enc) return false;
+    const long long gop = std::max(1, mpeg1GopSize(s));
+    const long long chunk = (kChunkPictures + gop - 1) / gop * gop;
+    // The encoder is opened once before anything is written, so that bad settings leave no file.
+    if (!openMpeg1Encoder(diag, path, s, 1, false)) return false;
     const std::string tmp = path + ".part";
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(tmp.c_str(), "wb"), &std::fclose);
     if (!out) return diag.fail(path, "cannot create");
-    auto writePacket = [&](AVPacket* pkt) {
-        return std::fwrite(pkt->data, 1, pkt->size, out.get()) == static_cast<size_t>(pkt->size) ||
-               diag.fail(path, "write error");
-    };
-    bool ok = true;
-    for (long long n = 0; n < outFrames && ok; ++n) {
-        const long long src =
-            conform ? std::min(pictures - 1, conformedSourceFrame(n, inRate, s.frameRate)) : n;
-        FramePtr frame = load(src);
-        if (!frame) {
-            ok = false;
-            break;
-        }
-        frame->pts = n;
-        if (s.bitRate <= 0) frame->quality = enc->global_quality;
-        ok = encodeFrame(diag, path, enc.get(), frame.get(), writePacket);
-    }
-    ok = ok && encodeFrame(diag, path, enc.get(), nullptr, writePacket);
+    bool ok = workers > 1 && map.outFrames > chunk && rateAllowsChunks(s)
+                  ? encodeInChunks(diag, path, s, map, chunk, workers, load, out.get())
+                  : encodeInOne(diag, path, s, map, workers, load, out.get());
     if (std::fclose(out.release()) != 0) ok = ok && diag.fail(path, "write error");
     if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = diag.fail(path, "cannot create");
     if (!ok) std::remove(tmp.c_str());

@@ -98,7 +98,12 @@ struct VideoEncoderSettings {
     int bFrames = 2;
 };
 
-CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const VideoEncoderSettings& s);
+// The distance between intra pictures: the settings' own, longer at a low bit rate.
+int mpeg1GopSize(const VideoEncoderSettings& s);
+
+// `threads` 0: one per core. `closedGroups`: no picture refers back across the start of a group.
+CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const VideoEncoderSettings& s,
+                          int threads = 0, bool closedGroups = false);
 
 // The MPEG-1 frame rate nearest to a rate (MPEG-1 knows only eight). Output frames are then mapped to
 // input frames by time, so that a movie keeps its length.
@@ -212,9 +217,11 @@ private:
 
 // Encodes numbered pictures into an MPEG-1 video elementary stream file. `s.frameRate` is the pictures'
 // rate; a rate MPEG-1 cannot carry is replaced by the nearest one it can, repeating or skipping pictures
-// so that the movie keeps its length. `load` is asked for picture indices in non-decreasing order.
-using PictureLoader = std::function<FramePtr(long long index)>;
+// so that the movie keeps its length. `load(index, worker)` is asked for pictures on up to `workers`
+// threads at once, each with its own worker number. A movie longer than a chunk of a few seconds is encoded
+// in chunks of whole groups of pictures, one encoder each, on all workers, and the chunks joined in order:
+// each starts with a closed group, so the joined stream decodes as one.
 bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSettings s, long long pictures,
-                     const PictureLoader& load);
+                     int workers, const PicturePrefetcher::Load& load);
 
 }  // namespace convkit
