@@ -5,8 +5,6 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -24,77 +22,11 @@ int Diag::av(const std::string& file, int err, const std::string& what) const {
     return err;
 }
 
-void FormatOutputCloser::operator()(AVFormatContext* p) const {
-    if (!p) return;
-    if (!(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);
-    avformat_free_context(p);
-}
-
 FramePtr makeFrame() {
     return FramePtr(av_frame_alloc());
 }
 PacketPtr makePacket() {
     return PacketPtr(av_packet_alloc());
-}
-
-InputPtr openInput(const Diag& diag, const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        diag.fail(path, "no such file");
-        return nullptr;
-    }
-    if (st.st_size == 0) {
-        diag.fail(path, "the file is empty");
-        return nullptr;
-    }
-    AVFormatContext* raw = nullptr;
-    int ret = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-    if (ret < 0) {
-        diag.av(path, ret, "cannot open");
-        return nullptr;
-    }
-    InputPtr in(raw);
-    ret = avformat_find_stream_info(in.get(), nullptr);
-    if (ret < 0) {
-        diag.av(path, ret, "cannot read stream information");
-        return nullptr;
-    }
-    if (in->nb_streams == 0) {
-        diag.fail(path, "no media streams");
-        return nullptr;
-    }
-    return in;
-}
-
-OutputPtr openOutput(const Diag& diag, const std::string& path, const char* muxer) {
-    AVFormatContext* raw = nullptr;
-    int ret = avformat_alloc_output_context2(&raw, nullptr, muxer, path.c_str());
-    if (ret < 0 || !raw) {
-        diag.av(path, ret < 0 ? ret : AVERROR(ENOMEM), "cannot create output");
-        return nullptr;
-    }
-    return OutputPtr(raw);
-}
-
-bool writeHeader(const Diag& diag, AVFormatContext* out, const std::string& path) {
-    int ret = 0;
-    if (!(out->oformat->flags & AVFMT_NOFILE)) {
-        ret = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
-        if (ret < 0) return diag.av(path, ret, "cannot create"), false;
-    }
-    ret = avformat_write_header(out, nullptr);
-    if (ret < 0) return diag.av(path, ret, "cannot write header"), false;
-    return true;
-}
-
-bool writeTrailer(const Diag& diag, AVFormatContext* out, const std::string& path) {
-    int ret = av_write_trailer(out);
-    if (ret < 0) return diag.av(path, ret, "cannot finish"), false;
-    if (out->pb) {
-        avio_flush(out->pb);
-        if (out->pb->error < 0) return diag.av(path, out->pb->error, "write error"), false;
-    }
-    return true;
 }
 
 bool StreamDecoder::open(const Diag& diag, const std::string& file, const AVStream* stream) {
@@ -139,39 +71,10 @@ bool StreamDecoder::decode(const AVPacket* pkt, const FrameSink& sink) {
     }
 }
 
-bool decodeStream(const Diag& diag, const std::string& file, AVFormatContext* in, int streamIndex,
-                  StreamDecoder& decoder, const FrameSink& sink) {
-    PacketPtr pkt = makePacket();
-    if (!pkt) return diag.av(file, AVERROR(ENOMEM)), false;
-    for (;;) {
-        int ret = av_read_frame(in, pkt.get());
-        if (ret == AVERROR_EOF) break;
-        if (ret < 0) {
-            // A read error mid-file ends the input; what was decoded so far is kept.
-            diag.av(file, ret, "read error, stopping here");
-            decoder.noteDamage();
-            break;
-        }
-        const bool ok = pkt->stream_index != streamIndex || decoder.decode(pkt.get(), sink);
-        av_packet_unref(pkt.get());
-        if (!ok) return false;
-    }
-    if (!decoder.decode(nullptr, sink)) return false;
-    if (!decoder.producedFrames())
-        return diag.fail(file, "nothing could be decoded (damaged or truncated file)");
-    return true;
-}
-
 bool reportDamage(const Diag& diag, const std::string& file, const StreamDecoder& decoder) {
     if (decoder.damage() == 0) return true;
     return diag.fail(file, "damaged or cut off: " + std::to_string(decoder.damage()) +
                                " piece(s) could not be decoded cleanly; kept what could");
-}
-
-int findStream(const Diag& diag, const std::string& file, AVFormatContext* in, AVMediaType type) {
-    int idx = av_find_best_stream(in, type, -1, -1, nullptr, 0);
-    if (idx < 0) diag.fail(file, type == AVMEDIA_TYPE_VIDEO ? "no video stream" : "no audio stream");
-    return idx;
 }
 
 bool encodeFrame(const Diag& diag, const std::string& file, AVCodecContext* enc, const AVFrame* frame,
