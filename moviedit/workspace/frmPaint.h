@@ -92,6 +92,7 @@ public:
     void picPaint_DblClick();  // closes an open polygon onto the canvas
 
     // ==== frame store, strip, preview (workspace) ====
+    // The state they work on: frame count, strip position, the frame on the canvas and its flags, preview.
     FrameStrip& frames() { return m_frames; }
     const FrameStrip& frames() const { return m_frames; }
     // Full strip redraw: the strip, then the canvas becomes the undo ring's starting state.
@@ -110,6 +111,7 @@ public:
     bool loadCanvasPicture(const QString& path);
     // The store file of the frame on the canvas.
     QString getSavingPath() const;
+    // Marks the sequence as edited or not; an edited one is rebuilt from its frames.
     void SetEdit(bool edited) { m_frames.setEdited(edited); }
     // Stops and empties the output player and deletes the previous output movie; false when it stays.
     bool KillOutput();
