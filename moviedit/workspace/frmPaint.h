@@ -1,10 +1,10 @@
-// The movie frame editor's main window: the hub that owns every control and the fields the other
-// parts of the editor share. Each part's logic lives in its own source file and is reached from here.
+// The movie frame editor's main window: it owns the controls (frmPaintUi) and the wiring; the state of
+// the canvas tools, the frame store and the conversion lives in part objects of their own (paint(),
+// frames(), conversion()), which its handlers drive. Each part's handlers live in the part's own folder.
 #pragma once
 
 #include <QMainWindow>
 #include <QPointer>
-#include <array>
 #include <memory>
 
 #include "moviedit/convert/Conversion.h"
