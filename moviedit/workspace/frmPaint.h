@@ -171,6 +171,8 @@ public:
     // -- movie rebuild (convert/MovieRebuild.cpp)
     void cmdConvert_Click();
     void CancelConvert();  // the rebuild's clean-up after a failure or a Cancel; no message
+    // Stops and empties the output player; its frame's caption then names no movie either.
+    void emptyOutputPlayer();
 
     // ==== canvas, tools, drawing options (paint) ====
     // The canvas tools' state: tool, pen, stroke, open polygon, undo ring, dialog memory.

@@ -290,6 +290,23 @@ TEST_F(Rebuild, TypedSourceIsRebuiltFromTheFramesWithoutSound) {
     EXPECT_EQ(w.conversion().workBaseName(), "nothing");
 }
 
+// A new extraction empties the output player, and its label no longer names the movie made before;
+// that movie itself stays.
+TEST_F(Rebuild, ANewExtractionLeavesNoOutputLabelOverTheEmptyPlayer) {
+    frmPaint& w = start({0.6, true, "90x66"});
+    convert();
+    ASSERT_EQ(w.ui().fraOutputMediaPlayer->title(), "Output - " + m_name + ".mpg");
+    ASSERT_FALSE(w.ui().fraOutputMediaPlayer->toolTip().isEmpty());
+    f.dialogs = {};
+    f.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};  // the long operation; the earlier frames go
+    w.cmdExtractFrames_Click();
+    ASSERT_GT(w.frames().count(), 0) << f.dialogs.messages().join("\n").toStdString();
+    EXPECT_TRUE(w.ui().outputMediaPlayer->fileName().isEmpty());
+    EXPECT_EQ(w.ui().fraOutputMediaPlayer->title(), "Output");
+    EXPECT_TRUE(w.ui().fraOutputMediaPlayer->toolTip().isEmpty());
+    EXPECT_TRUE(QFile::exists(target()));
+}
+
 TEST_F(Rebuild, TenSecondsKeepRateLengthAndTheChosenVideoBitRate) {
     start({10, true, "320x240"});
     setSettings(320, 240, 600, 128);
