@@ -151,6 +151,7 @@ public:
     void cmdSetting_Click();                // opens the presets window
     videoini::Record outputRecord() const;  // the panel as a video.ini record
     QString settingsFile() const;           // video.ini beside the program, or in the user's data
+    void reportDamagedSettings();           // error 15 with the file's path
 
     // -- source movie and output target (convert/SourceTarget.cpp)
     bool cmdBrowseSource_Click();  // also File > Open; true when a source movie was chosen
