@@ -65,7 +65,8 @@ public:
     QString errorWithToolFailure(int index) const;
 
     // ---- the source movie and its work names ----
-    // "open" once a source was chosen in the open dialog; a typed source leaves it as it was.
+    // "open" once a source was chosen in the open dialog or typed as the path of an existing file; a
+    // typed path that names no file leaves it as it was.
     const QString& sourceKind() const { return m_sourceKind; }
     void setSourceKind(const QString& kind) { m_sourceKind = kind; }
     bool sourceOpened() const { return m_sourceKind == QLatin1String(kSourceOpened); }

@@ -15,7 +15,6 @@
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/handlerguard.h"
-#include "platform/mediaplayer.h"
 
 namespace {
 
@@ -196,8 +195,7 @@ void frmPaint::cmdExtractFrames_Click() {
             m_conversion.stopGettingFrames();
             return;
         }
-        outputMediaPlayer->stop();
-        outputMediaPlayer->setFileName(QString());
+        emptyOutputPlayer();
 
         const QString source = paths::resolve(typed);
         const std::optional<QString> folder = sourcepath::folderOf(source);

@@ -197,8 +197,7 @@ void Rebuild::run() {
             QFileInfo(paths::resolve(in.sourceFile)).canonicalFilePath()) {
             // The target is the source itself: it is replaced once the result is there, not before it
             // has been copied to the work folder.
-            m_w.ui().outputMediaPlayer->stop();
-            m_w.ui().outputMediaPlayer->setFileName(QString());
+            m_w.emptyOutputPlayer();
         } else {
             m_w.KillOutput();
         }
@@ -305,11 +304,15 @@ void frmPaint::CancelConvert() {
     m_conversion.closeProgressWindow();
     setEnabled(true);
     activateWindow();
-    outputMediaPlayer->stop();
-    outputMediaPlayer->setFileName(QString());
+    emptyOutputPlayer();
     outputMediaPlayer->resize(toPixels(kOutputPlayerWidthTwips), toPixels(kOutputPlayerHeightTwips));
-    fraOutputMediaPlayer->setTitle(QString::fromLatin1(kOutputCaption));
-    fraOutputMediaPlayer->setToolTip(QString());
     m_conversion.resetSteps();
     setWindowTitle(getInterfaceStr(kTextMainTitle));
+}
+
+void frmPaint::emptyOutputPlayer() {
+    outputMediaPlayer->stop();
+    outputMediaPlayer->setFileName(QString());
+    fraOutputMediaPlayer->setTitle(QString::fromLatin1(kOutputCaption));
+    fraOutputMediaPlayer->setToolTip(QString());
 }

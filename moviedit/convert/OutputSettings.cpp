@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include "moviedit/TextIds.h"
@@ -57,6 +56,11 @@ void makeWorkFolders(const paths::AppPaths& app) {
 
 QString frmPaint::settingsFile() const {
     return m_services.paths.dataFile(videoini::kFileName);
+}
+
+void frmPaint::reportDamagedSettings() {
+    msgBox(getErrorMsg(kErrorSettingsDamaged) + "\n\n" + QDir::toNativeSeparators(settingsFile()),
+           dlg::OKOnly + dlg::Exclamation, appTitle());
 }
 
 bool frmPaint::IsPositive(QComboBox* box) {
@@ -118,11 +122,13 @@ videoini::Record frmPaint::outputRecord() const {
 }
 
 void frmPaint::cmdSaveDefaults_Click() {
-    QStringList lines;
+    using State = videoini::FileContents::State;
     const QString path = settingsFile();
+    const videoini::FileContents file = videoini::readFile(path);
+    if (file.state == State::Damaged) return reportDamagedSettings();
     // A file that exists but cannot be read is left alone, so its presets are not lost.
-    const bool read = !QFileInfo::exists(path) || videoini::readLines(path, &lines);
-    if (!read || !videoini::writeLines(path, videoini::replaceRecord0(lines, outputRecord())))
+    if (file.state == State::Unreadable ||
+        !videoini::writeLines(path, videoini::replaceRecord0(file.lines, outputRecord())))
         msgBox(getErrorMsg(kErrorSettingsNotSaved) + "\n\n" + QDir::toNativeSeparators(path),
                dlg::OKOnly + dlg::Exclamation, appTitle());
 }
@@ -139,15 +145,14 @@ void frmPaint::InitConvertSettings() {
         kToolWaitSliceMs, m_services.paths.workDir(),
         paths::userFolder(paths::UserFolder::Data, QString::fromLatin1(kToolRunLogName)));
 
+    using State = videoini::FileContents::State;
     const QString path = settingsFile();
-    QStringList lines;
-    const bool exists = QFileInfo::exists(path);
-    const bool read = exists && videoini::readLines(path, &lines);
-    if (!exists || (read && lines.isEmpty())) {
+    const videoini::FileContents file = videoini::readFile(path);
+    if (file.state == State::Missing || (file.state == State::Sound && file.lines.isEmpty())) {
         videoini::writeLines(path, {QString::fromLatin1(videoini::kNoDefaults)});
-    } else if (read && !videoini::isNoDefaults(lines.value(0))) {
+    } else if (!file.lines.isEmpty() && !videoini::isNoDefaults(file.lines.value(0))) {
         // Each value goes in as soon as it is read; a record cut short leaves the later boxes as they are.
-        videoini::LineReader in(lines);
+        videoini::LineReader in(file.lines);
         QComboBox* const numbers[] = {cmbAudioRate, cmbVideoRate, cmbOutputWidth, cmbOutputHeight};
         for (QComboBox* box : numbers) {
             if (in.atEnd()) break;
@@ -161,6 +166,9 @@ void frmPaint::InitConvertSettings() {
             if (!in.atEnd()) chkAspectRatio->setChecked(flagOf(in.next()));
         }
     }
+
+    // Told now, while the panel shows what could be read, rather than first by a refusal to store it.
+    if (file.state == State::Damaged) reportDamagedSettings();
 
     fillList(cmbAudioRate, settings::audioRates());
     fillList(cmbVideoRate, settings::videoRates());

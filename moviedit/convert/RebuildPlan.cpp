@@ -23,7 +23,8 @@ const auto critical = &RebuildEnd::critical;
 RebuildPlan planRebuild(const RebuildInputs& in) {
     RebuildPlan plan;
     plan.baseName = in.openedSource ? in.sourceCopyName : QString::fromLatin1(kUnopenedBaseName);
-    // The work files of a typed source are not its own: its video comes from the frames, without sound.
+    // Without a source that was chosen or found, the work files are not known to be its own: the video
+    // comes from the frames, without sound.
     plan.fromFrames = in.edited || !in.openedSource;
     plan.workCopy = in.workDir + "/" + in.sourceCopyName + kMovieExtension;
     plan.copySource = !sourcepath::isAvi(in.sourceFile);

@@ -13,7 +13,7 @@
 // Everything the rebuild depends on, read from the window before anything runs.
 struct RebuildInputs {
     QString sourceFile;            // the source box's text
-    bool openedSource = false;     // chosen in the open dialog: only then can its sound be taken
+    bool openedSource = false;     // chosen or typed and found: only then can its sound be taken
     bool edited = false;           // frames were edited: the video is rebuilt from the frame files
     QString sourceCopyName;        // base name of the source's work copy
     QString appDir;                // application folder, short form
@@ -68,5 +68,5 @@ struct RebuildPlan {
 
 RebuildPlan planRebuild(const RebuildInputs& in);
 
-// The base name of a rebuild's work files when the source was not opened through the dialog.
+// The base name of a rebuild's work files when no source was chosen or found.
 inline constexpr char kUnopenedBaseName[] = "nothing";

@@ -74,6 +74,8 @@ void frmPaint::txtSourceFile_LostFocus() {
             txtOutput->setText(sourcepath::folderOf(s).value_or(txtOutput->text()));
         if (chkSameName->isChecked())
             txtOutputName->setText(sourcepath::baseNameOf(s).value_or(txtOutputName->text()));
+        // A typed movie is as much the source as a chosen one: the rebuild takes its sound too.
+        m_conversion.setSourceKind(QString::fromLatin1(Conversion::kSourceOpened));
         return;
     }
     msgBox(getErrorMsg(kErrorSourceMissing), dlg::OKOnly + dlg::Critical, appTitle());

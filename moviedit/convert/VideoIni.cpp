@@ -2,6 +2,7 @@
 #include "moviedit/convert/VideoIni.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace videoini {
@@ -119,6 +120,20 @@ int soundLineCount(const QStringList& lines) {
         if (lines.at(sound).size() > kMaxLineChars || !record(next)) return sound;
         sound = next;
     }
+}
+
+FileContents readFile(const QString& path) {
+    using State = FileContents::State;
+    FileContents c;
+    const QFileInfo info(path);
+    if (!info.exists()) return c;
+    if (!readLines(path, &c.lines)) {
+        c.state = info.isFile() && info.size() > kMaxFileBytes ? State::Damaged : State::Unreadable;
+        return c;
+    }
+    c.soundLines = soundLineCount(c.lines);
+    c.state = c.soundLines < c.lines.size() ? State::Damaged : State::Sound;
+    return c;
 }
 
 QStringList replaceRecord0(const QStringList& fileLines, const Record& newDefaults) {

@@ -66,6 +66,21 @@ bool readLines(const QString& path, QStringList* lines);
 // a name and 7 or 8 lines, every flag "0" or "1" and no line longer than kMaxLineChars. Blank lines at the
 // end count as sound. Less than the line count means the file is damaged from there on.
 int soundLineCount(const QStringList& lines);
+// The file as a reader meets it. A damaged file is never written: what lies past the damage could not be
+// told apart from what a rewrite would put there.
+struct FileContents {
+    enum class State {
+        Missing,
+        Sound,
+        Damaged,     // larger than a sound file can be, or its lines run past its whole records
+        Unreadable,  // there, but not a file that can be read (a folder, no permission)
+    };
+    State state = State::Missing;
+    QStringList lines;   // every line read; none when the file is missing, unreadable or too large
+    int soundLines = 0;  // how many of the first lines form whole records
+};
+FileContents readFile(const QString& path);
+
 // Writes the file anew, every line ended by CR LF; the old file stays whole if writing fails.
 bool writeLines(const QString& path, const QStringList& lines);
 // Appends lines, each ended by CR LF.

@@ -79,19 +79,12 @@ void frmSetting::Form_Load() {
     setEnabled(true);
 
     // A damaged file is reported; the presets before the damage are listed, and nothing is written to it.
-    const QString path = m_owner.settingsFile();
-    QStringList lines;
-    const bool read = videoini::readLines(path, &lines);
-    const int sound = videoini::soundLineCount(lines);
-    m_damaged = (!read && QFileInfo::exists(path)) || sound < lines.size();
-    m_tables = presets::readTables(lines.mid(0, sound));
+    using State = videoini::FileContents::State;
+    const videoini::FileContents file = videoini::readFile(m_owner.settingsFile());
+    m_damaged = file.state == State::Damaged || file.state == State::Unreadable;
+    m_tables = presets::readTables(file.lines.mid(0, file.soundLines));
     lstName->addItems(m_tables.names());
-    if (m_damaged) reportDamage();
-}
-
-void frmSetting::reportDamage() {
-    m_owner.msgBox(m_owner.getErrorMsg(kErrorSettingsDamaged), dlg::OKOnly + dlg::Exclamation,
-                   m_owner.appTitle());
+    if (m_damaged) m_owner.reportDamagedSettings();
 }
 
 void frmSetting::Form_Unload() {
@@ -130,7 +123,7 @@ void frmSetting::LoadSetting(const QString& name) {
 bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
     const int style = dlg::OKOnly + dlg::Exclamation;
     if (m_damaged) {
-        reportDamage();
+        m_owner.reportDamagedSettings();
         return false;
     }
     // The slots hold 50 presets; 49 already make the list full, so a file never grows past what a later

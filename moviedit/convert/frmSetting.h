@@ -51,7 +51,6 @@ private:
     void buildWindow();
     void Form_Load();
     void Form_Unload();
-    void reportDamage();
     void cmdLoad_Click();
     void cmdSave_Click();
     void cmdDelete_Click();

@@ -55,6 +55,11 @@ void FrameStrip::stopPreview() {
 QSizeF FrameStrip::fitPreview(QSize picture) {
     if (picture.isEmpty()) return QSizeF();
     m_previewAspect = double(picture.width()) / picture.height();
-    m_previewWidth = m_previewHeight * m_previewAspect;
-    return QSizeF(m_previewWidth, m_previewHeight);
+    double height = m_previewHeight;
+    m_previewWidth = height * m_previewAspect;
+    if (m_previewWidth > m_previewBoxWidth) {
+        m_previewWidth = m_previewBoxWidth;
+        height = m_previewWidth / m_previewAspect;
+    }
+    return QSizeF(m_previewWidth, height);
 }

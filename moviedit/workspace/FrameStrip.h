@@ -66,11 +66,15 @@ public:
     // The next frame to show lies past the sequence: the preview has run through.
     bool previewAtEnd() const { return m_count < 1 || m_previewFrame > m_count - 1; }
     void nextPreviewFrame() { ++m_previewFrame; }
-    // The preview box's height in twips; pictures are shown at that height with their own shape.
-    void setPreviewHeight(int twips) { m_previewHeight = twips; }
+    // The preview box's size in twips. Pictures are shown at the box's height with their own shape, and
+    // one wider than the box at its width instead, so that none is cut off.
+    void setPreviewBox(QSize twips) {
+        m_previewBoxWidth = twips.width();
+        m_previewHeight = twips.height();
+    }
     int previewHeight() const { return m_previewHeight; }
     double previewAspect() const { return m_previewAspect; }
-    double previewWidth() const { return m_previewWidth; }
+    double previewWidth() const { return m_previewWidth; }  // of the picture last fitted
     // Takes the shape of a picture about to be shown; returns its size in the box, in twips. An empty
     // picture changes nothing and gives an empty size.
     QSizeF fitPreview(QSize picture);
@@ -88,6 +92,7 @@ private:
     bool m_previewPlaying = false;
     int m_previewFrame = 0;
     int m_previewHeight = 0;
+    int m_previewBoxWidth = 0;
     double m_previewAspect = 1.0;
     double m_previewWidth = 0.0;
 };

@@ -35,6 +35,8 @@ bool frmPaint::paintPreviewFrame(int n) {
     const QImage& picture = picFrame->surface().picture();
     if (picture.isNull() || picture.height() == 0) return false;
     const QSizeF shown = m_frames.fitPreview(picture.size()) / twipsunit::TwipsPerPixel;
+    // A narrower picture than the last one (another movie's) must not leave the last one's edge showing.
+    picPreviewOutput->surface().cls();
     picPreviewOutput->surface().paintPicture(picture, QRectF(QPointF(0, 0), shown));
     return true;
 }

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 
 #include "moviedit/workspace/frmPaint.h"
-#include "platform/mediaplayer.h"
 
 namespace {
 
@@ -63,8 +62,7 @@ bool frmPaint::KillFile() {
 }
 
 bool frmPaint::KillOutput() {
-    outputMediaPlayer->stop();
-    outputMediaPlayer->setFileName(QString());
+    emptyOutputPlayer();
     const QString movie = txtOutput->text() + "/" + txtOutputName->text() + ".mpg";
     if (!paths::fileExists(movie)) return true;
     return QFile::remove(paths::resolve(movie));

@@ -86,7 +86,7 @@ void frmPaint::Form_Load() {
         sldTimerSpeed->setRange(1, 200);
         sldTimerSpeed->setValue(DefaultPreviewSpeed);
         sldTimerSpeed->setPageStep(DefaultPreviewSpeed);
-        m_frames.setPreviewHeight(twips(picPreviewOutput->height()));
+        m_frames.setPreviewBox(QSize(twips(picPreviewOutput->width()), twips(picPreviewOutput->height())));
         m_conversion.resetSteps();
     });
 }

@@ -151,6 +151,7 @@ public:
     void cmdSetting_Click();                // opens the presets window
     videoini::Record outputRecord() const;  // the panel as a video.ini record
     QString settingsFile() const;           // video.ini beside the program, or in the user's data
+    void reportDamagedSettings();           // error 15 with the file's path
 
     // -- source movie and output target (convert/SourceTarget.cpp)
     bool cmdBrowseSource_Click();  // also File > Open; true when a source movie was chosen
@@ -171,6 +172,8 @@ public:
     // -- movie rebuild (convert/MovieRebuild.cpp)
     void cmdConvert_Click();
     void CancelConvert();  // the rebuild's clean-up after a failure or a Cancel; no message
+    // Stops and empties the output player; its frame's caption then names no movie either.
+    void emptyOutputPlayer();
 
     // ==== canvas, tools, drawing options (paint) ====
     // The canvas tools' state: tool, pen, stroke, open polygon, undo ring, dialog memory.

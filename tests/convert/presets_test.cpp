@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -318,7 +319,8 @@ TEST_F(PresetsWindow, LoadWithNothingSelectedTakesTheStoredDefaults) {
 // ---- a damaged video.ini ----
 
 // A file cut short, with a value where a flag belongs, with an endless line or far too large is reported
-// when the window opens; the presets before the damage are listed, and neither Save nor Delete writes.
+// at start and again when the window opens, naming the file; the presets before the damage are listed,
+// and neither Save nor Delete writes.
 TEST(PresetsWindowDamagedFile, IsReportedListedUpToTheDamageAndNeverWritten) {
     const QStringList record0{"64", "300", "320", "240", "1", "0", "0"};
     const struct {
@@ -346,7 +348,8 @@ TEST(PresetsWindowDamagedFile, IsReportedListedUpToTheDamageAndNeverWritten) {
         QTest::mouseClick(w.ui().cmdSetting, Qt::LeftButton);
         ASSERT_TRUE(w.conversion().settingWindow());
         frmSetting& s = *w.conversion().settingWindow();
-        EXPECT_EQ(f.dialogs.messages(), QStringList{w.getErrorMsg(15)});
+        const QString damaged = w.getErrorMsg(15) + "\n\n" + QDir::toNativeSeparators(w.settingsFile());
+        EXPECT_EQ(f.dialogs.messages(), QStringList(2, damaged));
         QStringList listed;
         for (int i = 0; i < s.ui().lstName->count(); ++i) listed << s.ui().lstName->item(i)->text();
         EXPECT_EQ(listed, c.listed);
@@ -357,8 +360,7 @@ TEST(PresetsWindowDamagedFile, IsReportedListedUpToTheDamageAndNeverWritten) {
             s.ui().lstName->setCurrentRow(0);
             QTest::mouseClick(s.ui().cmdDelete, Qt::LeftButton);
         }
-        EXPECT_EQ(f.dialogs.messages().size(), c.listed.isEmpty() ? 2 : 3);
-        EXPECT_EQ(f.dialogs.messages().last(), w.getErrorMsg(15));
+        EXPECT_EQ(f.dialogs.messages(), QStringList(c.listed.isEmpty() ? 3 : 4, damaged));
         EXPECT_TRUE(s.isVisible());
         EXPECT_TRUE(testenv::readFile(f.app.path("video.ini")) == c.bytes) << "the file was written";
     }

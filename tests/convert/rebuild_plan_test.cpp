@@ -102,11 +102,12 @@ TEST(RebuildPlan, EachPathRunsItsToolsInOrderInTheirFoldersOverEightSteps) {
         {"opened, edited, silent", true, true, false,
          "imgconvert:1@w tgaencode:1@w mpvdecode:2@w framescale:3@w mpvencode:4@w streamsplit:5@w "
          "sysmux:8@w"},
-        // A typed source is rebuilt from the frames whatever the flag says, and never with sound.
-        {"typed, unedited", false, false, false,
+        // Without a source chosen or found, the video comes from the frames whatever the flag says, and
+        // never with sound.
+        {"no source, unedited", false, false, false,
          "imgconvert:1@w tgaencode:1@w mpvdecode:2@w framescale:3@w mpvencode:4@w streamsplit:5@w "
          "sysmux:8@w"},
-        {"typed, edited", false, true, false,
+        {"no source, edited", false, true, false,
          "imgconvert:1@w tgaencode:1@w mpvdecode:2@w framescale:3@w mpvencode:4@w streamsplit:5@w "
          "sysmux:8@w"},
     };
@@ -202,7 +203,7 @@ TEST(RebuildPlan, SourceKindsDecideTheWorkCopyAndTheTargetFollowsTheBoxes) {
         {"MPEG-1, other folder", "/m/clip.mpg", true, "/out", "movie", true, "/out/movie.mpg"},
         {"MPEG-2 program stream, same folder", "/m/ps2.MPEG", true, "/m", "ps2", true, "/m/ps2.mpg"},
         {"AVI: the extraction's copy", "/m/clip.avi", true, "/m", "clip", false, "/m/clip.mpg"},
-        {"AVI in capitals, typed", "/m/CLIP.AVI", false, "/o", "x", false, "/o/x.mpg"},
+        {"AVI in capitals, no source accepted", "/m/CLIP.AVI", false, "/o", "x", false, "/o/x.mpg"},
         {"an AVI name that is not one", "/m/clip.avi.mpg", true, "/o", "a b 'c'", true, "/o/a b 'c'.mpg"},
         {"folder with a closing separator", "/m/c.mpg", true, "/o/", "n", true, "/o//n.mpg"},
     };

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QJsonArray>
@@ -281,13 +282,32 @@ TEST_F(Rebuild, EditedSourceWithoutSoundInAwkwardPathsRunsNothingFromTheNames) {
         EXPECT_FALSE(QFile::exists(dir + "/pwned")) << dir.toStdString();
 }
 
-TEST_F(Rebuild, TypedSourceIsRebuiltFromTheFramesWithoutSound) {
+// A source box that was never left after typing, and so holds no accepted source, still gives a movie:
+// from the frames, as nothing says the work copy is that source's.
+TEST_F(Rebuild, SourceNeverAcceptedIsRebuiltFromTheFramesWithoutSound) {
     frmPaint& w = start({1, true});
     w.conversion().setSourceKind(QString());
     convert();
     expectMovie(false, true);
     EXPECT_TRUE(w.frames().edited());
     EXPECT_EQ(w.conversion().workBaseName(), "nothing");
+}
+
+// A new extraction empties the output player, and its label no longer names the movie made before;
+// that movie itself stays.
+TEST_F(Rebuild, ANewExtractionLeavesNoOutputLabelOverTheEmptyPlayer) {
+    frmPaint& w = start({0.6, true, "90x66"});
+    convert();
+    ASSERT_EQ(w.ui().fraOutputMediaPlayer->title(), "Output - " + m_name + ".mpg");
+    ASSERT_FALSE(w.ui().fraOutputMediaPlayer->toolTip().isEmpty());
+    f.dialogs = {};
+    f.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};  // the long operation; the earlier frames go
+    w.cmdExtractFrames_Click();
+    ASSERT_GT(w.frames().count(), 0) << f.dialogs.messages().join("\n").toStdString();
+    EXPECT_TRUE(w.ui().outputMediaPlayer->fileName().isEmpty());
+    EXPECT_EQ(w.ui().fraOutputMediaPlayer->title(), "Output");
+    EXPECT_TRUE(w.ui().fraOutputMediaPlayer->toolTip().isEmpty());
+    EXPECT_TRUE(QFile::exists(target()));
 }
 
 TEST_F(Rebuild, TenSecondsKeepRateLengthAndTheChosenVideoBitRate) {
@@ -786,6 +806,8 @@ void PrintTo(const ChainCase& c, std::ostream* os) {
 }
 
 const QStringList kProgramStream{"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"};
+const QStringList kSilentProgramStream{"-c:v", "mpeg2video", "-an", "-f", "vob"};
+const QStringList kSystemStream{"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"};
 const QStringList kAviPcm{"-c:v", "mpeg4", "-c:a", "pcm_s16le"};
 const QStringList kAviMp3{"-c:v", "mpeg4", "-c:a", "libmp3lame"};
 const QStringList kAviMp2{"-c:v", "mpeg4", "-c:a", "mp2"};
@@ -793,8 +815,8 @@ const QStringList kAviSilent{"-c:v", "mpeg4", "-an"};
 
 class ExtractThenRebuild : public ::testing::TestWithParam<ChainCase> {};
 
-// The source goes in through the open dialog (or the box), Extract Frames and Convert: the movie keeps
-// the source's picture count, rate and length, and its sound when it was opened through the dialog.
+// The source goes in through the open dialog or is typed into the box, Extract Frames and Convert: the
+// movie keeps the source's picture count, rate, length and sound either way.
 TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
     if (!testenv::haveProgram("ffmpeg") || !testenv::haveProgram("ffprobe")) GTEST_SKIP() << "no ffmpeg";
     const ChainCase& c = GetParam();
@@ -821,7 +843,12 @@ TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
     WindowFixture f;
     frmPaint& w = f.open();
     if (c.typed) {
-        w.ui().txtSourceFile->setText(source);
+        // Typed into the box, which the focus then leaves for the buttons.
+        w.ui().txtSourceFile->setFocus();
+        QTest::keyClicks(w.ui().txtSourceFile, source);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(w.ui().txtSourceFile, &leave);
+        ASSERT_EQ(w.ui().txtSourceFile->text(), source);
     } else {
         f.dialogs.fileAnswers.push_back({true, source, 0});
         w.cmdBrowseSource_Click();
@@ -855,8 +882,7 @@ TEST_P(ExtractThenRebuild, GivesTheSourcesFramesAndSound) {
     EXPECT_NEAR(rateOf(v), rateOf(sourceVideo), 0.01);
     EXPECT_NEAR(frames / rateOf(v), sourceFrames / rateOf(sourceVideo), 1e-6);
     EXPECT_NEAR(frames / rateOf(v), seconds, 0.15);
-    // A typed source gives no sound (its work files are not the opened source's).
-    EXPECT_EQ(!a.isEmpty(), sound && !c.typed);
+    EXPECT_EQ(!a.isEmpty(), sound);
     if (!a.isEmpty()) {
         EXPECT_EQ(a["codec_name"].toString(), "mp2");
         EXPECT_EQ(a["bit_rate"].toString().toInt(), 64000);
@@ -875,7 +901,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"AviWithoutSoundEdited", "clip.avi", kAviSilent, "98x74", "25", true, false},
         ChainCase{"AviWithMp3", "clip.avi", kAviMp3, "176x144", "25", false, false},
         ChainCase{"AviWithMp2Edited", "clip.avi", kAviMp2, "128x96", "24", true, false},
-        ChainCase{"TypedAvi", "clip.avi", kAviPcm, "128x96", "25", true, true}),
+        ChainCase{"TypedAvi", "clip.avi", kAviPcm, "128x96", "25", true, true},
+        ChainCase{"TypedMpeg1", "typed clip.mpg", kSystemStream, "98x74", "25", false, true},
+        ChainCase{"TypedMpeg1Edited", "typed clip.mpg", kSystemStream, "98x74", "25", true, true},
+        ChainCase{"TypedSilentProgramStream", "ps2.mpeg", kSilentProgramStream, "128x96", "25", false, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

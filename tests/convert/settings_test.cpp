@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest/QTest>
 
 #include "../workspace/window_fixture.h"
@@ -240,6 +241,41 @@ TEST(OutputSettingsFile, ACutShortRecordLoadsWhatItHas) {
     EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), "160");
     EXPECT_EQ(w.ui().cmbOutputHeight->currentText(), "");
     EXPECT_FALSE(w.ui().chkSameFolder->isChecked());
+}
+
+// A damaged file is reported as it is read at start, naming it, with the panel showing what could be
+// read; "Set as default" then refuses with the same message and leaves the file as it was.
+TEST(OutputSettingsFile, ADamagedFileIsReportedAtStartAndNeverWritten) {
+    const QStringList record0{"128", "300", "320", "240", "1", "0", "0"};
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        const char* audio;  // what the panel shows
+        const char* width;
+    } cases[] = {
+        {"record 0 cut short", crlf({"64", "50", "160"}), "64", "160"},
+        {"record 0 with a word for a flag", crlf(record0.mid(0, 4) + QStringList{"yes", "0", "0"}), "128",
+         "320"},
+        {"a preset cut short after sound defaults", crlf(record0 + QStringList{"p1", "64", "30"}), "128",
+         "320"},
+        {"one line of ten megabytes", QByteArray(10 * 1024 * 1024, '6'), "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowFixture f;
+        ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), c.bytes));
+        frmPaint& w = f.open();
+        const QString damaged = w.getErrorMsg(15) + "\n\n" + QDir::toNativeSeparators(w.settingsFile());
+        ASSERT_EQ(f.dialogs.messages(), QStringList{damaged});
+        EXPECT_EQ(f.dialogs.calls[0].style, dlg::OKOnly + dlg::Exclamation);
+        EXPECT_EQ(w.ui().cmbAudioRate->currentText(), c.audio);
+        EXPECT_EQ(w.ui().cmbOutputWidth->currentText(), c.width);
+
+        type(w.ui().cmbAudioRate, "64");
+        QTest::mouseClick(w.ui().cmdSaveDefaults, Qt::LeftButton);
+        EXPECT_EQ(f.dialogs.messages(), QStringList(2, damaged));
+        EXPECT_TRUE(testenv::readFile(f.app.path("video.ini")) == c.bytes) << "the file was written";
+    }
 }
 
 TEST(OutputSettingsFile, SetAsDefaultWritesRecordZeroAndKeepsThePresets) {

@@ -104,7 +104,7 @@ TEST(SourceTyped, AMissingFileIsReportedAndAnExistingOneDerivesTheTarget) {
     EXPECT_EQ(w.ui().txtOutput->text(), f.app.path("films dir"));
     EXPECT_EQ(w.ui().txtOutputName->text(), "it's");
     EXPECT_EQ(w.ui().MediaPlayer->fileName(), movie);
-    EXPECT_EQ(w.conversion().sourceKind(), "");
+    EXPECT_EQ(w.conversion().sourceKind(), "open");  // the rebuild takes its sound as for a chosen one
     EXPECT_TRUE(f.dialogs.calls.empty());
 
     f.dialogs.msgAnswers.push_back(dlg::OK);

@@ -147,26 +147,29 @@ TEST(FrameStorePreview, RunsThroughTheSequenceOnceAndStartsOverAfterAStop) {
     }
 }
 
-TEST(FrameStorePreview, PicturesKeepTheirShapeAtTheBoxHeight) {
+TEST(FrameStorePreview, PicturesKeepTheirShapeAndFitTheBox) {
+    // A box 3600 x 2400 twips: a picture fills its height, or its width when it is wider than 3:2.
     const struct {
         const char* name;
         QSize picture;
-        double width;  // twips, at a box 2400 twips high
+        double width, height;  // twips
     } cases[] = {
-        {"4:3", {320, 240}, 3200},
-        {"16:9", {1280, 720}, 2400 * 16.0 / 9.0},
-        {"odd size", {177, 99}, 2400 * 177.0 / 99.0},
-        {"one pixel high", {351, 1}, 2400 * 351.0},
-        {"portrait", {99, 177}, 2400 * 99.0 / 177.0},
+        {"4:3", {320, 240}, 3200, 2400},
+        {"the box's own shape", {300, 200}, 3600, 2400},
+        {"16:9", {1280, 720}, 3600, 3600 * 9.0 / 16.0},
+        {"odd size", {177, 99}, 3600, 3600 * 99.0 / 177.0},
+        {"one pixel high", {351, 1}, 3600, 3600 / 351.0},
+        {"portrait", {99, 177}, 2400 * 99.0 / 177.0, 2400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FrameStrip s;
-        s.setPreviewHeight(2400);
+        s.setPreviewBox(QSize(3600, 2400));
         const QSizeF shown = s.fitPreview(c.picture);
         EXPECT_DOUBLE_EQ(shown.width(), c.width);
-        EXPECT_DOUBLE_EQ(shown.height(), 2400);
+        EXPECT_DOUBLE_EQ(shown.height(), c.height);
         EXPECT_DOUBLE_EQ(s.previewWidth(), c.width);
+        EXPECT_EQ(s.previewHeight(), 2400);
         EXPECT_DOUBLE_EQ(s.previewAspect(), double(c.picture.width()) / c.picture.height());
         // An empty picture shows nothing and keeps the last shape.
         EXPECT_TRUE(s.fitPreview(QSize(0, 0)).isEmpty());

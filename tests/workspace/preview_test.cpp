@@ -1,10 +1,12 @@
 // The preview page: playing the frame store once through, Start/Stop, the speed slider, and the first
-// frame shown when the page is opened.
+// frame shown when the page is opened, also after extractions of movies of other shapes.
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -159,4 +161,68 @@ TEST(Preview, PreviewPageShowsTheFirstFrame) {
         else
             EXPECT_EQ(previewColour(w), blank);
     }
+}
+
+namespace {
+
+// Makes a movie of one colour with a band of another at its right edge.
+bool makeBandedMovie(const QString& path, const QString& size, int bandWidth, const QString& colour,
+                     const QString& band) {
+    const QString draw = QString("color=c=%1:s=%2:r=25,drawbox=x=iw-%3:y=0:w=%3:h=ih:color=%4:t=fill")
+                             .arg(colour, size)
+                             .arg(bandWidth)
+                             .arg(band);
+    return testenv::runProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", draw, "-t", "0.4", "-c:v",
+                                          "mpeg1video", "-q:v", "2", "-f", "mpeg", path}) == 0;
+}
+
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 48 && std::abs(a.green() - b.green()) < 48 &&
+           std::abs(a.blue() - b.blue()) < 48;
+}
+
+}  // namespace
+
+// Extracted through the button, a 16:9 movie shows whole in the 3:2 box, its right edge included, with
+// the box empty below it; a 4:3 movie extracted after it shows nothing of the wide one beside it.
+TEST(PreviewAfterExtraction, AFourThirdsMovieAfterASixteenNinthOneShowsOnlyItself) {
+    if (!testenv::haveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg makes the movies";
+    QTemporaryDir movies;
+    const QString wide = movies.filePath("wide.mpg"), narrow = movies.filePath("narrow.mpg");
+    ASSERT_TRUE(makeBandedMovie(wide, "192x108", 16, "0xFF0000", "0x00FF00"));
+    ASSERT_TRUE(makeBandedMovie(narrow, "90x66", 16, "0x0000FF", "0xFFFF00"));
+
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.ui().txtOutput->setText(movies.path());
+    w.ui().txtOutputName->setText("out");
+    const auto extract = [&](const QString& movie) {
+        w.ui().LightTab1->setActiveTab(0);  // where the Extract button is
+        w.ui().txtSourceFile->setText(movie);
+        f.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};  // the long operation; the earlier frames go
+        w.cmdExtractFrames_Click();
+        ASSERT_GT(w.frames().count(), 0) << f.dialogs.messages().join("\n").toStdString();
+        ASSERT_EQ(w.ui().LightTab1->ActiveTab(), 1);
+    };
+    const QImage& box = w.ui().picPreviewOutput->surface().image();
+    const QColor white(Qt::white), red(Qt::red), green(Qt::green), blue(Qt::blue), yellow(Qt::yellow);
+    const int right = box.width() - 2, bottom = box.height() - 2;
+
+    extract(wide);
+    ASSERT_EQ(box.size(), QSize(241, 161));
+    // 241 wide and 241 * 108 / 192 = 135.6 high.
+    EXPECT_TRUE(near(box.pixelColor(2, 2), red)) << box.pixelColor(2, 2).name().toStdString();
+    EXPECT_TRUE(near(box.pixelColor(right, 2), green)) << "the right edge is cut off";
+    EXPECT_TRUE(near(box.pixelColor(right, 132), green));
+    EXPECT_TRUE(near(box.pixelColor(2, bottom), white)) << "below the picture";
+
+    extract(narrow);
+    // 161 high and 161 * 90 / 66 = 219.5 wide.
+    EXPECT_TRUE(near(box.pixelColor(2, 2), blue)) << box.pixelColor(2, 2).name().toStdString();
+    EXPECT_TRUE(near(box.pixelColor(214, 2), yellow));
+    EXPECT_TRUE(near(box.pixelColor(2, bottom), blue));
+    for (const int x : {224, right})
+        for (const int y : {2, 80, bottom})
+            EXPECT_TRUE(near(box.pixelColor(x, y), white))
+                << x << "," << y << " shows " << box.pixelColor(x, y).name().toStdString();
 }
