@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr char kOutputCaption[] = "Output";
 const QString kKbps = QStringLiteral("kbps");  // as the bit-rate frame's caption writes it
 constexpr char kMovieExtension[] = ".mpg";
 constexpr int kOutputPlayerWidthTwips = 3375;
@@ -272,7 +271,7 @@ void Rebuild::deliver(const RebuildPlan& plan) {
     const QString full = paths::resolve(plan.target);
     m_w.ui().outputMediaPlayer->setFileName(m_w.GetShortPath(full));
     m_w.ui().outputMediaPlayer->resize(toPixels(kOutputPlayerWidthTwips), toPixels(kOutputPlayerHeightTwips));
-    m_w.ui().fraOutputMediaPlayer->setTitle(QString::fromLatin1(kOutputCaption) + " - " + name +
+    m_w.ui().fraOutputMediaPlayer->setTitle(m_w.getInterfaceStr(kTextOutput) + " - " + name +
                                             QString::fromLatin1(kMovieExtension));
     m_w.ui().fraOutputMediaPlayer->setToolTip(full);
     m_w.ui().outputMediaPlayer->play();
@@ -313,6 +312,7 @@ void frmPaint::CancelConvert() {
 void frmPaint::emptyOutputPlayer() {
     outputMediaPlayer->stop();
     outputMediaPlayer->setFileName(QString());
-    fraOutputMediaPlayer->setTitle(QString::fromLatin1(kOutputCaption));
+    // The caption the window starts with, in the chosen language.
+    fraOutputMediaPlayer->setTitle(getInterfaceStr(kTextOutput));
     fraOutputMediaPlayer->setToolTip(QString());
 }

@@ -295,19 +295,33 @@ TEST_F(Rebuild, SourceNeverAcceptedIsRebuiltFromTheFramesWithoutSound) {
 
 // A new extraction empties the output player, and its label no longer names the movie made before;
 // that movie itself stays.
+// The output frame's caption names the movie it plays, and only while it plays one; in the language the
+// window started in, not in English alone.
 TEST_F(Rebuild, ANewExtractionLeavesNoOutputLabelOverTheEmptyPlayer) {
-    frmPaint& w = start({0.6, true, "90x66"});
-    convert();
-    ASSERT_EQ(w.ui().fraOutputMediaPlayer->title(), "Output - " + m_name + ".mpg");
-    ASSERT_FALSE(w.ui().fraOutputMediaPlayer->toolTip().isEmpty());
-    f.dialogs = {};
-    f.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};  // the long operation; the earlier frames go
-    w.cmdExtractFrames_Click();
-    ASSERT_GT(w.frames().count(), 0) << f.dialogs.messages().join("\n").toStdString();
-    EXPECT_TRUE(w.ui().outputMediaPlayer->fileName().isEmpty());
-    EXPECT_EQ(w.ui().fraOutputMediaPlayer->title(), "Output");
-    EXPECT_TRUE(w.ui().fraOutputMediaPlayer->toolTip().isEmpty());
-    EXPECT_TRUE(QFile::exists(target()));
+    const struct {
+        const char* code;
+        const char* caption;
+    } cases[] = {{"", "Output"}, {"ger", "Ausgabe"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        f.window.reset();
+        f.dialogs = {};
+        f.setLanguage(c.code);
+        QFile::remove(target());
+        frmPaint& w = start({0.6, true, "90x66"});
+        ASSERT_EQ(w.ui().fraOutputMediaPlayer->title(), c.caption);
+        convert();
+        ASSERT_EQ(w.ui().fraOutputMediaPlayer->title(), QString(c.caption) + " - " + m_name + ".mpg");
+        ASSERT_FALSE(w.ui().fraOutputMediaPlayer->toolTip().isEmpty());
+        f.dialogs = {};
+        f.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};  // the long operation; the earlier frames go
+        w.cmdExtractFrames_Click();
+        ASSERT_GT(w.frames().count(), 0) << f.dialogs.messages().join("\n").toStdString();
+        EXPECT_TRUE(w.ui().outputMediaPlayer->fileName().isEmpty());
+        EXPECT_EQ(w.ui().fraOutputMediaPlayer->title(), c.caption);
+        EXPECT_TRUE(w.ui().fraOutputMediaPlayer->toolTip().isEmpty());
+        EXPECT_TRUE(QFile::exists(target()));
+    }
 }
 
 TEST_F(Rebuild, TenSecondsKeepRateLengthAndTheChosenVideoBitRate) {
