@@ -205,7 +205,7 @@ psnr_y() {  # movie source
 # run, as in the window program; the edited rebuild reads the BMP frames it left (ffmpeg reads its own). Every
 # run's outputs are checked; the picture quality of both rebuilds is measured on the last run's movies.
 bench_conversions() {  # seconds jobs...
-  local seconds=$1 run job
+  local seconds=$1 run job quality_ours quality_peer
   shift
   local jobs=" $* "
   rm -f "$WORK/vfsrc.mpg"
@@ -233,7 +233,10 @@ bench_conversions() {  # seconds jobs...
       check_movie "$WORK/output.mpg" "our $job"
       check_movie "$PEER/out.mpg" "ffmpeg's $job"
       if ((run == RUNS)); then
-        echo "$(psnr_y "$WORK/output.mpg" "$WORK/vfsrc.mpg") $(psnr_y "$PEER/out.mpg" "$PEER/vfsrc.mpg")" >"$figs/$job.psnr"
+        # psnr_y runs in a subshell: its failure must end this shell too
+        quality_ours=$(psnr_y "$WORK/output.mpg" "$WORK/vfsrc.mpg") || exit 1
+        quality_peer=$(psnr_y "$PEER/out.mpg" "$PEER/vfsrc.mpg") || exit 1
+        echo "$quality_ours $quality_peer" >"$figs/$job.psnr"
       fi
     done
   done
