@@ -4,6 +4,7 @@
 #             versus one ffmpeg command from the movie;
 #   edited:   imgconvert (BMP to TGA) and tgaencode first instead of the first streamsplit,
 #             versus one ffmpeg command from the BMP frames and the movie's sound.
+# Both movies' PSNR-Y against the source scaled bicubic to the output size is printed beside the speed.
 # Usage: bench/rebuild.sh <build folder> [movie seconds]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"

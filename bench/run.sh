@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the benchmarks against a build folder: every conversion job against ffmpeg on a 30 s and a 10 s movie
-# (wall and CPU ratios, peak memory, page faults, work folder size, load average), then the strip and undo
-# ring, then the silence between soundloft's list items on a null-sink sound server. BENCH_RUNS sets the
-# interleaved runs per job (default 5). Usage: bench/run.sh <build folder>
+# (wall and CPU ratios, the rebuilds' PSNR-Y, peak memory, page faults, work folder size, load average), then
+# the strip and undo ring, then the silence between soundloft's list items on a null-sink sound server.
+# BENCH_RUNS sets the interleaved runs per job (default 5). A job that fails or makes the wrong thing stops
+# it with no figures.
+# Usage: bench/run.sh <build folder>
 set -euo pipefail
 here=$(dirname "$0")
 . "$here/lib.sh"
