@@ -1,9 +1,9 @@
 // aviconv: converts a movie (an AVI file, or anything the libraries read) into an MPEG-1 system stream with
 // MPEG-1 video and, when the movie has sound, Layer II audio:
-//   aviconv <movie>
-// The result is written beside the movie as <folder>/<base name>.mpg. Its picture rate is the MPEG-1 rate
-// nearest to the movie's; pictures are repeated or skipped by their time stamps, so that the length and the
-// sound's timing stay as they were.
+//   aviconv <movie> [<output.mpg>]
+// The result is written to the output named, or without one beside the movie as <folder>/<base name>.mpg. Its
+// picture rate is the MPEG-1 rate nearest to the movie's; pictures are repeated or skipped by their time
+// stamps, so that the length and the sound's timing stay as they were.
 #include <unistd.h>
 
 #include <cmath>
@@ -29,12 +29,12 @@ std::string outputPath(const std::string& input) {
 
 class Converter {
 public:
-    Converter(const Diag& diag, std::string input)
-        : m_diag(diag), m_input(std::move(input)), m_output(outputPath(m_input)) {}
+    Converter(const Diag& diag, std::string input, std::string output)
+        : m_diag(diag), m_input(std::move(input)), m_output(output.empty() ? outputPath(m_input) : output) {}
 
     int run() {
         if (m_output == m_input) return m_diag.fail(m_input, "the movie is already named .mpg"), 1;
-        // A movie of that name beside the source is the user's own file: never replace it.
+        // A file of the output's name may be the user's own: never replace it.
         if (::access(m_output.c_str(), F_OK) == 0)
             return m_diag.fail(m_output, "already exists, not replaced"), 1;
         m_tmp = m_output + ".part";
@@ -207,6 +207,6 @@ int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
     avptr::limitMediaAllocations();
     const Diag diag("aviconv");
-    if (argc != 2) return diag.fail("usage", "aviconv <movie>"), 2;
-    return diag.guard([&] { return Converter(diag, argv[1]).run(); });
+    if (argc != 2 && argc != 3) return diag.fail("usage", "aviconv <movie> [<output.mpg>]"), 2;
+    return diag.guard([&] { return Converter(diag, argv[1], argc == 3 ? argv[2] : "").run(); });
 }

@@ -32,7 +32,6 @@ constexpr int kErrorPresetNameMissing = 25;
 constexpr int kErrorJpegWriteFailed = 26;  // shown alone
 constexpr int kErrorJpegInitFailed = 27;   // shown with ": " and the encoder's status
 constexpr int kErrorAlreadyRunning = 28;
-constexpr int kErrorFileInTheWay = 29;
 constexpr int kErrorWorkFolderNotWritable = 30;
 constexpr int kErrorOutOfRange = 31;
 constexpr int kErrorRateTooLow = 32;

@@ -4,6 +4,7 @@
 // input).
 #include "scrambler/scramble.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,25 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }  // error paths only; see closeWritten
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens the input for reading when it is a regular file (a link to one counts, as it reads like one), and
+// only then: a device, a FIFO or a socket is never read, and so never deleted afterwards. The check is made
+// on the open descriptor, so the path cannot be swapped between the check and the reading; the path is
+// looked at first only so that nothing but a regular file is ever opened, since opening a device can
+// itself do something (and opening a FIFO waits for a writer).
+FilePtr openRegularFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FilePtr file(::fdopen(fd, "rb"));
+    if (!file) ::close(fd);
+    return file;
+}
 
 bool isFolder(const std::string& path) {
     std::error_code ec;
@@ -145,7 +165,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, const Files& fi
     const std::string& inputPath = args[0];
 
     // The input is opened before anything is created, so a wrong argument leaves every file as it was.
-    FilePtr input(isFolder(inputPath) ? nullptr : std::fopen(inputPath.c_str(), "rb"));
+    FilePtr input = openRegularFile(inputPath);
     if (!input) out << "Couldn't open " << inputPath << '\n';
     bool tempOk = tempCreatable(inputPath, files.tempPath);
     std::unique_ptr<Staging> staging;

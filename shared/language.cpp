@@ -2,6 +2,7 @@
 #include "shared/language.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -80,6 +81,31 @@ QString readLanguageText(const QString& path) {
     return BytesToString(bytes, kUtf8CodePage);
 }
 
+QStringList builtInEnglishSections() {
+    QFile f(QStringLiteral(":/lang/English.lng"));
+    return f.open(QIODevice::ReadOnly) ? splitSections(BytesToString(f.readAll(), kUtf8CodePage))
+                                       : QStringList();
+}
+
+LoadedFile loadLanguageFile(const QString& path, const QList<SubSection>& needed) {
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const QString fallback = QStringLiteral("\n\nThe built-in English texts are shown instead.");
+    QFile f(paths::resolve(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {builtInEnglishSections(),
+                QStringLiteral("The language file is missing or cannot be read:\n") + shownPath + fallback};
+    const QByteArray bytes = f.readAll();
+    f.close();
+    LoadedFile loaded{splitSections(BytesToString(bytes, kUtf8CodePage)), QString()};
+    for (const SubSection& s : needed) {
+        if (items(loaded.sections, s.section, s.subSection).isEmpty())
+            return {builtInEnglishSections(),
+                    QStringLiteral("The language file is damaged: texts are missing from it.\n") + shownPath +
+                        fallback};
+    }
+    return loaded;
+}
+
 int languageNumber(const QString& code) {
     if (code == "tch") return 1;
     if (code == "sch") return 2;
@@ -152,11 +178,12 @@ void useQtTextsFor(const QString& languageFileName) {
 
 }  // namespace lang
 
-void LoadLanguageStrings(const QString& appDir, int languageNumber, lang::Tables* tables) {
-    const QString text = lang::readLanguageText(appDir + "/" + lang::languageFileName(languageNumber));
-    const QStringList sections = lang::splitSections(text);
-    tables->prompts = lang::items(sections, 3, 0);
-    tables->errorMessages = lang::items(sections, 3, 1);
-    tables->interfaceStrings = lang::items(sections, 3, 2);
-    tables->titles = lang::items(sections, 2, 2);
+QString LoadLanguageStrings(const QString& appDir, int languageNumber, lang::Tables* tables) {
+    const lang::LoadedFile file = lang::loadLanguageFile(
+        appDir + "/" + lang::languageFileName(languageNumber), lang::kMovieEditorSubSections);
+    tables->prompts = lang::items(file.sections, 3, 0);
+    tables->errorMessages = lang::items(file.sections, 3, 1);
+    tables->interfaceStrings = lang::items(file.sections, 3, 2);
+    tables->titles = lang::items(file.sections, 2, 2);
+    return file.problem;
 }

@@ -40,6 +40,27 @@ QStringList items(const QStringList& sections, int section, int subSection);
 // Reads a whole file and decodes it; "" for a missing or unreadable file.
 QString readLanguageText(const QString& path);
 
+// A sub-section that a program takes texts from.
+struct SubSection {
+    int section;
+    int subSection;
+};
+
+// A language file split into sections, as a program uses it.
+struct LoadedFile {
+    QStringList sections;
+    QString problem;  // "" when the file is used; else what is wrong with it, naming it
+};
+
+// Reads a language file for a program that takes its texts from the given sub-sections. A file that cannot
+// be read, or that lacks any of them (empty, cut short, not in the container format), would leave the
+// program without words: the English texts built into the program stand in for it, and problem says so.
+// A file that holds them all is used as it is, even where a sub-section ends before an item asked for.
+LoadedFile loadLanguageFile(const QString& path, const QList<SubSection>& needed);
+
+// The English language file built into the programs, split into sections.
+QStringList builtInEnglishSections();
+
 // The movie editor's language number of a registry code (exact, case-sensitive) and its file name.
 int languageNumber(const QString& code);
 QString languageFileName(int number);
@@ -51,6 +72,9 @@ struct Tables {
     QStringList interfaceStrings;
     QStringList titles;
 };
+
+// Where the four tables lie in a language file.
+inline const QList<SubSection> kMovieEditorSubSections = {{3, 0}, {3, 1}, {3, 2}, {2, 2}};
 
 // Item i of a table, or "" when the table has no such item.
 QString item(const QStringList& table, int index);
@@ -65,5 +89,7 @@ void useQtTextsFor(const QString& languageFileName);
 
 }  // namespace lang
 
-// Reads the language file that the number selects from the application folder into the four tables.
-void LoadLanguageStrings(const QString& appDir, int languageNumber, lang::Tables* tables);
+// Reads the language file that the number selects from the application folder into the four tables; the
+// built-in English texts when the file is missing or damaged. Returns what is wrong with the file ("" when
+// nothing is).
+QString LoadLanguageStrings(const QString& appDir, int languageNumber, lang::Tables* tables);

@@ -28,6 +28,7 @@ void frmWriteWave::LoadLanguage() {
     m_texts = readAudioTexts(m_services.paths.appDir() + "/" + file);
     lang::useQtTextsFor(file);
     ApplyLanguage();
+    if (!m_texts.problem.isEmpty()) msgBox(m_texts.problem, dlg::OKOnly + dlg::Exclamation);
     for (int i = 0; i < kLanguageItemCount; ++i) {
         const QLatin1String name(kLanguageItems[i].name);
         if (name != QLatin1String("french") && name != QLatin1String("Romanian")) {

@@ -75,8 +75,11 @@ QStringList sharedTable(const QStringList& source, int count) {
 }  // namespace
 
 AudioTexts readAudioTexts(const QString& languageFile) {
-    const QStringList sections = lang::splitSections(lang::readLanguageText(languageFile));
+    const lang::LoadedFile file =
+        lang::loadLanguageFile(languageFile, {{1, 1}, {1, 2}, {2, 2}, {6, 0}, {6, 1}, {6, 2}});
+    const QStringList& sections = file.sections;
     AudioTexts t;
+    t.problem = file.problem;
     t.messageTableA = lang::items(sections, 1, 1);
     t.menuTextTable = lang::items(sections, 1, 2);
     t.titleTable = lang::items(sections, 2, 2);

@@ -41,6 +41,7 @@ struct AudioTexts {
     QStringList messageTableB;   // 6.1
     QStringList promptStrings;   // 6.0 items 0..11 in a table of 101
     QStringList captionStrings;  // 6.2 items 0..27 in a table of 101
+    QString problem;             // what is wrong with the file read; "" when nothing is
 
     static QString at(const QStringList& table, int index);
     QString A(int i) const { return at(messageTableA, i); }
@@ -51,7 +52,8 @@ struct AudioTexts {
     QString C(int i) const { return at(captionStrings, i); }
 };
 
-// Reads a language file (missing or short files give empty texts).
+// Reads a language file; a missing file, or one without the sub-sections read, gives the built-in English
+// texts and says so in problem. A file that is only short gives empty texts where it ends.
 AudioTexts readAudioTexts(const QString& languageFile);
 
 }  // namespace soundloft

@@ -69,7 +69,9 @@ bool Extraction::replaceExisting() {
     return m_w.msgBox(m_w.getPrompt(kPromptReplaceFiles), dlg::YesNoCancel) == dlg::Yes;
 }
 
-// Puts the work copy in place: the AVI converted beside the source and moved here, or the movie copied.
+// Puts the work copy in place: the AVI converted straight into the work folder, or the movie copied.
+// Nothing is written beside the source: the user's folder may be read-only, may hold a movie of the
+// converted name, and must not keep what a failed or damaged conversion leaves.
 bool Extraction::makeWorkCopy() {
     const QString target = paths::resolve(m_workDir + "/" + m_c.sourceCopyName() + kMpegExtension);
     // A copy left by an earlier run is ours and would stand in for this movie.
@@ -78,14 +80,11 @@ bool Extraction::makeWorkCopy() {
     m_w.StepProgress();
     if (sourcepath::isAvi(sourceMovie)) {
         m_w.showProgressWindow();
-        const bool conversionRan = m_c.runTool(toolcmd::aviConv(m_appShort, paths::resolve(sourceMovie)));
-        const QString converted = paths::resolve(m_src.folder + "/" + m_src.baseName + kMpegExtension);
-        // A cancelled conversion leaves its unfinished output beside the source: it is ours to remove.
-        QFile::remove(converted + ".part");
-        if (!conversionRan) return false;
-        // Never leave the converted movie behind in the user's folder.
-        if (QFileInfo::exists(converted) && !QFile::rename(converted, target)) QFile::remove(converted);
-    } else if (!QFile::copy(paths::resolve(sourceMovie), target)) {
+        const bool converted = m_c.runTool(toolcmd::aviConv(m_appShort, paths::resolve(sourceMovie), target));
+        QFile::remove(target + ".part");  // what a cancelled conversion had not finished
+        return converted;
+    }
+    if (!QFile::copy(paths::resolve(sourceMovie), target)) {
         QFile::remove(target);  // never a partial copy in place of the movie
         return false;
     }
@@ -205,16 +204,6 @@ void frmPaint::cmdExtractFrames_Click() {
             setEnabled(true);
             m_conversion.stopGettingFrames();
             msgBox(getErrorMsg(kErrorExtractionFailed), dlg::OKOnly + dlg::Critical);
-            return;
-        }
-        // The AVI conversion writes <base>.mpg beside the source: an existing movie of that name is the
-        // user's and must not be overwritten, so the user is told which file to move.
-        const QString inTheWay = paths::resolve(*folder + "/" + *baseName + kMpegExtension);
-        if (sourcepath::isAvi(source) && QFileInfo::exists(inTheWay)) {
-            setEnabled(true);
-            m_conversion.stopGettingFrames();
-            msgBox(getErrorMsg(kErrorFileInTheWay) + "\n\n" + QDir::toNativeSeparators(inTheWay),
-                   dlg::OKOnly + dlg::Critical);
             return;
         }
         m_conversion.setWorkBaseName(*baseName);

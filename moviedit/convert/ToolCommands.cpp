@@ -19,8 +19,8 @@ QString imgConvertTool(const QString& appDir) {
 
 }  // namespace
 
-QString aviConv(const QString& appDir, const QString& source) {
-    return convkitTool(appDir, "aviconv") + " " + shellQuote(source);
+QString aviConv(const QString& appDir, const QString& source, const QString& target) {
+    return convkitTool(appDir, "aviconv") + " " + shellQuote(source) + " " + shellQuote(target);
 }
 
 QString mpvDecode(const QString& appDir, const QString& workBaseName) {

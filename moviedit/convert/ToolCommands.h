@@ -10,7 +10,7 @@ namespace toolcmd {
 inline constexpr char kEncoderControlFile[] = "ipb.ctl";
 
 // appDir is the application folder's short form; the tools lie in its convkit/ and tmp/ folders.
-QString aviConv(const QString& appDir, const QString& source);          // movie -> <folder>/<base>.mpg
+QString aviConv(const QString& appDir, const QString& source, const QString& target);  // movie -> target
 QString mpvDecode(const QString& appDir, const QString& workBaseName);  // <base>.mpg -> f0.tga, f1.tga, ...
 QString imgConvert(const QString& appDir, bool overwrite);              // f*.tga -> f*.bmp
 

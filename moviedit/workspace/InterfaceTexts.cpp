@@ -10,8 +10,8 @@
 #include "moviedit/TextIds.h"
 #include "moviedit/workspace/frmPaint.h"
 
-void frmPaint::ApplyInterfaceTexts(int number) {
-    LoadLanguageStrings(m_services.paths.appDir(), number, &m_tables);
+QString frmPaint::ApplyInterfaceTexts(int number) {
+    const QString problem = LoadLanguageStrings(m_services.paths.appDir(), number, &m_tables);
     const auto I = [this](int i) { return getInterfaceStr(i); };
 
     mnuFile->setTitle(I(kTextFileMenu));
@@ -71,6 +71,7 @@ void frmPaint::ApplyInterfaceTexts(int number) {
                                {7, kTextEllipse}, {12, kTextPolygon},  {8, kTextTextTool}};
     for (const auto& t : toolTips) optTools[t[0]]->setToolTip(I(t[1]));
     fitCaptions();
+    return problem;
 }
 
 // A translated caption may be longer than its design width: labels and check boxes grow to the right

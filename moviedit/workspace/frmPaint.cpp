@@ -32,8 +32,9 @@ constexpr int kMinHeightTwips = 2800;
 // The tab strip reads its default captions from the language file while the window is built.
 QStringList readTabCaptions(const Services& services) {
     const int number = frmPaint::registryLanguageNumber(services.registry);
-    const QString text = lang::readLanguageText(services.paths.file(lang::languageFileName(number)));
-    const QStringList strings = lang::items(lang::splitSections(text), 3, 2);
+    const lang::LoadedFile file = lang::loadLanguageFile(services.paths.file(lang::languageFileName(number)),
+                                                         lang::kMovieEditorSubSections);
+    const QStringList strings = lang::items(file.sections, 3, 2);
     return {lang::item(strings, kTextFirstTab), lang::item(strings, kTextFirstTab + 1),
             lang::item(strings, kTextFirstTab + 2)};
 }
@@ -62,7 +63,7 @@ void frmPaint::Form_Load() {
     const auto failed = [this](const QString& text) { ShowErrorCode(kCodeDescribed, text); };
     handler::guarded(failed, [&] {
         m_languageNumber = registryLanguageNumber(m_services.registry);
-        ApplyInterfaceTexts(m_languageNumber);
+        const QString languageProblem = ApplyInterfaceTexts(m_languageNumber);
         lang::useQtTextsFor(lang::languageFileName(m_languageNumber));
         m_appTitle = QString::fromLatin1(kAppTitle);
         ResetCanvas();
@@ -88,6 +89,7 @@ void frmPaint::Form_Load() {
         sldTimerSpeed->setPageStep(DefaultPreviewSpeed);
         m_frames.setPreviewBox(QSize(twips(picPreviewOutput->width()), twips(picPreviewOutput->height())));
         m_conversion.resetSteps();
+        if (!languageProblem.isEmpty()) msgBox(languageProblem, dlg::OKOnly + dlg::Exclamation);
     });
 }
 

@@ -57,7 +57,7 @@ public:
     QString getInterfaceStr(int index) const { return lang::item(m_tables.interfaceStrings, index); }
     QString title(int index) const { return lang::item(m_tables.titles, index); }
     const lang::Tables& tables() const { return m_tables; }
-    void ApplyInterfaceTexts(int languageNumber);
+    QString ApplyInterfaceTexts(int languageNumber);  // returns what is wrong with the language file
 
     // Minimum size rule; public because canvas changes call it.
     void Form_Resize();

@@ -187,17 +187,36 @@ TEST_F(Extraction, MpegMoviesBecomeTheFrameStoreFrameByFrame) {
     }
 }
 
-TEST_F(Extraction, AnAviIsConvertedBesideItAndMovedIntoTheWorkFolder) {
-    QTemporaryDir src;
-    const QString source = src.filePath("clip.AVI");
-    ASSERT_TRUE(QFile::copy(movies().path("clip.avi"), source));
-    const QByteArray before = digest(source);
-    Editor e;
-    e.extract(source);
-    expectFinishedWell(e);
-    expectFramesMatch(e, e.work("vfsrc.mpg"), probeFrameCount(source), {160, 120});
-    EXPECT_EQ(digest(source), before);
-    EXPECT_EQ(QDir(src.path()).entryList(QDir::Files), QStringList{"clip.AVI"});
+// The conversion writes straight into the work folder: a movie of the converted name beside the AVI is the
+// user's, stays as it was and does not stop the extraction.
+TEST_F(Extraction, AnAviIsConvertedIntoTheWorkFolderNeverBesideIt) {
+    const struct {
+        const char* name;
+        QByteArray besideIt;  // a clip.mpg of the user's in the AVI's folder, when not empty
+    } cases[] = {
+        {"alone", {}},
+        {"beside a movie of the converted name", "the user's own movie"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir src;
+        const QString source = src.filePath("clip.AVI");
+        ASSERT_TRUE(QFile::copy(movies().path("clip.avi"), source));
+        if (!c.besideIt.isEmpty()) {
+            ASSERT_TRUE(testenv::writeFile(src.filePath("clip.mpg"), c.besideIt));
+        }
+        const QStringList before = QDir(src.path()).entryList(QDir::Files);
+        const QByteArray sourceDigest = digest(source);
+        Editor e;
+        e.extract(source);
+        expectFinishedWell(e);
+        expectFramesMatch(e, e.work("vfsrc.mpg"), probeFrameCount(source), {160, 120});
+        EXPECT_EQ(digest(source), sourceDigest);
+        EXPECT_EQ(QDir(src.path()).entryList(QDir::Files).join('|'), before.join('|'));
+        if (!c.besideIt.isEmpty()) {
+            EXPECT_EQ(testenv::readFile(src.filePath("clip.mpg")), c.besideIt);
+        }
+    }
 }
 
 TEST_F(Extraction, HostileNamesAreOnlyNames) {
@@ -353,6 +372,53 @@ TEST_F(Extraction, DamagedOrForeignInputEndsInErrorElevenWithTheSourceUntouched)
     }
 }
 
+// A movie with one byte in 200 changed still decodes, and the tool says what it could not. The AVI is handled
+// as the MPEG is: error 11 with the tool's reason, nothing of ours left anywhere, and a second try meets the
+// same, not a file of the first try standing in its way.
+TEST_F(Extraction, ScratchedMovieCanBeTriedAgainAndLeavesNothingBehind) {
+    const auto scratched = [](const QString& movie) {
+        QByteArray bytes = testenv::readFile(movie);
+        for (int i = bytes.size() / 3; i < bytes.size(); i += 200) bytes[i] = char(bytes[i] ^ 0x5a);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString failedStep;
+    } cases[] = {
+        {"damaged.avi", scratched(movies().path("clip.avi")), "Extracting frames (1/3), aviconv:\naviconv: "},
+        {"damaged.mpg", scratched(movies().path("sys.mpg")),
+         "Extracting frames (2/3), mpvdecode:\nmpvdecode: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir src;
+        const QString source = src.filePath(c.name);
+        ASSERT_TRUE(testenv::writeFile(source, c.bytes));
+        Editor e;
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            e.dialogs.calls.clear();
+            e.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+            e.extract(source);
+            const QStringList messages = e.dialogs.messages();
+            ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+            EXPECT_EQ(messages[0], e.w().getPrompt(4));
+            EXPECT_TRUE(messages[1].startsWith(e.w().getErrorMsg(11) + "\n\n" + c.failedStep))
+                << messages[1].toStdString();
+            EXPECT_TRUE(messages[1].endsWith("kept what could")) << messages[1].toStdString();
+            EXPECT_EQ(
+                QDir(src.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join('|'),
+                c.name);
+            EXPECT_EQ(testenv::readFile(source), c.bytes);
+            EXPECT_TRUE(e.leftovers().isEmpty()) << e.leftovers().join(' ').toStdString();
+            EXPECT_TRUE(paths::matchingFiles(e.work(), "*.part").isEmpty());
+            EXPECT_EQ(e.w().frames().count(), 0);
+            EXPECT_TRUE(e.w().isEnabled());
+        }
+    }
+}
+
 // A 12 KB movie of three pictures at one every 100000 seconds: named .avi or .mpg, the tool that meets it
 // refuses the rate, and the message says so instead of the disk filling with copies of three pictures.
 TEST_F(Extraction, AbsurdPictureRateIsRefusedWithTheToolsReason) {
@@ -409,13 +475,6 @@ TEST_F(Extraction, RefusalsBeforeTheWorkChangeNothing) {
         {src.filePath("ok.mpg"), "/tmp", "", 0, {w.getErrorMsg(2)}, dlg::Exclamation},
         {src.filePath("ok.mpg"), "/tmp", "out", dlg::No, {w.getPrompt(4)}, dlg::NoIcon},
         {src.filePath("clip"), "/tmp", "out", dlg::Yes, {w.getPrompt(4), w.getErrorMsg(11)}, dlg::Critical},
-        // The user's movie beside the AVI would be overwritten by its conversion: the message names it.
-        {src.filePath("mine.avi"),
-         "/tmp",
-         "out",
-         dlg::Yes,
-         {w.getPrompt(4), w.getErrorMsg(29) + "\n\n" + QDir::toNativeSeparators(src.filePath("mine.mpg"))},
-         dlg::Critical},
         // Old frames: No to the discard question keeps them.
         {src.filePath("ok.mpg"), "/tmp", "out", dlg::Yes, {w.getPrompt(4), w.getPrompt(1)}, dlg::NoIcon},
     };

@@ -156,4 +156,27 @@ TEST(ConvkitDamagedMovie, CutOrScratchedMoviesYieldWhatCanBeDecoded) {
     }
 }
 
+// A scratched AVI is converted as far as it decodes: the output named is a movie, the status and message
+// say it is damaged, and nothing is written beside the source or left half-made.
+TEST(ConvkitDamagedMovie, ScratchedAviGivesTheNamedOutputAndSaysSo) {
+    if (!haveFfmpeg()) GTEST_SKIP();
+    Workspace ws;
+    const QString folder = ws.root() + "/src";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(makeMedia(ws.root() + "/whole.avi",
+                          lavfiInputs("90x66", "25", 2, true) +
+                              QStringList{"-c:v", "mpeg4", "-c:a", "pcm_u8", "-ar", "11025"}));
+    QByteArray bytes = testenv::readFile(ws.root() + "/whole.avi");
+    for (int i = bytes.size() / 3; i < bytes.size(); i += 200) bytes[i] = char(bytes[i] ^ 0x5a);
+    ASSERT_TRUE(testenv::writeFile(folder + "/scratched.avi", bytes));
+
+    const RunResult r =
+        shell(tool("aviconv") + " " + quoted(folder + "/scratched.avi") + " vfsrc.mpg", ws.work());
+    EXPECT_EQ(r.code, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("scratched.avi: damaged")) << r.output.toStdString();
+    EXPECT_EQ(testenv::probe(ws.at("vfsrc.mpg"), "stream=codec_name").split('\n').value(0), "mpeg1video");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).join('|'), "scratched.avi");
+    EXPECT_EQ(QDir(ws.work()).entryList(QDir::Files).join('|'), "vfsrc.mpg");
+}
+
 }  // namespace

@@ -295,26 +295,39 @@ TEST_F(Container, ItemSplittingKeepsEmptyPieces) {
     }
 }
 
-TEST_F(Container, MissingSectionsGiveEmptyTablesAndTexts) {
+// A file without the sections read would leave the window without a word: the built-in English texts,
+// those of the shipped English file, stand in, and the reader says what is wrong with which file.
+TEST_F(Container, MissingOrDamagedFileGivesTheBuiltInEnglishTables) {
+    const lang::Tables shipped = loadTables(testenv::builtAppDir());
+    ASSERT_FALSE(shipped.interfaceStrings.isEmpty());
     const struct {
         const char* name;
+        bool present;
         QByteArray bytes;
+        const char* problem;
     } cases[] = {
-        {"only two sections", container({{QByteArray("a\0", 2)}, {QByteArray("b\0", 2)}})},
-        {"empty file", ""},
+        {"only two sections", true, container({{QByteArray("a\0", 2)}, {QByteArray("b\0", 2)}}), "damaged"},
+        {"no titles", true, container({{"hdr"}, {}, {""}, {"p", "e", "i"}}), "damaged"},
+        {"empty file", true, "", "damaged"},
+        {"no file", false, "", "missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const lang::Tables t = load(c.bytes);
-        EXPECT_TRUE(t.prompts.isEmpty());
-        EXPECT_TRUE(t.errorMessages.isEmpty());
-        EXPECT_TRUE(t.interfaceStrings.isEmpty());
-        EXPECT_TRUE(t.titles.isEmpty());
-        EXPECT_EQ(lang::item(t.interfaceStrings, 23), "");
+        const QString path = m_dir.filePath("English.lng");
+        QFile::remove(path);
+        if (c.present) {
+            ASSERT_TRUE(testenv::writeFile(path, c.bytes));
+        }
+        lang::Tables t;
+        const QString problem = LoadLanguageStrings(m_dir.path(), 0, &t);
+        EXPECT_EQ(t.prompts, shipped.prompts);
+        EXPECT_EQ(t.errorMessages, shipped.errorMessages);
+        EXPECT_EQ(t.interfaceStrings, shipped.interfaceStrings);
+        EXPECT_EQ(t.titles, shipped.titles);
+        EXPECT_TRUE(problem.contains(path) && problem.contains(c.problem)) << problem.toStdString();
     }
-    lang::Tables t;
-    LoadLanguageStrings(m_dir.filePath("no such folder"), 0, &t);
-    EXPECT_TRUE(t.prompts.isEmpty());
+    lang::Tables whole;
+    EXPECT_EQ(LoadLanguageStrings(testenv::builtAppDir(), 0, &whole), "");
 }
 
 TEST_F(Container, TrailingSectionSeparatorAddsAnEmptySection) {

@@ -5,11 +5,15 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
@@ -161,7 +165,8 @@ struct Limits {
     bool unprivileged = false;
 };
 
-int runVexelIn(const QString& dir, const QStringList& args, const Limits& limits, QByteArray* out) {
+int runVexelIn(const QString& dir, const QStringList& args, const Limits& limits, QByteArray* out,
+               int timeoutMs = 120000) {
     QProcess p;
     p.setWorkingDirectory(dir);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -174,7 +179,12 @@ int runVexelIn(const QString& dir, const QStringList& args, const Limits& limits
             _exit(125);
     });
     p.start(testenv::builtAppDir() + "/vexel", args);
-    if (!p.waitForStarted() || !p.waitForFinished(120000)) return -1000;
+    if (!p.waitForStarted()) return -1000;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1001;  // still running: it would never have ended
+    }
     *out = p.readAll();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1000;
 }
@@ -264,6 +274,75 @@ TEST_F(Vexel, ReplacedTempKeepsTheUsualPermissions) {
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(path("temp")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+// Only a regular file is scrambled and deleted. A device node would be deleted (or, read without end, fill
+// the disk), a FIFO would wait for ever for a writer; each is refused before anything is created, within a
+// few seconds. Device nodes need the right to make them, so they are made where that is given.
+TEST_F(Vexel, InputThatIsNotARegularFileIsRefusedAndKept) {
+    const bool canMakeDevices =
+        ::mknod(QFile::encodeName(path("probe")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    QFile::remove(path("probe"));
+    const QByteArray link = QFile::encodeName(path("to-zero"));
+    ASSERT_EQ(::symlink("/dev/zero", link.constData()), 0);
+    const struct {
+        const char* name;
+        mode_t type;
+        dev_t device;
+    } cases[] = {
+        {"fifo", S_IFIFO, 0},
+        {"socket", S_IFSOCK, 0},
+        {"to-zero", 0, 0},  // a link to an endless device
+        {"mynull", S_IFCHR, makedev(1, 3)},
+        {"myzero", S_IFCHR, makedev(1, 5)},
+        {"myloop", S_IFBLK, makedev(7, 0)},
+    };
+    int socketFd = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name = QFile::encodeName(path(c.name));
+        if (c.type == S_IFIFO) {
+            ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+        } else if (c.type == S_IFSOCK) {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            ASSERT_LT(size_t(name.size()), sizeof addr.sun_path);
+            std::copy(name.begin(), name.end(), addr.sun_path);
+            ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        } else if (c.type != 0) {
+            if (!canMakeDevices) continue;
+            ASSERT_EQ(::mknod(name.constData(), c.type | 0666, c.device), 0);
+        }
+        ASSERT_TRUE(write("temp", "old"));
+        const QString before =
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join('|');
+
+        QByteArray out;
+        EXPECT_EQ(runVexelIn(m_dir.path(), {c.name}, {}, &out, 10000), vexel::kOpenFailed);
+        EXPECT_EQ(out, QByteArray("Couldn't open ") + c.name + "\n");
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join('|'),
+                  before);
+        EXPECT_EQ(testenv::readFile(path("temp")), "old");
+        struct stat st {};
+        EXPECT_EQ(::lstat(name.constData(), &st), 0);
+    }
+    if (socketFd >= 0) ::close(socketFd);
+    if (!canMakeDevices)
+        GTEST_SKIP() << "device nodes cannot be made here; the FIFO, socket and link were checked";
+}
+
+// A link to a regular file reads like the file: the copy is made and the link, the name given, is deleted;
+// the file it pointed to stays.
+TEST_F(Vexel, LinkToARegularFileIsScrambledAndOnlyTheLinkDeleted) {
+    ASSERT_TRUE(write("movie.mpg", "abc"));
+    ASSERT_EQ(::symlink("movie.mpg", QFile::encodeName(path("link.mpg")).constData()), 0);
+    QByteArray out;
+    EXPECT_EQ(runVexelIn(m_dir.path(), {"link.mpg"}, {}, &out, 10000), vexel::kDone);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(testenv::readFile(path("temp")), scrambled("abc"));
+    EXPECT_FALSE(QFileInfo(path("link.mpg")).isSymLink());
+    EXPECT_EQ(testenv::readFile(path("movie.mpg")), "abc");
 }
 
 // ---- Failures the file system will not produce on demand, through the core run ----

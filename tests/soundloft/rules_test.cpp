@@ -410,8 +410,37 @@ TEST(LanguageRulesTest, ShippedEnglishFileHoldsEveryTableItem) {
     EXPECT_TRUE(t.P(12).isEmpty());
 }
 
-TEST(LanguageRulesTest, MissingFileGivesEmptyTexts) {
-    const AudioTexts t = readAudioTexts("/nonexistent/english.lng");
-    EXPECT_TRUE(t.M(53).isEmpty());
-    EXPECT_TRUE(t.P(0).isEmpty());
+// A missing file, or one without the sections the editor reads, gives the built-in English texts (the
+// shipped English file's) and says which file; a file that only ends early is used as it is.
+TEST(LanguageRulesTest, MissingOrDamagedFileGivesTheBuiltInEnglishTexts) {
+    const AudioTexts shipped = readAudioTexts(testenv::builtAppDir() + "/english.lng");
+    ASSERT_EQ(shipped.problem, "");
+    QTemporaryDir dir;
+    const QByteArray bytes = testenv::readFile(testenv::builtAppDir() + "/English.lng");
+    // Section 6 is the last the editor reads: a file cut inside it keeps 1.1 to 6.0 whole.
+    const int section6 =
+        bytes.lastIndexOf(QByteArray("..\\\0", 4), bytes.lastIndexOf(QByteArray("..\\\0", 4)) - 1);
+    ASSERT_GT(section6, 0);
+    const struct {
+        const char* name;
+        QByteArray bytes;  // null: no file
+        const char* problem;
+    } cases[] = {
+        {"no file", QByteArray(), "missing"},
+        {"cut before section 6", bytes.left(section6), "damaged"},
+        {"noise", QByteArray(5000, '\x9c'), "damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString(c.name) + ".lng");
+        if (!c.bytes.isNull()) {
+            ASSERT_TRUE(testenv::writeFile(path, c.bytes));
+        }
+        const AudioTexts t = readAudioTexts(path);
+        EXPECT_EQ(t.menuTextTable, shipped.menuTextTable);
+        EXPECT_EQ(t.promptStrings, shipped.promptStrings);
+        EXPECT_EQ(t.captionStrings, shipped.captionStrings);
+        EXPECT_EQ(t.messageTableB, shipped.messageTableB);
+        EXPECT_TRUE(t.problem.contains(path) && t.problem.contains(c.problem)) << t.problem.toStdString();
+    }
 }

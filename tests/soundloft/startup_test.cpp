@@ -148,19 +148,38 @@ TEST(LanguageTest, ChoosingALanguageWritesTheRegistryAndChecksOnlyThatItem) {
     }
 }
 
-TEST(LanguageTest, MissingLanguageFileLeavesEmptyTextsWithoutAMessage) {
+// A missing or damaged language file, at start or chosen in the menu, shows the built-in English texts and
+// names the file.
+TEST(LanguageTest, MissingOrDamagedLanguageFileShowsEnglishAndNamesIt) {
     EditorFixture f;
     // Russian ships: take its file away from this copy of the application folder.
     ASSERT_TRUE(QFile::remove(f.app.path("Russian.lng")));
+    const QByteArray german = testenv::readFile(f.app.path("German.lng"));
+    ASSERT_TRUE(testenv::writeFile(f.app.path("German.lng"), QByteArray(german.size(), '\0')));
     f.setLanguage("ru");
     frmWriteWave& w = f.open();
     EXPECT_FALSE(w.startupFailed());
-    EXPECT_EQ(w.ui().File->title(), "");
-    EXPECT_EQ(w.windowTitle(), "Orvane ");
-    EXPECT_TRUE(f.dialogs.calls.empty());
-    // Choosing English again brings the texts back at once.
+    EXPECT_EQ(w.ui().File->title(), "&File");
+    EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor");
+    w.ui().languageItems[2]->trigger();  // German
+    EXPECT_EQ(w.ui().File->title(), "&File");
+    const struct {
+        const char* file;
+        const char* problem;
+    } expected[] = {{"russian.lng", "missing"}, {"german.lng", "damaged"}};
+    ASSERT_EQ(f.dialogs.calls.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].file);
+        EXPECT_EQ(f.dialogs.calls[i].style, dlg::OKOnly + dlg::Exclamation);
+        const QString message = f.dialogs.messages().value(int(i));
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(f.app.path(expected[i].file))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(expected[i].problem)) << message.toStdString();
+    }
+    // English, whole, is read without a word.
     w.ui().languageItems[0]->trigger();
     EXPECT_EQ(w.ui().File->title(), "&File");
+    EXPECT_EQ(f.dialogs.calls.size(), std::size(expected));
 }
 
 TEST(LanguageTest, FrenchDoesNothing) {

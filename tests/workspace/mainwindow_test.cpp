@@ -13,11 +13,14 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "moviedit/TextIds.h"
 #include "moviedit/convert/frmConverting.h"
 #include "moviedit/convert/frmSetting.h"
+#include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmAbout.h"
 #include "platform/picturebox.h"
 #include "platform/twips.h"
+#include "shared/language.h"
 #include "window_fixture.h"
 
 namespace {
@@ -110,35 +113,61 @@ TEST(MainWindowTexts, StringsStoppingAtItem50LeaveLaterCaptionsEmpty) {
     EXPECT_EQ(w.ui().cmdConvert->text(), "");
     EXPECT_EQ(w.ui().optTools[4]->toolTip(), "");
     EXPECT_EQ(w.ui().fraBitRate->title(), " (kbps)");
+    EXPECT_TRUE(f.dialogs.calls.empty());  // a file that holds every part read is used as it is
 }
 
-// The language file may be missing, empty, cut short or not text at all: the window still starts.
-TEST(MainWindowTexts, StartsWithAnyBrokenLanguageFile) {
+// The language file may be missing, empty, cut short or not text at all: the window still starts, shows
+// the English texts built into it (the shipped English file's) and says which file is wrong.
+TEST(MainWindowTexts, StartsInBuiltInEnglishWithAnyBrokenLanguageFileAndNamesIt) {
+    const QByteArray shipped = testenv::readFile(testenv::builtAppDir() + "/English.lng");
+    const QStringList english = lang::items(lang::splitSections(QString::fromUtf8(shipped)), 3, 2);
+    ASSERT_GT(english.size(), 23);
+    const QString utf16 = QString::fromUtf8(shipped);
     const struct {
         const char* name;
+        const char* code;  // the registry's language
+        const char* file;  // the file it chooses
         bool present;
         QByteArray content;
+        const char* problem;
     } cases[] = {
-        {"missing", false, {}},
-        {"empty", true, {}},
-        {"two sections only", true, QByteArray("a\0\\\\\0..\\\0b\0", 12)},
-        {"binary garbage", true, QByteArray("\xff\xfe\x00\x01\x80\x81\xc3", 7)},
-        {"a million empty sections", true, QByteArray("..\\\0", 4).repeated(1 << 20)},
-        {"huge without separators", true, QByteArray(32 << 20, '\\')},
+        {"missing", "", "English.lng", false, {}, "missing"},
+        {"empty", "", "English.lng", true, {}, "damaged"},
+        {"two sections only", "", "English.lng", true, QByteArray("a\0\\\\\0..\\\0b\0", 12), "damaged"},
+        {"binary garbage", "", "English.lng", true, QByteArray("\xff\xfe\x00\x01\x80\x81\xc3", 7), "damaged"},
+        {"zeroed", "", "English.lng", true, QByteArray(shipped.size(), '\0'), "damaged"},
+        {"cut short", "", "English.lng", true, shipped.left(shipped.size() / 4), "damaged"},
+        {"saved as UTF-16", "", "English.lng", true,
+         QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2), "damaged"},
+        {"a million empty sections", "", "English.lng", true, QByteArray("..\\\0", 4).repeated(1 << 20),
+         "damaged"},
+        {"huge without separators", "", "English.lng", true, QByteArray(32 << 20, '\\'), "damaged"},
+        {"chosen language missing", "ger", "German.lng", false, {}, "missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WindowFixture f;
-        QFile::remove(f.app.path("English.lng"));
+        const QString path = f.app.path(c.file);
+        QFile::remove(path);
         if (c.present) {
-            ASSERT_TRUE(testenv::writeFile(f.app.path("English.lng"), c.content));
+            ASSERT_TRUE(testenv::writeFile(path, c.content));
         }
+        f.setLanguage(c.code);
         frmPaint& w = f.open();
         EXPECT_EQ(w.appTitle(), "Orvane");
-        EXPECT_EQ(w.windowTitle(), "");
-        EXPECT_EQ(w.ui().cmdJumpBack->text(), "< ");
+        EXPECT_EQ(w.windowTitle(), english[23]);
+        EXPECT_EQ(w.ui().cmdJumpBack->text(), "< " + english[kTextJump]);
+        EXPECT_EQ(w.ui().LightTab1->Caption(0), english[kTextFirstTab]);
+        // The strip's own captions, read while the window is built, come from the same texts.
+        EXPECT_TRUE(w.ui().LightTab1->defaultCaption().contains(english[kTextFirstTab + 2]));
         EXPECT_EQ(w.ui().sldTimerSpeed->value(), 30);  // the last start-up steps ran
         EXPECT_EQ(w.conversion().convertStepTotal(), 8);
+        EXPECT_EQ(f.dialogs.calls.size(), 1u);
+        if (f.dialogs.calls.empty()) continue;
+        EXPECT_EQ(f.dialogs.calls[0].style, dlg::OKOnly + dlg::Exclamation);
+        const QString message = f.dialogs.messages().value(0);
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.problem)) << message.toStdString();
     }
 }
 
