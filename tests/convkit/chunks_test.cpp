@@ -182,9 +182,10 @@ TEST_P(ConvkitEncodeQuality, OnEveryCoreIsAsGoodAsOneEncoderWithItsGroups) {
 }
 
 constexpr const char* kNoisyPattern = "testsrc=size=352x288:rate=25,noise=alls=20:allf=t";
+// Colours and line given, so that every run makes the same pictures.
 constexpr const char* kGridZoom =
-    "gradients=size=704x576:rate=25:speed=0.01:seed=1,drawgrid=w=9:h=7:t=1:c=white@0.6,"
-    "zoompan=z='1+0.002*on':d=1:s=352x288:fps=25";
+    "gradients=size=704x576:rate=25:speed=0.01:c0=0x2040a0:c1=0xe0c060:nb_colors=2:x0=0:y0=0:x1=704:y1=576,"
+    "drawgrid=w=9:h=7:t=1:c=white@0.6,zoompan=z='1+0.002*on':d=1:s=352x288:fps=25";
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConvkitEncodeQuality,
                          ::testing::Values(QualityCase{"noisyPatternAt300", kNoisyPattern, 300},
