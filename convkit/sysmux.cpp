@@ -80,9 +80,9 @@ bool findLastShown(const Diag& diag, const std::string& path, long long& positio
     }
 }
 
-// Zero bytes may stand before any start code of a video stream. Filling the picture before the last one
-// shown to a whole pack keeps the two from starting in one packet, so the last one gets its own stamp; it
-// costs at most one pack per movie.
+// Zero bytes may stand before any start code of a video stream. Filling the picture decoded just before the
+// last one shown to a whole pack keeps the two from starting in one packet, so the last one gets its own
+// stamp; it costs at most one pack per movie.
 bool padToPack(const Diag& diag, const std::string& path, AVPacket* pkt) {
     if (pkt->size >= kPackBytes) return true;
     const int old = pkt->size;

@@ -366,9 +366,9 @@ struct PictureMap {
 };
 
 // One encoder for the whole movie, so that its rate control plans across every picture and its groups run
-// unbroken; its pictures are cut into slices encoded on the workers, and loaded ahead on them. (Movies cut
-// into parts, an encoder each, lost up to 2 dB: every part starts its rate control afresh and starves its
-// intra pictures.)
+// unbroken; its pictures are cut into slices encoded on the workers, and loaded ahead on them. (Cutting the
+// movie into parts, an encoder each, would cost up to 2 dB: every part would start its rate control afresh
+// and starve its intra pictures.)
 bool encodeInOne(const Diag& diag, const std::string& path, const VideoEncoderSettings& s,
                  const PictureMap& map, int workers, const PicturePrefetcher::Load& load, FILE* file) {
     CodecPtr enc = openMpeg1Encoder(diag, path, s, workers);
