@@ -4,8 +4,10 @@
 //   sysmux <video.m1v> <output.mpg>
 // Elementary streams carry no time stamps. The video's come from the picture rate and each picture's
 // temporal reference (its place within its group of pictures); the audio's from its sample count. Both
-// start together.
+// start together. The picture shown last always carries its own time stamp, so that players read the
+// movie's whole length.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,50 @@ private:
     long long m_decoded = 0;
     long long m_gopBase = 0;
 };
+
+// The system stream's pack size: the muxer's own, set here because the padding below depends on it.
+constexpr int kPackBytes = 2048;
+
+// Decode position of the picture shown last. The muxer stamps a packet with the time of the first picture
+// that starts in it, so a picture that starts in the same packet as the one before it goes unstamped; when
+// that is the last one shown, players take the movie's end from an earlier picture.
+bool findLastShown(const Diag& diag, const std::string& path, long long& position) {
+    InputPtr in = openInput(diag, path);
+    if (!in) return false;
+    const int index = findStream(diag, path, in.get(), AVMEDIA_TYPE_VIDEO);
+    PacketPtr pkt = makePacket();
+    if (index < 0) return false;
+    if (!pkt) return diag.av(path, AVERROR(ENOMEM)), false;
+    PictureOrder order;
+    long long decoded = 0, latest = -1;
+    position = 0;
+    for (;;) {
+        const int ret = av_read_frame(in.get(), pkt.get());
+        if (ret == AVERROR_EOF) return true;
+        if (ret < 0) return diag.av(path, ret, "read error"), false;
+        if (pkt->stream_index == index && pkt->size > 0) {
+            const long long shown = order.displayIndex(pkt.get());
+            if (shown >= latest) {
+                latest = shown;
+                position = decoded;
+            }
+            ++decoded;
+        }
+        av_packet_unref(pkt.get());
+    }
+}
+
+// Zero bytes may stand before any start code of a video stream. Filling the picture decoded just before the
+// last one shown to a whole pack keeps the two from starting in one packet, so the last one gets its own
+// stamp; it costs at most one pack per movie.
+bool padToPack(const Diag& diag, const std::string& path, AVPacket* pkt) {
+    if (pkt->size >= kPackBytes) return true;
+    const int old = pkt->size;
+    const int ret = av_grow_packet(pkt, kPackBytes - old);
+    if (ret < 0) return diag.av(path, ret), false;
+    std::memset(pkt->data + old, 0, static_cast<size_t>(kPackBytes - old));
+    return true;
+}
 
 struct Input {
     std::string path;
@@ -94,9 +140,12 @@ bool readNext(const Diag& diag, Input& input) {
 }
 
 int run(const Diag& diag, const Options& opt) {
+    long long lastShown = 0;
+    if (!findLastShown(diag, opt.video, lastShown)) return 1;
     const std::string tmp = opt.output + ".part";
     OutputPtr out = openOutput(diag, tmp, "mpeg");
     if (!out) return 1;
+    out->packet_size = kPackBytes;
     Input video, audio;
     video.path = opt.video;
     audio.path = opt.audio;
@@ -131,6 +180,10 @@ int run(const Diag& diag, const Options& opt) {
         AVPacket* pkt = src.pending.get();
         AVRational tb = frameTb;
         if (takeVideo) {
+            if (video.count == lastShown && !padToPack(diag, opt.video, pkt)) {
+                ok = false;
+                break;
+            }
             pkt->pts = order.displayIndex(pkt) + 1;
             pkt->dts = video.count - 1;
             pkt->duration = 1;

@@ -1,15 +1,7 @@
 // FFmpeg plumbing shared by the conversion tools.
 #include "ckav.h"
 
-extern "C" {
-#include <libavutil/opt.h>
-}
-
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "ckfiles.h"
 #include "cklimits.h"
@@ -103,7 +95,7 @@ int mpeg1GopSize(const VideoEncoderSettings& s) {
 }
 
 CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const VideoEncoderSettings& s,
-                          int threads, bool closedGroups) {
+                          int threads) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
     if (!codec) return diag.fail(file, "no MPEG-1 video encoder"), nullptr;
     if (s.width < 1 || s.height < 1 || s.width > 4095 || s.height > 4095)
@@ -120,12 +112,6 @@ CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const Video
     enc->max_b_frames = s.bFrames;
     enc->thread_count = threads > 0 ? threads : workerCount();
     enc->thread_type = FF_THREAD_SLICE;
-    if (closedGroups) {
-        // No picture refers across a group's start, so that a stream can be cut there; the encoder takes
-        // that only without its own intra pictures at scene changes.
-        enc->flags |= AV_CODEC_FLAG_CLOSED_GOP;
-        av_opt_set_int(enc->priv_data, "sc_threshold", 1000000000, 0);
-    }
     if (s.bitRate > 0) {
         // Constant bit rate: the encoder pads with stuffing when a picture needs fewer bits, so the
         // stream reaches the chosen rate even for quiet pictures. The buffer holds about a second: a
@@ -366,16 +352,6 @@ PicturePrefetcher::Batch PicturePrefetcher::loadBatch(long long first) {
 
 namespace {
 
-// Pictures a chunk holds at least (whole groups of pictures): each chunk starts an encoder afresh, with a
-// closed group and its rate control at the start, so short chunks would cost quality.
-constexpr long long kChunkPictures = 60;
-
-// Near the lowest rate a picture size can be held to, the rate control has no slack to absorb a fresh start
-// at every join: such streams are encoded in one piece.
-bool rateAllowsChunks(const VideoEncoderSettings& s) {
-    return s.bitRate <= 0 || s.bitRate >= 3000 * minVideoKbps(s.width, s.height);
-}
-
 // The pictures to encode: output picture n shows input picture source(n) (see nearestMpeg1Rate).
 struct PictureMap {
     long long pictures;
@@ -389,111 +365,13 @@ struct PictureMap {
     }
 };
 
-// Encodes output pictures first .. first+count-1 with a fresh single-threaded encoder, appending the stream
-// to `out`; `first` becomes an intra picture starting a closed group. Under a bit rate the encoder first
-// runs through the second before `first`, whose pictures are dropped: the rate control then meets `first`
-// settled as one encoder running from the start would, instead of spending its initial buffer once more in
-// every chunk.
-bool encodeChunk(const Diag& diag, const std::string& path, const VideoEncoderSettings& s,
-                 const PictureMap& map, long long first, long long count, int worker,
-                 const PicturePrefetcher::Load& load, std::string& out) {
-    CodecPtr enc = openMpeg1Encoder(diag, path, s, 1, true);
-    if (!enc) return false;
-    const long long warmup =
-        s.bitRate > 0 ? std::min(first, static_cast<long long>(std::ceil(av_q2d(s.frameRate)))) : 0;
-    bool started = false;
-    auto keep = [&](AVPacket* pkt) {
-        if (pkt->pts < first) return true;
-        if (!started && !(pkt->flags & AV_PKT_FLAG_KEY))
-            return diag.fail(path, "a chunk must start with an intra picture");
-        started = true;
-        out.append(reinterpret_cast<const char*>(pkt->data), static_cast<size_t>(pkt->size));
-        return true;
-    };
-    for (long long n = first - warmup; n < first + count; ++n) {
-        FramePtr frame = load(map.source(n), worker);
-        if (!frame) return false;
-        frame->pts = n;
-        if (n == first) frame->pict_type = AV_PICTURE_TYPE_I;
-        if (s.bitRate <= 0) frame->quality = enc->global_quality;
-        if (!encodeFrame(diag, path, enc.get(), frame.get(), keep)) return false;
-    }
-    return encodeFrame(diag, path, enc.get(), nullptr, keep);
-}
-
-// Chunks of whole groups of pictures on every worker, written in order as they are done. At most a few
-// chunks per worker wait to be written, so memory stays flat in the movie's length.
-bool encodeInChunks(const Diag& diag, const std::string& path, const VideoEncoderSettings& s,
-                    const PictureMap& map, long long chunk, int workers, const PicturePrefetcher::Load& load,
-                    FILE* file) {
-    const long long chunks = (map.outFrames + chunk - 1) / chunk;
-    struct Result {
-        bool done = false;
-        bool ok = false;
-        std::string bytes;
-    };
-    std::vector<Result> results(static_cast<size_t>(chunks));
-    std::mutex mutex;
-    std::condition_variable changed;
-    long long next = 0, written = 0;
-    bool failed = false;
-    auto work = [&](int worker) {
-        for (;;) {
-            long long k = 0;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return failed || next >= chunks || next <= written + workers; });
-                if (failed || next >= chunks) return;
-                k = next++;
-            }
-            std::string bytes;
-            bool ok = false;
-            try {
-                ok = encodeChunk(diag, path, s, map, k * chunk, std::min(chunk, map.outFrames - k * chunk),
-                                 worker, load, bytes);
-            } catch (...) {
-                diag.fail(path, exceptionText(std::current_exception()));
-            }
-            std::lock_guard<std::mutex> lock(mutex);
-            Result& r = results[static_cast<size_t>(k)];
-            r.done = true;
-            r.ok = ok;
-            r.bytes = std::move(bytes);
-            failed = failed || !ok;
-            changed.notify_all();
-        }
-    };
-    std::vector<std::thread> threads;
-    try {
-        for (int w = 0; w < workers; ++w) threads.emplace_back(work, w);
-    } catch (const std::system_error&) {
-        // The workers started do the work; none at all is reported below.
-    }
-    bool ok = !threads.empty() || diag.fail(path, "no worker thread");
-    for (long long k = 0; k < chunks && ok; ++k) {
-        std::string bytes;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            Result& r = results[static_cast<size_t>(k)];
-            changed.wait(lock, [&] { return r.done || failed; });
-            ok = r.done && r.ok;
-            bytes = std::move(r.bytes);
-        }
-        ok = ok && (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() ||
-                    diag.fail(path, "write error"));
-        std::lock_guard<std::mutex> lock(mutex);
-        written = k + 1;
-        failed = failed || !ok;
-        changed.notify_all();
-    }
-    for (auto& t : threads) t.join();
-    return ok;
-}
-
-// One encoder on slice threads, its pictures loaded ahead on the workers: for movies of one chunk.
+// One encoder for the whole movie, so that its rate control plans across every picture and its groups run
+// unbroken; its pictures are cut into slices encoded on the workers, and loaded ahead on them. (Cutting the
+// movie into parts, an encoder each, would cost up to 2 dB: every part would start its rate control afresh
+// and starve its intra pictures.)
 bool encodeInOne(const Diag& diag, const std::string& path, const VideoEncoderSettings& s,
                  const PictureMap& map, int workers, const PicturePrefetcher::Load& load, FILE* file) {
-    CodecPtr enc = openMpeg1Encoder(diag, path, s, workers, false);
+    CodecPtr enc = openMpeg1Encoder(diag, path, s, workers);
     if (!enc) return false;
     PicturePrefetcher ahead(diag, path, map.pictures, workers, load);
     auto writePacket = [&](AVPacket* pkt) {
@@ -527,16 +405,12 @@ bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSett
     if (conform)
         diag.note(path, "MPEG-1 cannot carry " + std::to_string(av_q2d(inRate)) +
                             " pictures per second; using " + std::to_string(av_q2d(s.frameRate)));
-    const long long gop = std::max(1, mpeg1GopSize(s));
-    const long long chunk = (kChunkPictures + gop - 1) / gop * gop;
     // The encoder is opened once before anything is written, so that bad settings leave no file.
-    if (!openMpeg1Encoder(diag, path, s, 1, false)) return false;
+    if (!openMpeg1Encoder(diag, path, s, 1)) return false;
     const std::string tmp = path + ".part";
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(tmp.c_str(), "wb"), &std::fclose);
     if (!out) return diag.fail(path, "cannot create");
-    bool ok = workers > 1 && map.outFrames > chunk && rateAllowsChunks(s)
-                  ? encodeInChunks(diag, path, s, map, chunk, workers, load, out.get())
-                  : encodeInOne(diag, path, s, map, workers, load, out.get());
+    bool ok = encodeInOne(diag, path, s, map, workers, load, out.get());
     if (std::fclose(out.release()) != 0) ok = ok && diag.fail(path, "write error");
     if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = diag.fail(path, "cannot create");
     if (!ok) std::remove(tmp.c_str());

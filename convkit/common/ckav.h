@@ -101,9 +101,9 @@ struct VideoEncoderSettings {
 // The distance between intra pictures: the settings' own, longer at a low bit rate.
 int mpeg1GopSize(const VideoEncoderSettings& s);
 
-// `threads` 0: one per core. `closedGroups`: no picture refers back across the start of a group.
+// `threads` 0: one per core; the encoder cuts its pictures into as many slices.
 CodecPtr openMpeg1Encoder(const Diag& diag, const std::string& file, const VideoEncoderSettings& s,
-                          int threads = 0, bool closedGroups = false);
+                          int threads = 0);
 
 // The MPEG-1 frame rate nearest to a rate (MPEG-1 knows only eight). Output frames are then mapped to
 // input frames by time, so that a movie keeps its length.
@@ -218,9 +218,8 @@ private:
 // Encodes numbered pictures into an MPEG-1 video elementary stream file. `s.frameRate` is the pictures'
 // rate; a rate MPEG-1 cannot carry is replaced by the nearest one it can, repeating or skipping pictures
 // so that the movie keeps its length. `load(index, worker)` is asked for pictures on up to `workers`
-// threads at once, each with its own worker number. A movie longer than a chunk of a few seconds is encoded
-// in chunks of whole groups of pictures, one encoder each, on all workers, and the chunks joined in order:
-// each starts with a closed group, so the joined stream decodes as one.
+// threads at once, each with its own worker number. One encoder takes the whole movie, its pictures cut into
+// slices encoded on the workers.
 bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSettings s, long long pictures,
                      int workers, const PicturePrefetcher::Load& load);
 

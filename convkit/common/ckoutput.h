@@ -13,12 +13,14 @@ constexpr long long kMinOutputSide = 2, kMaxOutputSide = 4094;
 constexpr long long kMinVideoKbps = 16, kMaxVideoKbps = 104000;
 constexpr long long kMinAudioKbps = 8, kMaxAudioKbps = 448;
 
-// The lowest video rate (kbit/s) the encoder holds at a picture size, at up to 30 pictures a second: below
-// it even the coarsest pictures take more. About 0.14 kbit/s per 16x16 block and 12 for the headers,
-// measured on busy test pictures.
+// The lowest video rate (kbit/s) the encoder holds to within 15 % at a picture size, at up to 30 pictures a
+// second: below it even the coarsest pictures of a busy movie take more. About 0.35 kbit/s per 16x16 block
+// and 95 for what every picture costs whatever its size, measured on ten-second movies of busy content
+// (noise over a moving test pattern, a fractal zooming in) from 96x72 to 640x480, and at the rates just
+// above isLowVideoRate's, where intra pictures come twice a second again.
 constexpr long long minVideoKbps(long long width, long long height) {
     const long long blocks = ((width + 15) / 16) * ((height + 15) / 16);
-    return std::max(kMinVideoKbps, (14 * blocks + 1200 + 99) / 100);
+    return std::max(kMinVideoKbps, (35 * blocks + 9500 + 99) / 100);
 }
 
 // Below about a tenth of a bit per pixel and picture, an intra picture twice a second would take most of

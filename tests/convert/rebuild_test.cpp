@@ -85,6 +85,7 @@ struct Source {
     double seconds;
     bool sound;
     QString size = "96x72";
+    QString busy = QString();  // an ffmpeg filter source for the pictures instead of the plain test pattern
 };
 
 // A main window over a fresh application folder, a source movie made by ffmpeg and the frames an
@@ -103,16 +104,16 @@ protected:
     frmPaint& start(const Source& s) {
         EXPECT_TRUE(QDir().mkpath(sourceDir()) && QDir().mkpath(outDir()));
         m_source = sourceDir() + "/" + m_sourceName;
-        QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=" + s.size + ":rate=25"};
+        QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i",
+                         s.busy.isEmpty() ? "testsrc=size=" + s.size + ":rate=25" : s.busy};
         if (s.sound)
             args << "-f"
                  << "lavfi"
                  << "-i"
                  << "sine=frequency=440:sample_rate=44100";
+        // A busy source keeps its detail: a fixed fine quantiser instead of a rate that would smooth it.
         args << "-t" << QString::number(s.seconds) << "-c:v"
-             << "mpeg1video"
-             << "-b:v"
-             << "800k";
+             << "mpeg1video" << (s.busy.isEmpty() ? "-b:v" : "-q:v") << (s.busy.isEmpty() ? "800k" : "2");
         if (s.sound)
             args << "-c:a"
                  << "mp2"
@@ -205,8 +206,9 @@ protected:
         const int frames = v["nb_read_frames"].toString().toInt();
         EXPECT_EQ(frames, m_sourceFrames);
         EXPECT_NEAR(rateOf(v), m_sourceRate, 1e-6);
-        // Same frames at the same rate: the same length. (The container durations ffprobe gives for
-        // program streams are estimates from the timestamps it happens to find, so they are not compared.)
+        // Same frames at the same rate: the same length, which ffprobe reads from the time stamp of the
+        // picture shown last.
+        EXPECT_NEAR(v["duration"].toString().toDouble(), frames / rateOf(v), 0.001);
         EXPECT_EQ(!a.isEmpty(), sound);
         if (sound) {
             EXPECT_EQ(a["codec_name"].toString(), "mp2");
@@ -408,6 +410,47 @@ INSTANTIATE_TEST_SUITE_P(ListedRates, RebuildRate,
                                  .arg(info.param.kbps)
                                  .toStdString();
                          });
+
+// Busy movies of ten seconds, converted at the lowest video rate accepted for their size, keep that rate
+// to within 15 %; one below it is refused, naming it.
+struct BusyCase {
+    const char* label;
+    const char* pattern;  // ffmpeg filter source, %1 the size
+    int width, height;
+};
+
+void PrintTo(const BusyCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class RebuildAtMinimumRate : public Rebuild, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(RebuildAtMinimumRate, HoldsIt) {
+    const BusyCase& c = GetParam();
+    const QString size = QString("%1x%2").arg(c.width).arg(c.height);
+    start({10, false, size, QString(c.pattern).arg(size)});
+    const int minimum = int(convkit::minVideoKbps(c.width, c.height));
+    setSettings(c.width, c.height, minimum - 1, 64);
+    convert();
+    EXPECT_EQ(f.dialogs.messages(), QStringList{f.window->getErrorMsg(32) +
+                                                QString("\n\n%1 x %2: %3 kbps").arg(c.width).arg(c.height).arg(minimum)});
+    EXPECT_FALSE(QFile::exists(target()));
+
+    f.dialogs = {};
+    setSettings(c.width, c.height, minimum, 64);
+    convert();
+    expectMovieFile(false);
+    const double seconds = m_sourceFrames / m_sourceRate;
+    EXPECT_NEAR(videoBytes(target()) * 8.0 / seconds / 1000.0, minimum, minimum * 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoisyPatternAndZoomingFractal, RebuildAtMinimumRate,
+    ::testing::Values(BusyCase{"noisyPattern160x120", "testsrc2=size=%1:rate=25,noise=alls=30:allf=t+u", 160, 120},
+                      BusyCase{"noisyPattern320x240", "testsrc2=size=%1:rate=25,noise=alls=30:allf=t+u", 320, 240},
+                      BusyCase{"zoomingFractal176x144", "mandelbrot=size=%1:rate=25", 176, 144},
+                      BusyCase{"zoomingFractal352x288", "mandelbrot=size=%1:rate=25", 352, 288}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // Values from the boxes, presets or video.ini reach the tools as whole numbers within the tools' ranges;
 // anything else is refused, naming the box and its range, before a question is asked or a file deleted.

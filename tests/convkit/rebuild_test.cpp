@@ -179,4 +179,70 @@ INSTANTIATE_TEST_SUITE_P(Paths, ConvkitRebuild,
                                          224}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+
+// A rebuilt movie reads its whole length, pictures / rate, in ffprobe: the picture shown last carries its own
+// time stamp even when it is small enough to share a pack with the pictures before it.
+struct LengthCase {
+    const char* label;
+    int pictures;
+    const char* size;
+    int rateNum, rateDen;
+    int videoKbps;
+    const char* sound;  // ffmpeg's sine source options for an mp2 track, or null
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ConvkitRebuiltLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(ConvkitRebuiltLength, IsPicturesOverRate) {
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed to make the pictures";
+    const LengthCase& c = GetParam();
+    Workspace ws;
+    const QString rate = QString("%1/%2").arg(c.rateNum).arg(c.rateDen);
+    ASSERT_TRUE(makeMedia(ws.at("W.out"), {"-f", "lavfi", "-i",
+                                           QString("testsrc=size=%1:rate=%2").arg(c.size, rate), "-frames:v",
+                                           QString::number(c.pictures), "-f", "rawvideo", "-pix_fmt", "yuv420p"}));
+    const QStringList wh = QString(c.size).split('x');
+    ASSERT_TRUE(testenv::writeFile(ws.at("W.txt"),
+                                   QString("input=W.out\nwidth=%1\nheight=%2\nrate_num=%3\nrate_den=%4\n"
+                                           "frames=%5\nvideo_kbps=%6\n")
+                                       .arg(wh[0], wh[1])
+                                       .arg(c.rateNum)
+                                       .arg(c.rateDen)
+                                       .arg(c.pictures)
+                                       .arg(c.videoKbps)
+                                       .toUtf8()));
+    const double seconds = double(c.pictures) * c.rateDen / c.rateNum;
+    QString mux = tool("sysmux") + " output.m1v output.mpg";
+    if (c.sound) {
+        ASSERT_TRUE(makeMedia(ws.at("output.mp2"), {"-f", "lavfi", "-i", QString("sine=") + c.sound, "-t",
+                                                    QString::number(seconds), "-c:a", "mp2", "-b:a", "64k"}));
+        mux = tool("sysmux") + " output.mp2 output.m1v output.mpg";
+    }
+    const RunResult r = shell(tool("mpvencode") + " W.txt output.m1v && " + mux, ws.work());
+    ASSERT_EQ(r.code, 0) << r.output.toStdString();
+
+    const QJsonObject info = probe(ws.at("output.mpg"), true);
+    const QJsonObject v = firstStream(info, "video");
+    EXPECT_EQ(v["nb_read_frames"].toString().toInt(), c.pictures);
+    EXPECT_NEAR(v["duration"].toString().toDouble(), seconds, 0.001);
+    // With sound the container ends with the longer track: the sound's last frame may reach a little further.
+    const double length = info["format"].toObject()["duration"].toString().toDouble();
+    EXPECT_GE(length, seconds - 0.001);
+    EXPECT_LE(length, seconds + (c.sound ? 0.05 : 0.001));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ConvkitRebuiltLength,
+    ::testing::Values(LengthCase{"onePicture", 1, "96x72", 25, 1, 300, nullptr},
+                      LengthCase{"sixteenPictures", 16, "160x120", 25, 1, 300, nullptr},
+                      LengthCase{"sixteenPicturesLowRate", 16, "98x54", 25, 1, 30, nullptr},
+                      LengthCase{"seventyFivePicturesNtscWithSound", 75, "176x144", 30000, 1001, 300,
+                                 "frequency=440:sample_rate=22050"},
+                      LengthCase{"seventyFivePictures", 75, "352x288", 25, 1, 300, nullptr}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
