@@ -5,13 +5,14 @@
 
 namespace samplerates {
 
-// Below a few hundred hertz the sound server's sink gets periods of no whole sample and fails, and the
-// conversion tools would resample each input sample into thousands (a 1 Hz sound of a few kilobytes grew
-// into hundreds of megabytes). 4000 Hz keeps the slowest sound files people have: 8 kHz telephone sound,
-// 5512 Hz sound of old web movies, 7350 Hz AAC.
+// At a few tens of hertz the sound server's sink gets periods of no whole sample and divides by zero, and
+// the conversion tools, which resample to 32 kHz and up, would turn each input sample into thousands. 4000 Hz
+// keeps the slowest sound files people have: 8 kHz telephone sound, 5512 Hz sound of old web movies, 7350 Hz
+// AAC.
 constexpr int kMinSampleRate = 4000;
 
-constexpr bool aboveFloor(long long rate) {
+// True for a rate of kMinSampleRate or more.
+constexpr bool reachesFloor(long long rate) {
     return rate >= kMinSampleRate;
 }
 

@@ -45,7 +45,7 @@ QString frmWriteWave::checkWaveFile(const QString& path, bool* convertible) cons
     wav::Header declared;
     wav::Samples samples;
     if (file.open(QIODevice::ReadOnly)) wav::readHeader(file, &declared, &samples);
-    if (declared.sampleRate > 0 && !samplerates::aboveFloor(declared.sampleRate)) {
+    if (declared.sampleRate > 0 && !samplerates::reachesFloor(declared.sampleRate)) {
         *convertible = false;
         return m_texts.A(kMessageRateTooLow).arg(declared.sampleRate).arg(samplerates::kMinSampleRate);
     }

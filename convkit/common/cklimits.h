@@ -38,7 +38,7 @@ constexpr long long kMaxPictureSeconds = kMinRateDen / kMinRateNum;
 // thousands of times over, to a ceiling beyond any real recording.
 constexpr long long kMaxSampleRate = 768000;
 constexpr bool sampleRateOk(long long rate) {
-    return samplerates::aboveFloor(rate) && rate <= kMaxSampleRate;
+    return samplerates::reachesFloor(rate) && rate <= kMaxSampleRate;
 }
 
 // a * b, false when it does not fit.

@@ -153,7 +153,7 @@ Failure Decoder::openStreams(int musicRate) {
         return fail(AUDIOLIB_ERROR_FORMAT, m_path, "sound without rate or channels");
     // Nothing in the suite can play or convert sound this slow; refused here rather than decoded into a
     // working file that no player takes.
-    if (!samplerates::aboveFloor(m_codec->sample_rate))
+    if (!samplerates::reachesFloor(m_codec->sample_rate))
         return fail(AUDIOLIB_ERROR_FORMAT, m_path,
                     "sample rate " + std::to_string(m_codec->sample_rate) + " Hz is below the lowest of " +
                         std::to_string(samplerates::kMinSampleRate) + " Hz");
