@@ -37,9 +37,12 @@ test: build
 ASAN_BUILD ?= build-asan
 CHECK_ASAN_TARGETS ?= all
 CHECK_ASAN_TESTS ?= .
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:max_allocation_size_mb=1024:fast_unwind_on_malloc=0 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp
+# A report ends the program with a status of its own, never the 1 or 2 of a tool's clean refusal, so that a
+# test expecting a tool to refuse its input cannot pass on a sanitizer report.
+SANITIZER_EXIT = 86
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:max_allocation_size_mb=1024:fast_unwind_on_malloc=0:exitcode=$(SANITIZER_EXIT) \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=$(SANITIZER_EXIT) \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:exitcode=$(SANITIZER_EXIT)
 
 check-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON >/dev/null

@@ -59,7 +59,7 @@ private:
         if (!m_in) return false;
         m_videoIndex = findStream(m_diag, m_input, m_in.get(), AVMEDIA_TYPE_VIDEO);
         if (m_videoIndex < 0) return false;
-        m_audioIndex = av_find_best_stream(m_in.get(), AVMEDIA_TYPE_AUDIO, -1, m_videoIndex, nullptr, 0);
+        m_audioIndex = chooseSound();
         if (!openVideo() || (m_audioIndex >= 0 && !openAudio())) return false;
         if (!writeHeader(m_diag, m_out.get(), m_tmp)) return false;
 
@@ -118,6 +118,28 @@ private:
         m_videoOut->time_base = m_videoEnc->time_base;
         m_yuv = makeFrame();
         return m_yuv || (m_diag.av(m_output, AVERROR(ENOMEM)), false);
+    }
+
+    // The sound stream to carry over, or -1. A sound the movie has but that cannot be carried (no channels,
+    // a rate out of range) is dropped with a word, so that a movie without its sound is never a surprise.
+    int chooseSound() {
+        const int best = av_find_best_stream(m_in.get(), AVMEDIA_TYPE_AUDIO, -1, m_videoIndex, nullptr, 0);
+        std::string problem;
+        if (best >= 0) {
+            const AVCodecParameters* par = m_in->streams[best]->codecpar;
+            problem = soundFormatProblem(par->sample_rate, par->ch_layout.nb_channels);
+            if (problem.empty()) return best;
+        } else {
+            // The libraries pass over a sound without channels or rate; name the first one they passed.
+            for (unsigned i = 0; i < m_in->nb_streams && problem.empty(); ++i) {
+                const AVCodecParameters* par = m_in->streams[i]->codecpar;
+                if (par->codec_type == AVMEDIA_TYPE_AUDIO)
+                    problem = soundFormatProblem(par->sample_rate, par->ch_layout.nb_channels);
+            }
+            if (problem.empty()) return -1;  // a movie without sound
+        }
+        m_diag.note(m_input, "sound dropped, the movie is converted without it: " + problem);
+        return -1;
     }
 
     bool openAudio() {

@@ -89,8 +89,7 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
         return diag.fail(argv[5], "video bit rate must be " + std::to_string(kMinVideoKbps) + " to " +
                                       std::to_string(kMaxVideoKbps) + " kbit/s");
     if (!parseNumber(argv[6], kMinAudioKbps, kMaxAudioKbps, opt.audioKbps))
-        return diag.fail(argv[6], "audio bit rate must be " + std::to_string(kMinAudioKbps) + " to " +
-                                      std::to_string(kMaxAudioKbps) + " kbit/s");
+        return diag.fail(argv[6], audioKbpsRangeText());
     opt.width = static_cast<int>(w);
     opt.height = static_cast<int>(h);
     return true;

@@ -6,6 +6,7 @@
 
 #include "common/ckav.h"
 #include "common/ckfiles.h"
+#include "common/ckoutput.h"
 
 using namespace convkit;
 
@@ -68,8 +69,8 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
     if (cl.has("-l") && cl.options["-l"] != "2")
         return diag.fail(cl.options["-l"], "only Layer II is written");
     long long kbps = opt.kbps;
-    if (cl.has("-b") && !parseNumber(cl.options["-b"], 8, 448, kbps))
-        return diag.fail(cl.options["-b"], "bit rate must be 8 to 448 kbit/s");
+    if (cl.has("-b") && !parseNumber(cl.options["-b"], kMinAudioKbps, kMaxAudioKbps, kbps))
+        return diag.fail(cl.options["-b"], audioKbpsRangeText());
     opt.kbps = nearestMp2BitRate(static_cast<int>(kbps));
     if (opt.kbps != kbps)
         diag.note(cl.options["-b"],

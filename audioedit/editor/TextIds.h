@@ -14,6 +14,7 @@ constexpr int kPromptNameListed = 7;
 constexpr int kPromptBackgroundMusic = 11;
 
 // Messages, messageTableA (A) and messageTableB (B).
+constexpr int kMessageRateTooLow = 0;       // A: %1 the file's sample rate, %2 the lowest one played
 constexpr int kMessageSelectListItem = 19;  // A
 constexpr int kMessageInBeforeOut = 40;     // A
 constexpr int kMessageInvalidEntry = 1;     // B: a name with a blank, or a time beyond the end

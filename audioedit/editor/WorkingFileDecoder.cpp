@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "audioedit/editor/TextIds.h"
 #include "audioedit/editor/frmWriteWave.h"
 #include "platform/mci/mcierror.h"
 #include "platform/mci/wavefile.h"
+#include "shared/samplerates.h"
 
 namespace soundloft {
 
@@ -37,7 +39,16 @@ void frmWriteWave::Error_(const QString& text) {
 
 // Why the player cannot take a WAV file as it is; empty when it plays it. *convertible: the file holds
 // sound in a form the decoding library can turn into the working format (24-bit, float, compressed).
-QString frmWriteWave::checkWaveFile(const QString& path, bool* convertible) {
+QString frmWriteWave::checkWaveFile(const QString& path, bool* convertible) const {
+    // Sound below the lowest rate is refused in any sample format: no conversion makes it playable.
+    QFile file(paths::resolve(path));
+    wav::Header declared;
+    wav::Samples samples;
+    if (file.open(QIODevice::ReadOnly)) wav::readHeader(file, &declared, &samples);
+    if (declared.sampleRate > 0 && !samplerates::reachesFloor(declared.sampleRate)) {
+        *convertible = false;
+        return m_texts.A(kMessageRateTooLow).arg(declared.sampleRate).arg(samplerates::kMinSampleRate);
+    }
     mci::WaveFormat format;
     QByteArray data;
     const int e = mci::loadWaveFile(paths::resolve(path), &format, &data);

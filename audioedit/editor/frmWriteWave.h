@@ -154,7 +154,7 @@ private:
     void enableAfterPlay();
     void showWait();
     void hideWait();
-    static QString checkWaveFile(const QString& path, bool* convertible);
+    QString checkWaveFile(const QString& path, bool* convertible) const;
     void openDecoded(const QString& chosen, AudioLibStream stream, bool allTransport);
     void reopenPlayers();
     void removeSegmentFile();

@@ -155,12 +155,18 @@ long long conformedSourceFrame(long long n, AVRational in, AVRational out) {
                           AV_ROUND_DOWN);
 }
 
+std::string soundFormatProblem(int sampleRate, int channels) {
+    if (channels <= 0) return "the sound has no channels";
+    if (sampleRate <= 0) return "the sound has no sample rate";
+    if (!sampleRateOk(sampleRate))
+        return "sample rate " + std::to_string(sampleRate) + " Hz is out of range (" +
+               std::to_string(samplerates::kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + " Hz)";
+    return {};
+}
+
 bool audioFormatOk(const Diag& diag, const std::string& file, const AVCodecContext* dec) {
-    if (dec->sample_rate <= 0 || dec->ch_layout.nb_channels <= 0)
-        return diag.fail(file, "audio without rate or channels");
-    if (!sampleRateOk(dec->sample_rate))
-        return diag.fail(file, "sample rate " + std::to_string(dec->sample_rate) + " Hz is out of range");
-    return true;
+    const std::string problem = soundFormatProblem(dec->sample_rate, dec->ch_layout.nb_channels);
+    return problem.empty() || diag.fail(file, problem);
 }
 
 int nearestMp2BitRate(int kbps) {

@@ -138,7 +138,10 @@ private:
 bool normalizeLayout(const Diag& diag, const std::string& file, AVFrame* frame);
 bool defaultLayoutFor(const AVChannelLayout& in, AVChannelLayout& out);
 
-// A decoded sound's rate and channel count are known and within the limits of cklimits.h.
+// Why a sound of this rate and channel count cannot be used (unknown, or outside the limits of cklimits.h);
+// empty when it can.
+std::string soundFormatProblem(int sampleRate, int channels);
+// A decoded sound's rate and channel count are known and within the limits; reported when not.
 bool audioFormatOk(const Diag& diag, const std::string& file, const AVCodecContext* dec);
 
 // Bit rates Layer II allows, nearest to the requested one (kbit/s).

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shared/samplerates.h"
+
 namespace convkit {
 
 // Largest side and area of a picture; 16384 x 16384 is 2^28 pixels.
@@ -32,10 +34,11 @@ constexpr bool pictureRateOk(long long num, long long den) {
 // repeat for longer.
 constexpr long long kMaxPictureSeconds = kMinRateDen / kMinRateNum;
 
-// Sample rates a sound file may declare.
+// Sample rates a sound file may declare: from the suite's floor, below which a resampled sound would grow
+// thousands of times over, to a ceiling beyond any real recording.
 constexpr long long kMaxSampleRate = 768000;
 constexpr bool sampleRateOk(long long rate) {
-    return rate > 0 && rate <= kMaxSampleRate;
+    return samplerates::reachesFloor(rate) && rate <= kMaxSampleRate;
 }
 
 // a * b, false when it does not fit.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 
 namespace convkit {
 
@@ -12,6 +13,12 @@ namespace convkit {
 constexpr long long kMinOutputSide = 2, kMaxOutputSide = 4094;
 constexpr long long kMinVideoKbps = 16, kMaxVideoKbps = 104000;
 constexpr long long kMinAudioKbps = 8, kMaxAudioKbps = 448;
+
+// Why an audio bit rate outside the range above is refused, for the tools that take one.
+inline std::string audioKbpsRangeText() {
+    return "audio bit rate must be " + std::to_string(kMinAudioKbps) + " to " + std::to_string(kMaxAudioKbps) +
+           " kbit/s";
+}
 
 // The lowest video rate (kbit/s) the encoder holds to within 15 % at a picture size, at up to 30 pictures a
 // second: below it even the coarsest pictures of a busy movie take more. About 0.35 kbit/s per 16x16 block

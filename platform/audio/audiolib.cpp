@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shared/avptr.h"
+#include "shared/samplerates.h"
 
 namespace {
 
@@ -150,6 +151,12 @@ Failure Decoder::openStreams(int musicRate) {
     if (ret < 0) return failAv(AUDIOLIB_ERROR_CODEC, m_path, "opening the decoder", ret);
     if (m_codec->sample_rate <= 0 || m_codec->ch_layout.nb_channels <= 0)
         return fail(AUDIOLIB_ERROR_FORMAT, m_path, "sound without rate or channels");
+    // Nothing in the suite can play or convert sound this slow; refused here rather than decoded into a
+    // working file that no player takes.
+    if (!samplerates::reachesFloor(m_codec->sample_rate))
+        return fail(AUDIOLIB_ERROR_FORMAT, m_path,
+                    "sample rate " + std::to_string(m_codec->sample_rate) + " Hz is below the lowest of " +
+                        std::to_string(samplerates::kMinSampleRate) + " Hz");
 
     m_info.rate = m_codec->sample_rate;
     m_info.channels = m_codec->ch_layout.nb_channels;

@@ -60,8 +60,8 @@ AUDIOLIB_API void audiolib_free(AudioLib* lib);
 AUDIOLIB_API int32_t audiolib_error(const AudioLib* lib);
 AUDIOLIB_API const char* audiolib_error_text(const AudioLib* lib);
 
-/* Opens a file for decoding; 0 when it holds no decodable sound. A file whose sound is empty opens and ends
- * at once. */
+/* Opens a file for decoding; 0 when it holds no decodable sound or sound below the suite's lowest sample
+ * rate (shared/samplerates.h). A file whose sound is empty opens and ends at once. */
 AUDIOLIB_API AudioLibStream audiolib_stream_open(AudioLib* lib, const char* path);
 AUDIOLIB_API int32_t audiolib_stream_free(AudioLib* lib, AudioLibStream stream);
 

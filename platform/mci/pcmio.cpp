@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/mci/mcierror.h"
+#include "shared/samplerates.h"
 
 namespace mci {
 
@@ -60,6 +61,9 @@ PcmOutput::~PcmOutput() {
 }
 
 int PcmOutput::start() {
+    // The sound server's sink says it supports any rate, then divides by periods of no whole sample at a
+    // few tens of hertz: the floor is checked here whatever the caller did.
+    if (!samplerates::reachesFloor(m_format.sampleRate())) return WaveOutputsUnsuitable;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull() || !device.isFormatSupported(m_format)) return WaveOutputsUnsuitable;
     // Neither object is a child of this one: each is released through the event loop (see release()).
@@ -162,6 +166,7 @@ PcmInput::~PcmInput() {
 }
 
 int PcmInput::start() {
+    if (!samplerates::reachesFloor(m_format.sampleRate())) return WaveInputsUnsuitable;  // see PcmOutput::start()
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull() || !device.isFormatSupported(m_format)) return WaveInputsUnsuitable;
     m_source = new QAudioSource(device, m_format, nullptr);

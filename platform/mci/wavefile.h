@@ -20,7 +20,7 @@ struct WaveFormat {
 
     int blockAlign() const { return channels * bitsPerSample / 8; }
     int bytesPerSec() const { return blockAlign() * samplesPerSec; }
-    // 1 or 2 channels of 8- or 16-bit samples at a rate between 1 Hz and 384 kHz.
+    // 1 or 2 channels of 8- or 16-bit samples at a rate the reader accepts (wav::isPlayableLayout).
     bool isPlayable() const;
     bool operator==(const WaveFormat& o) const {
         return channels == o.channels && samplesPerSec == o.samplesPerSec && bitsPerSample == o.bitsPerSample;

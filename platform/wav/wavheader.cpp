@@ -59,7 +59,7 @@ ReadError readFormat(QIODevice& in, uint32_t size, Header* header) {
 
 bool isPlayableLayout(int channels, int bitsPerSample, int sampleRate) {
     return (channels == 1 || channels == 2) && (bitsPerSample == 8 || bitsPerSample == 16) &&
-           sampleRate > 0 && sampleRate <= kMaxSampleRate;
+           samplerates::reachesFloor(sampleRate) && sampleRate <= kMaxSampleRate;
 }
 
 Header pcmHeader(int channels, int sampleRate, int bitsPerSample) {

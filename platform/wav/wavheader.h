@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <cstdint>
 
+#include "shared/samplerates.h"
+
 class QIODevice;
 
 namespace wav {
@@ -33,7 +35,7 @@ struct Header {
     int32_t dataSize = 0;
 };
 
-// 1 or 2 channels of 8- or 16-bit samples at 1 Hz to 384 kHz: what the reader accepts.
+// 1 or 2 channels of 8- or 16-bit samples from the suite's lowest rate to 384 kHz: what the reader accepts.
 bool isPlayableLayout(int channels, int bitsPerSample, int sampleRate);
 
 // The header of PCM data in the given layout, with the block align and byte rate it implies and both sizes

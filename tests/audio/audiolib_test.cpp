@@ -229,6 +229,43 @@ TEST_F(AudioLibTest, RefusesFilesWithoutDecodableSound) {
     }
 }
 
+// Sound slower than the suite plays or converts is refused at open, whatever holds it, with its rate; the
+// lowest rate and 8 kHz telephone sound decode at their own rate.
+TEST_F(AudioLibTest, RatesBelowTheLowestAreRefusedAtOpen) {
+    const struct {
+        const char* name;
+        QStringList codec;
+        int rate;
+        double seconds;
+        bool opens;
+    } cases[] = {
+        {"onehertz.aiff", {"-c:a", "pcm_s16be"}, 1, 30, false},
+        {"tenhertz.wav", {"-c:a", "pcm_s16le"}, 10, 7.3, false},
+        {"justbelow.wav", {"-c:a", "pcm_u8"}, 3999, 0.31, false},
+        {"lowest.aiff", {"-c:a", "pcm_s16be"}, 4000, 0.31, true},
+        {"telephone.wav", {"-c:a", "pcm_mulaw"}, 8000, 0.4137, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AudioLibStream stream =
+            m_lib.openStream(ffmpegTone(m_dir.path(), c.name, c.codec, c.rate, 1, c.seconds));
+        if (!c.opens) {
+            EXPECT_EQ(stream, 0u);
+            EXPECT_EQ(m_lib.errorCode(), AUDIOLIB_ERROR_FORMAT);
+            EXPECT_TRUE(m_lib.errorText().endsWith(QString("%1: sample rate %2 Hz is below the lowest of 4000 Hz")
+                                                       .arg(c.name)
+                                                       .arg(c.rate)))
+                << m_lib.errorText().toStdString();
+            continue;
+        }
+        ASSERT_NE(stream, 0u);
+        const Decoded d = decodeAll(m_lib, stream);
+        EXPECT_EQ(d.info.rate, c.rate);
+        EXPECT_NEAR(d.pcm.size() / 2, c.rate * c.seconds, 1);
+        m_lib.freeStream(stream);
+    }
+}
+
 TEST_F(AudioLibTest, DamagedFilesGiveWhatTheyHoldWithoutFailing) {
     const double seconds = 2.0;
     const QString mp3 =

@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"mp2decodeNoSound", tool("mp2decode") + " -A 'silent.mpg' temp.dec", {"temp.dec"}},
         BadCase{"mp2encodeEmpty", tool("mp2encode") + " -l 2 -b 224 empty.mpg output.mp2", {"output.mp2"}},
         BadCase{"mp2encodeLayer3", tool("mp2encode") + " -l 3 -b 224 tone.wav output.mp2", {"output.mp2"}},
+        BadCase{"mp2encodeBitRateBelowTheRange", tool("mp2encode") + " -l 2 -b 7 tone.wav output.mp2",
+                {"output.mp2"}},
+        BadCase{"mp2encodeBitRateAboveTheRange", tool("mp2encode") + " -l 2 -b 449 tone.wav output.mp2",
+                {"output.mp2"}},
         BadCase{"sysmuxNoise", tool("sysmux") + " noise.mpg output.mpg", {"output.mpg"}},
         BadCase{"sysmuxWavAsAudio",
                 tool("streamsplit") + " silent.mpg 0xe0 v.m1v >/dev/null && " + tool("sysmux") +

@@ -105,7 +105,7 @@ TEST(ConvkitAviconv, NeverReplacesAMovieOfTheSameNameBesideTheSource) {
                           lavfiInputs("160x120", "25", 1, false) + QStringList{"-c:v", "mjpeg"}));
     ASSERT_TRUE(testenv::writeFile(ws.root() + "/clip.mpg", "the user's own movie"));
     const RunResult r = shell(tool("aviconv") + " " + quoted(ws.root() + "/clip.avi"), ws.work());
-    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.code, 1);
     EXPECT_EQ(testenv::readFile(ws.root() + "/clip.mpg"), "the user's own movie");
     EXPECT_FALSE(QFile::exists(ws.root() + "/clip.mpg.part"));
 }

@@ -103,6 +103,7 @@ protected:
         testenv::writeFile(d + "fast.wav", wav(2147483647, 2, 4000));
         testenv::writeFile(d + "nochannels.wav", wav(44100, 0, 4000));
         testenv::writeFile(d + "cut.wav", wav(22050, 1, 400).left(20));
+        testenv::writeFile(d + "belowlowest.wav", wav(3999, 1, 4000));
         testenv::writeFile(d + "wideinfo.inf", frameInfo("2147483647", "2", "25", "1"));
         testenv::writeFile(d + "hugeinfo.inf", frameInfo("100000", "100000", "25", "1"));
         testenv::writeFile(d + "biginfo.inf", frameInfo("16000", "16000", "25", "1"));
@@ -121,6 +122,8 @@ protected:
         makeMedia(d + "clip.mpg", lavfiInputs("64x48", "25", 0.5, true) +
                                       QStringList{"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"});
         testenv::writeFile(d + "cut.mpg", testenv::readFile(d + "clip.mpg").left(14));
+        // 2000 samples at one a second: 4 KB of sound that lasts 33 minutes.
+        makeMedia(d + "onehertz.wav", {"-f", "lavfi", "-i", "aevalsrc=sin(t):s=1:d=2000"});
         makeMedia(d + "clip.avi", lavfiInputs("64x48", "25", 0.5, false) + QStringList{"-c:v", "mpeg4"});
         testenv::writeFile(d + "cut.avi", testenv::readFile(d + "clip.avi").left(40));
     }
@@ -256,6 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
         audio("mp2decodeRandom", "mp2decode", "random.bin", "random.bin: "),
         audio("mp2encodeAbsurdSampleRate", "mp2encode", "fast.wav", "sample rate 2147483647 Hz"),
         audio("mp2encodeCutHeader", "mp2encode", "cut.wav", "cut.wav: "),
+        audio("mp2decodeOneHertz", "mp2decode", "onehertz.wav", "sample rate 1 Hz is out of range"),
+        audio("mp2encodeOneHertz", "mp2encode", "onehertz.wav", "sample rate 1 Hz is out of range"),
+        audio("mp2decodeJustBelowLowestRate", "mp2decode", "belowlowest.wav", "sample rate 3999 Hz"),
+        audio("mp2encodeJustBelowLowestRate", "mp2encode", "belowlowest.wav", "sample rate 3999 Hz"),
         HostileCase{"streamsplitCutHeader",
                     tool("streamsplit") + " \"$F/cut.mpg\" 0xe0  v.m1v",
                     "cut.mpg: ",
@@ -271,6 +278,71 @@ INSTANTIATE_TEST_SUITE_P(
                     {"output.mpg"}},
         HostileCase{
             "sysmuxCutVideo", tool("sysmux") + " \"$F/cut.mpg\" output.mpg", "cut.mpg: ", {"output.mpg"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+
+namespace {
+
+struct SoundCase {
+    const char* label;
+    const char* movie;
+    QString reason;  // why the sound was dropped
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+// An AVI whose sound claims what no sound can be: the movie is converted, within the memory limit, without
+// its sound and with a word saying so, instead of growing without end or dropping the sound unsaid.
+class ConvkitHostileSound : public ::testing::TestWithParam<SoundCase> {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new QTemporaryDir;
+        if (!haveFfmpeg()) return;
+        const QString d = s_dir->path() + "/";
+        const QStringList pictures{"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25"};
+        const QStringList second{"-frames:v", "25", "-c:v", "mjpeg"};
+        makeMedia(d + "onehertz.avi", pictures + QStringList{"-f", "lavfi", "-i", "aevalsrc=sin(t):s=1:d=4000"} +
+                                          second + QStringList{"-c:a", "pcm_s16le"});
+        makeMedia(d + "pcm.avi", pictures + QStringList{"-f", "lavfi", "-i", "sine=sample_rate=11025:duration=1"} +
+                                     second + QStringList{"-c:a", "pcm_u8"});
+        // The sound's format record follows its stream header: channels at 2, sample rate at 4.
+        const QByteArray avi = testenv::readFile(d + "pcm.avi");
+        const int format = avi.indexOf("strf", avi.indexOf("auds")) + 8;
+        testenv::writeFile(d + "nochannels.avi", QByteArray(avi).replace(format + 2, 2, le16(0)));
+        testenv::writeFile(d + "fastsound.avi", QByteArray(avi).replace(format + 4, 4, le32(2147483647)));
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+
+    static QTemporaryDir* s_dir;
+};
+QTemporaryDir* ConvkitHostileSound::s_dir = nullptr;
+
+TEST_P(ConvkitHostileSound, ConvertedWithoutItAndSaysWhy) {
+    if (!haveFfmpeg()) GTEST_SKIP();
+    const SoundCase& c = GetParam();
+    Workspace ws;
+    const QString movie = QString(c.movie) + ".avi";
+    ASSERT_TRUE(QFile::copy(s_dir->path() + "/" + movie, ws.at(movie)));
+    const RunResult r = shell(kLimit + tool("aviconv") + " " + movie, ws.work(), 60000);
+    const QString out = QString::fromUtf8(r.output);
+    EXPECT_EQ(r.code, 0) << r.output.toStdString();
+    EXPECT_TRUE(out.contains("aviconv: " + movie + ": sound dropped, the movie is converted without it: " +
+                             c.reason))
+        << r.output.toStdString();
+    const QJsonObject info = probe(ws.at(QString(c.movie) + ".mpg"));
+    EXPECT_FALSE(firstStream(info, "video").isEmpty());
+    EXPECT_TRUE(firstStream(info, "audio").isEmpty());
+    EXPECT_NEAR(info["format"].toObject()["duration"].toString().toDouble(), 1.0, 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movies, ConvkitHostileSound,
+    ::testing::Values(SoundCase{"oneHertz", "onehertz", "sample rate 1 Hz is out of range (4000 to 768000 Hz)"},
+                      SoundCase{"noChannels", "nochannels", "the sound has no channels"},
+                      SoundCase{"absurdRate", "fastsound", "sample rate 2147483647 Hz is out of range"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

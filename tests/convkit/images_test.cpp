@@ -281,7 +281,7 @@ TEST(ConvkitImgconvert, EveryLayoutConvertsToThePictureTheReaderSees) {
         ASSERT_TRUE(testenv::writeFile(ws.at(name), c.bytes));
         const RunResult r = shell(imgconvert() + (fromTga ? " -Q -w " : " -Q -a ") + quoted(name), ws.work());
         if (!c.expected) {
-            EXPECT_NE(r.code, 0);
+            EXPECT_EQ(r.code, 1);
             EXPECT_TRUE(r.output.contains(c.name)) << r.output.toStdString();
             EXPECT_FALSE(ws.exists(out));
             continue;
@@ -314,14 +314,14 @@ TEST(ConvkitImgconvert, ExistingOutputsAreKeptUnlessOverwriteIsGiven) {
 TEST(ConvkitImgconvert, FailuresExitNonZeroAndSpareTheGoodPictures) {
     Workspace ws;
     RunResult r = shell(imgconvert() + " -Q -w " + quoted("f*.tga"), ws.work());
-    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.output.contains("imgconvert: f*.tga:")) << r.output.toStdString();
 
     ASSERT_EQ(writeTga(path(ws, "f0.tga"), pattern(3, 3)), "");
     ASSERT_TRUE(testenv::writeFile(ws.at("f1.tga"), QByteArray(25, 'x')));
     ASSERT_TRUE(testenv::writeFile(ws.at("f2.tga"), ""));
     r = shell(imgconvert() + " -Q -w " + quoted("f*.tga"), ws.work());
-    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.output.contains("imgconvert: f1.tga:")) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains("imgconvert: f2.tga:")) << r.output.toStdString();
     EXPECT_TRUE(ws.exists("f0.bmp"));

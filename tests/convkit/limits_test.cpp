@@ -57,6 +57,9 @@ TEST(ConvkitLimits, PictureRates) {
 
 TEST(ConvkitLimits, SampleRatesAndProducts) {
     EXPECT_TRUE(convkit::sampleRateOk(8000));
+    EXPECT_TRUE(convkit::sampleRateOk(4000));
+    EXPECT_FALSE(convkit::sampleRateOk(3999));
+    EXPECT_FALSE(convkit::sampleRateOk(1));
     EXPECT_TRUE(convkit::sampleRateOk(768000));
     EXPECT_FALSE(convkit::sampleRateOk(768001));
     EXPECT_FALSE(convkit::sampleRateOk(2147483647));

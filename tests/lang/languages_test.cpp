@@ -243,6 +243,15 @@ TEST(LanguageFiles, TabCaptionsHoldNoSeparator) {
     }
 }
 
+// Texts that the programs fill in keep their places in every language, so no "%1" reaches the user.
+TEST(LanguageFiles, FilledInTextsKeepTheirPlaces) {
+    for (const QString& language : shipped::languages()) {
+        const QString rateTooLow = lang::item(lang::items(sectionsOf(language), 1, 1), 0);
+        for (const char* place : {"%1", "%2"})
+            EXPECT_EQ(rateTooLow.count(place), 1) << language.toStdString() << ": " << place;
+    }
+}
+
 // A character that no installed font has is drawn as a box: every read text must find its glyphs.
 TEST(LanguageFiles, EveryTextRendersWithTheInstalledFonts) {
     const QFont font = QApplication::font();

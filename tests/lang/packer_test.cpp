@@ -248,8 +248,8 @@ TEST_F(Packer, RefusesMisnumberedSections) {
 
 TEST_F(Packer, MissingSourceIsReported) {
     QByteArray out;
-    EXPECT_NE(testenv::runProgram(packerPath(), {m_dir.filePath("none.txt"), target()}, m_dir.path(), &out),
-              0);
+    EXPECT_EQ(testenv::runProgram(packerPath(), {m_dir.filePath("none.txt"), target()}, m_dir.path(), &out),
+              1);
     EXPECT_TRUE(out.startsWith("packer: ")) << out.constData();
     EXPECT_FALSE(QFile::exists(target()));
 }

@@ -7,6 +7,7 @@
 #include "mcitestkit.h"
 #include "platform/mci/interpreter.h"
 #include "platform/mci/mcierror.h"
+#include "platform/mci/pcmio.h"
 #include "platform/paths.h"
 #include "testenv.h"
 
@@ -44,6 +45,30 @@ protected:
     mci::CommandInterpreter m_mci;
     QString m_reply;
 };
+
+// Rates of a few samples a second make the sound server's sink divide by periods of no sample. An element
+// refuses them when they are set, and playback and capture refuse them at their start whoever asks; the
+// lowest rate itself plays and records.
+TEST_F(SoundCommands, RatesBelowTheLowestNeverReachTheServer) {
+    ASSERT_EQ(send("open new type waveaudio alias capture"), 0);
+    for (int rate : {1, 10, 3999, 4000}) {
+        SCOPED_TRACE(rate);
+        const bool refused = rate < 4000;
+        EXPECT_EQ(send(QString("set capture samplespersec %1 channels 1 bitspersample 16").arg(rate)),
+                  refused ? mci::OutOfRange : 0);
+        const QAudioFormat format = mci::audioFormat(rate, 1, 16);
+        mci::PcmOutput output(format, [](char* data, qint64 max) {
+            std::fill(data, data + max, '\x10');
+            return max;
+        }, nullptr);
+        EXPECT_EQ(output.start(), refused ? mci::WaveOutputsUnsuitable : 0);
+        mci::PcmInput input(format, nullptr);
+        EXPECT_EQ(input.start(), refused ? mci::WaveInputsUnsuitable : 0);
+        QTest::qWait(100);  // long enough for a started sink to ask for its first period
+        output.stop();
+        input.stop();
+    }
+}
 
 TEST_F(SoundCommands, PlayedToneComesBackRecordedWithPositionAndNotify) {
     writeTone("tone.wav", 440, 800);

@@ -13,6 +13,7 @@
 
 #include "audioedit/editor/Frmwait.h"
 #include "editor_fixture.h"
+#include "tests/mci/mcitestkit.h"
 
 using soundloft::frmWriteWave;
 using soundloft::WaveHeader;
@@ -114,6 +115,63 @@ TEST(OpenTest, WavIsCopiedAndPlayedAsItIs) {
     for (QPushButton* b : {w.ui().cmdPlay, w.ui().CmdBack, w.ui().CmdPause, w.ui().cmdStop, w.ui().CmdStep,
                            w.ui().CmdSetin, w.ui().CmdOut, w.ui().CmdSetNew}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+}
+
+// Sound a few samples a second long is refused at Open with its rate and the lowest one the player takes,
+// and the file open before stays open and plays; from that lowest rate up, 8 kHz telephone sound among
+// them, files open and play to their end through the sound server.
+TEST(OpenTest, WavRatesBelowTheLowestAreRefusedAndTheOthersPlay) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
+    const struct Case {
+        const char* name;
+        int rate;
+        int channels;
+        const char* codec;
+        double seconds;
+        bool plays;
+    } cases[] = {
+        {"1Hz", 1, 1, "pcm_s16le", 2000, false},  // 2000 samples, 00:33:20
+        {"10Hz", 10, 1, "pcm_s16le", 200.3, false},
+        {"lowest4000Hz8bit", 4000, 1, "pcm_u8", 0.7071, true},
+        {"telephone8000Hz", 8000, 1, "pcm_s16le", 0.9137, true},
+        {"11025Hz8bitStereo", 11025, 2, "pcm_u8", 0.613, true},
+    };
+    EditorFixture f;
+    frmWriteWave& w = f.open();
+    const QString before = f.makeSound("before.wav", 1.5);
+    ASSERT_FALSE(before.isEmpty());
+    QSignalSpy done(w.sound(), &soundloft::SoundServices::done);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = f.media.filePath(QString(c.name) + ".wav");
+        ASSERT_EQ(testenv::runProgram("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                                 QString("aevalsrc=sin(2*PI*t*%1/4):s=%1:d=%2")
+                                                     .arg(c.rate)
+                                                     .arg(c.seconds),
+                                                 "-ac", QString::number(c.channels), "-c:a", c.codec, path}),
+                  0);
+        f.dialogs.fileAnswers = {{true, before, 0}, {true, path, 0}};
+        w.cmdwav_Click();
+        f.dialogs.calls.clear();
+        w.cmdwav_Click();
+        const QString opened = c.plays ? path : before;
+        if (c.plays) {
+            EXPECT_TRUE(f.dialogs.messages().isEmpty());
+        } else {
+            // Played on even when the message is missing: such a file once brought the program down there.
+            EXPECT_EQ(f.dialogs.messages(),
+                      QStringList{"Can't play the file\n\n" + path + ": Its sample rate of " +
+                                  QString::number(c.rate) +
+                                  " Hz is below 4000 Hz, the lowest rate this program plays."});
+        }
+        EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + opened);
+        const int64_t length = w.sound()->length(soundloft::PlayerId::MMaudio);
+        EXPECT_NEAR(length, c.plays ? c.seconds * 1000 : 1500, 2);
+        done.clear();
+        QTest::mouseClick(w.ui().cmdPlay, Qt::LeftButton);
+        EXPECT_TRUE(done.wait(int(length) + 5000));
+        EXPECT_EQ(w.sound()->position(soundloft::PlayerId::MMaudio), length);
     }
 }
 
