@@ -83,6 +83,7 @@ void frmWriteWave::cmdwav_Click() {
     hideWait();
     setEnabled({cmdPlay, CmdBack, CmdPause, cmdStop, CmdStep, CmdSetin, CmdOut, CmdSetNew, Slider1}, true);
     setWindowTitle(kCaptionStart + chosen);
+    m_transport->setSource(chosen);
 }
 
 void frmWriteWave::btnLoadFile_Click() {
@@ -125,6 +126,7 @@ void frmWriteWave::openDecoded(const QString& chosen, AudioLibStream stream, boo
     setEnabled({cmdPlay, CmdStep, Slider1}, true);
     if (allTransport) setEnabled({CmdBack, CmdPause, cmdStop, CmdSetin, CmdOut, CmdSetNew}, true);
     setWindowTitle(kCaptionStart + chosen);
+    m_transport->setSource(chosen);
     hideWait();
 }
 
@@ -137,7 +139,11 @@ void frmWriteWave::reopenPlayers() {
 // Every open deletes the segment, so nothing that works on it stays enabled.
 void frmWriteWave::removeSegmentFile() {
     m_segment.removeFile();
-    setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3, CmdaddList}, false);
+    enableSegmentButtons();
+}
+
+void frmWriteWave::enableSegmentButtons() {
+    setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3, CmdaddList}, QFile::exists(m_segment.file()));
 }
 
 void frmWriteWave::btnConvert_Click() {
