@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace dlg {
 
@@ -40,6 +41,29 @@ QString withFilterExtension(const QString& fileName, const QString& filter, int 
     return first.isEmpty() ? fileName : fileName + first;
 }
 
+std::vector<int> buttonAnswers(int style) {
+    switch (style & 0x7) {
+        case OKCancel:
+            return {OK, Cancel};
+        case AbortRetryIgnore:
+            return {Abort, Retry, Ignore};
+        case YesNoCancel:
+            return {Yes, No, Cancel};
+        case YesNo:
+            return {Yes, No};
+        case RetryCancel:
+            return {Retry, Cancel};
+        default:
+            return {OK};
+    }
+}
+
+int defaultAnswer(int style) {
+    const std::vector<int> answers = buttonAnswers(style);
+    const size_t index = static_cast<size_t>((style >> 8) & 0x3);
+    return answers[std::min(index, answers.size() - 1)];
+}
+
 // ---- Qt dialogs ----
 
 int QtDialogs::msgBox(QWidget* parent, const QString& text, int style, const QString& title) {
@@ -62,37 +86,34 @@ int QtDialogs::msgBox(QWidget* parent, const QString& text, int style, const QSt
         default:
             break;
     }
-    struct B {
-        QMessageBox::StandardButton qt;
-        int answer;
-    };
-    // Built in place: assigning a list to an empty vector trips a false null-pointer warning of GCC 12.
-    const std::vector<B> buttons = [&]() -> std::vector<B> {
-        switch (style & 0x7) {
-            case OKCancel:
-                return {{QMessageBox::Ok, OK}, {QMessageBox::Cancel, Cancel}};
-            case AbortRetryIgnore:
-                return {
-                    {QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
-            case YesNoCancel:
-                return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}};
-            case YesNo:
-                return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}};
-            case RetryCancel:
-                return {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}};
+    auto standardButton = [](int answer) {
+        switch (answer) {
+            case OK:
+                return QMessageBox::Ok;
+            case Cancel:
+                return QMessageBox::Cancel;
+            case Abort:
+                return QMessageBox::Abort;
+            case Retry:
+                return QMessageBox::Retry;
+            case Ignore:
+                return QMessageBox::Ignore;
+            case Yes:
+                return QMessageBox::Yes;
             default:
-                return {{QMessageBox::Ok, OK}};
+                return QMessageBox::No;
         }
-    }();
+    };
+    const std::vector<int> answers = buttonAnswers(style);
     QMessageBox::StandardButtons set;
-    for (const B& b : buttons) set |= b.qt;
+    for (const int answer : answers) set |= standardButton(answer);
     box.setStandardButtons(set);
-    box.setDefaultButton(buttons.front().qt);
+    box.setDefaultButton(standardButton(defaultAnswer(style)));
     const int clicked = box.exec();
-    for (const B& b : buttons)
-        if (b.qt == clicked) return b.answer;
+    for (const int answer : answers)
+        if (standardButton(answer) == clicked) return answer;
     // Closing the box by its close button counts as Cancel where there is one, else as the only button.
-    return (style & 0x7) == YesNo ? No : (buttons.size() > 1 ? Cancel : OK);
+    return (style & 0x7) == YesNo ? No : (answers.size() > 1 ? Cancel : OK);
 }
 
 bool QtDialogs::inputBox(QWidget* parent, const QString& prompt, const QString& title, const QString& def,
@@ -123,15 +144,17 @@ static QString existingFolder(const QString& path) {
     return folder;
 }
 
+QString offeredFile(const CommonDialogState& state) {
+    if (state.fileName.isEmpty()) return QString();
+    if (QFileInfo(state.fileName).isAbsolute() || state.initDir.isEmpty()) return state.fileName;
+    const QString dir = existingFolder(state.initDir);
+    return dir.isEmpty() ? state.fileName : dir + "/" + state.fileName;
+}
+
 static QString startPath(const CommonDialogState& state) {
-    const QString dir = state.initDir.isEmpty() ? QString() : existingFolder(state.initDir);
-    if (!state.fileName.isEmpty()) {
-        const QFileInfo fi(state.fileName);
-        if (fi.isAbsolute()) return state.fileName;
-        if (!dir.isEmpty()) return dir + "/" + state.fileName;
-        return state.fileName;
-    }
-    return dir;
+    const QString offered = offeredFile(state);
+    if (!offered.isEmpty()) return offered;
+    return state.initDir.isEmpty() ? QString() : existingFolder(state.initDir);
 }
 
 bool QtDialogs::showOpen(QWidget* parent, CommonDialogState& state) {
@@ -202,7 +225,7 @@ int ScriptedDialogs::msgBox(QWidget*, const QString& text, int style, const QStr
     }
     const int a = msgAnswers.front();
     msgAnswers.pop_front();
-    return a;
+    return a == kEnter ? defaultAnswer(style) : a;
 }
 
 bool ScriptedDialogs::inputBox(QWidget*, const QString& prompt, const QString& title, const QString&,
@@ -228,8 +251,11 @@ bool ScriptedDialogs::file(const QString& kind, CommonDialogState& state) {
     const FileAnswer a = fileAnswers.front();
     fileAnswers.pop_front();
     if (!a.ok) return false;
-    state.fileName = a.fileName;
-    state.fileTitle = QFileInfo(a.fileName).fileName();
+    // Enter in a dialog that offers no file chooses nothing: the user can only cancel it.
+    const QString chosen = a.fileName.isEmpty() ? offeredFile(state) : a.fileName;
+    if (chosen.isEmpty()) return false;
+    state.fileName = chosen;
+    state.fileTitle = QFileInfo(chosen).fileName();
     if (a.filterIndex > 0) state.filterIndex = a.filterIndex;
     return true;
 }

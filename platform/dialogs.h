@@ -25,6 +25,9 @@ enum Buttons : int {
     RetryCancel = 5
 };
 enum Icon : int { NoIcon = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+// Which button Enter presses, added to the style too; the first is the default unless one of these says
+// otherwise. A question whose Yes destroys something takes DefaultButton2, so that Enter answers No.
+enum DefaultButton : int { DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512 };
 enum Answer : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 // Open/save dialog flags the programs use.
@@ -51,6 +54,14 @@ struct CommonDialogState {
 // extensions ("take.mp3" under "Wav File(*.wav)|*.wav" becomes "take.mp3.wav"), so that a file's name always
 // says what the program writes into it. A filter that allows any extension leaves the name as it is.
 QString withFilterExtension(const QString& fileName, const QString& filter, int filterIndex);
+
+// The answers of a style's buttons in the order they are shown, and the one Enter gives.
+std::vector<int> buttonAnswers(int style);
+int defaultAnswer(int style);
+
+// The file a file dialog offers when it opens: its file name, inside its initial folder unless the name is
+// a full path; "" when it offers none. Enter in the dialog chooses this file.
+QString offeredFile(const CommonDialogState& state);
 
 // Converts a "name|pattern|name|pattern" filter into Qt's "name;;name" form (patterns taken from each name
 // when it lists them, else appended).
@@ -89,6 +100,8 @@ public:
 // unexpected and answered with Cancel (or the dialog's cancel), so a test sees it rather than hangs.
 class ScriptedDialogs : public Dialogs {
 public:
+    // A message answer that presses Enter: the box's default button.
+    static constexpr int kEnter = 0;
     struct Call {
         QString kind;  // "msg", "input", "open", "save", "color", "font", "folder"
         QString text;
@@ -101,9 +114,11 @@ public:
     };
     struct FileAnswer {
         bool ok;
-        QString fileName;
-        int filterIndex;  // 0 keeps the state's index
+        QString fileName;  // "" with ok: Enter, which takes the file the dialog offers (none: cancelled)
+        int filterIndex;   // 0 keeps the state's index
     };
+    // A file answer that presses Enter in the dialog as it opens.
+    static FileAnswer enter() { return FileAnswer{true, QString(), 0}; }
     struct ColorAnswer {
         bool ok;
         QColor color;

@@ -38,6 +38,22 @@ QString replaceFile(const QString& source, const QString& target) {
     return failure;
 }
 
+bool isSameFile(const QString& a, const QString& b) {
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+bool mayReplace(dlg::Dialogs& dialogs, QWidget* parent, const QString& title, const QString& target,
+                const QString& question, const QString& note) {
+    // A folder of that name is not replaced: the save itself reports that it cannot write there.
+    const QFileInfo there(target);
+    if (!there.exists() || there.isDir()) return true;
+    QString text = question + "\n\n" + target;
+    if (!note.isEmpty()) text += "\n\n" + note;
+    return dialogs.msgBox(parent, text, dlg::YesNo + dlg::Exclamation + dlg::DefaultButton2, title) ==
+           dlg::Yes;
+}
+
 QString moveOver(const QString& finished, const QString& target) {
     if (std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0)
         return QString();

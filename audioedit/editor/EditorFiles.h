@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/dialogs.h"
+
+class QWidget;
+
 namespace soundloft {
 
 struct EditorFiles {
@@ -25,6 +29,13 @@ QStringList reservedSegmentNames(const EditorFiles& files);
 // Puts a copy of source in the place of target through a staging file beside it, so that the target stays
 // as it was until the copy is whole. Empty when done, else why not.
 QString replaceFile(const QString& source, const QString& target);
+// True when both paths name one existing file, by whatever way of writing its path.
+bool isSameFile(const QString& a, const QString& b);
+// Whether a save may write target: yes when nothing is there yet; a file that is there is replaced only when
+// the user answers Yes to question (the file follows on its own line, then note when given). No is the
+// default button, so that Enter keeps the file.
+bool mayReplace(dlg::Dialogs& dialogs, QWidget* parent, const QString& title, const QString& target,
+                const QString& question, const QString& note = QString());
 // Renames a finished file over its target in one step, so that no moment exists without either. Empty when
 // done, else why not.
 QString moveOver(const QString& finished, const QString& target);

@@ -75,6 +75,7 @@ void frmWriteWave::ApplyLanguage() {
     recorder->setWindowTitle(recorderCaption(t));
     recorder->ui().Frame5->setTitle(t.C(kCaptionPlayFrom));
     recorder->ui().Frame4->setTitle(t.C(kCaptionStatistics));
+    recorder->setReplaceQuestion(t.B(kMessageReplaceFile));
     cmdPlay->setToolTip(t.M(kTipPlay));
     CmdPlayTemp->setToolTip(t.M(kTipPlay));
     cmdStop->setToolTip(t.M(kTipStop));

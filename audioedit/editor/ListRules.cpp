@@ -1,13 +1,24 @@
 // Segment list rules.
 #include "audioedit/editor/ListRules.h"
 
+#include <QFile>
+
 namespace soundloft {
+
+namespace {
+
+// The longest file name, in bytes of the file system's encoding, that a folder entry holds.
+constexpr int kLongestFileName = 255;
+
+}  // namespace
 
 NameCheck checkSegmentName(const QString& answer, const QStringList& names, const QStringList& reserved) {
     if (answer.contains(' ')) return NameCheck::HasBlank;
     if (answer.isEmpty()) return NameCheck::Empty;
     // File names match without regard to case, so "CONCAT" is the same file as "concat".
     if (reserved.contains(answer, Qt::CaseInsensitive)) return NameCheck::Reserved;
+    if (!isPlainFileName(answer)) return NameCheck::NotAFileName;
+    if (QFile::encodeName(answer + ".wav").size() > kLongestFileName) return NameCheck::TooLong;
     if (names.contains(answer, Qt::CaseInsensitive)) return NameCheck::Duplicate;
     return NameCheck::Accept;
 }

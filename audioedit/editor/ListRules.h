@@ -7,8 +7,9 @@
 namespace soundloft {
 
 // What the name question's answer leads to, checked in this order. Reserved: the list file would be one of
-// the program's own working files in the list folder, which a join overwrites and deletes.
-enum class NameCheck { Accept, HasBlank, Empty, Reserved, Duplicate };
+// the program's own working files in the list folder, which a join overwrites and deletes. NotAFileName:
+// the name would reach outside the list folder. TooLong: its list file's name is more than a folder holds.
+enum class NameCheck { Accept, HasBlank, Empty, Reserved, NotAFileName, TooLong, Duplicate };
 NameCheck checkSegmentName(const QString& answer, const QStringList& names, const QStringList& reserved = {});
 
 // Moves the item at index one place up or down; returns its new index (unchanged when it cannot move).

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 #include "audioedit/editor/EditorFiles.h"
 #include "audioedit/editor/ListRules.h"
@@ -45,6 +46,11 @@ public:
     // Playback is over: a Done that still arrives then ends it instead of starting an item.
     void stopPlaying() { m_playIndex = count(); }
 
+    // Whether the encode that runs now is a join of the list: only the end of that one offers to delete the
+    // list. take...() reads it and clears it for the next encode.
+    void setJoinEncoding(bool join) { m_joinEncoding = join; }
+    bool takeJoinEncoding() { return std::exchange(m_joinEncoding, false); }
+
     // Joins every list file in list order into target. Empty when done, else which item failed and why;
     // the target is then as it was.
     QString join(const QString& target) const;
@@ -54,6 +60,7 @@ private:
     QString m_folder;
     QStringList m_reserved;
     int m_playIndex = 0;
+    bool m_joinEncoding = false;
 };
 
 }  // namespace soundloft

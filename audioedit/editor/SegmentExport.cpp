@@ -1,5 +1,6 @@
 // Segments: marks, the cut into the segment file with command strings, segment playback, and saving the
 // segment as WAV or encoding it to MP3.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -81,6 +82,10 @@ void frmWriteWave::Command3_Click() {
         return;
     }
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
+    if (!mayReplace(cmd.fileName)) {
+        m_sound->sendString("close voice1");
+        return;
+    }
     showWait();
     const int e = m_sound->saveWave(kVoiceAlias, m_files.SaveStaging);
     const QString failure = e != 0 ? m_segment.file() + ": " + m_sound->errorText(e)
@@ -97,23 +102,39 @@ void frmWriteWave::Command3_Click() {
 
 void frmWriteWave::CmdSaveas_Click() {
     dlg::CommonDialogState& cmd = m_transport->fileDialog();
-    cmd.initDir = m_services.paths.appDir() + "/UserData";
+    cmd.initDir = userDataFolder();
     cmd.filter = kMp3Filter;
     cmd.filterIndex = 1;
     cmd.fileName.clear();
     if (!m_services.dialogs.showSave(this, cmd)) return;
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
+    if (!mayReplace(cmd.fileName)) return;
     showWait();
     m_sound->setBitrate(m_segment.bitrate());
     m_sound->setSampleRate(kEncodeSampleRate);
-    startEncode(m_segment.file(), cmd.fileName);
+    // A segment's encode never offers to delete the list.
+    if (startEncode(m_segment.file(), cmd.fileName)) m_playList->setJoinEncoding(false);
 }
 
 // A refused start brings no finish, so the wait window goes at once and the refusal is told.
-void frmWriteWave::startEncode(const QString& wave, const QString& mp3) {
-    if (m_sound->encode(wave, mp3)) return;
+bool frmWriteWave::startEncode(const QString& wave, const QString& mp3) {
+    if (m_sound->encode(wave, mp3)) return true;
     hideWait();
     reportFailure(kNotSaved, mp3 + ": another file is still being encoded");
+    return false;
+}
+
+bool frmWriteWave::mayReplace(const QString& target) {
+    const QString note =
+        isSameFile(target, m_transport->source()) ? m_texts.B(kMessageOpenSource) : QString();
+    return soundloft::mayReplace(m_services.dialogs, this, kProgramTitle, target,
+                                 m_texts.B(kMessageReplaceFile), note);
+}
+
+QString frmWriteWave::userDataFolder() const {
+    // Beside the program's files, or in the user's copy of them when the program's folder is read-only.
+    const QString folder = m_services.paths.dataFile("UserData");
+    return QDir().mkpath(folder) ? folder : m_services.paths.dataDir();
 }
 
 void frmWriteWave::reportFailure(const QString& what, const QString& reason) {
@@ -126,6 +147,7 @@ void frmWriteWave::MMControl1_StatusUpdate() {
 }
 
 void frmWriteWave::Mp3Enc1_EncodeFinished(bool ok, const QString& failure) {
+    const bool listJoin = m_playList->takeJoinEncoding();
     if (QFile::exists(m_files.ConcatWave)) QFile::remove(m_files.ConcatWave);
     hideWait();
     if (!ok) {
@@ -134,8 +156,10 @@ void frmWriteWave::Mp3Enc1_EncodeFinished(bool ok, const QString& failure) {
         return;
     }
     msgBox(m_texts.P(kPromptDone), dlg::OKOnly, kShortTitle);
-    if (m_playList->count() < 2) return;
-    if (msgBox(m_texts.P(kPromptDeleteList), dlg::YesNo, "Deleting") != dlg::Yes) return;
+    // Only a join's end offers the list: a saved segment has nothing to do with it.
+    if (!listJoin || m_playList->count() < 2) return;
+    if (msgBox(m_texts.P(kPromptDeleteList), dlg::YesNo + dlg::DefaultButton2, "Deleting") != dlg::Yes)
+        return;
     m_playList->clear(false);
 }
 

@@ -17,6 +17,20 @@ constexpr uint32_t kJoinWaveFlags = 0x80004;
 const QString kWaveFilter = QStringLiteral("Wav File(*.wav)|*.wav");
 const QString kMp3Filter = QStringLiteral("MP3(*.mp3)|*.mp3");
 
+// The message that tells why a name is refused outright.
+int refusedNameMessage(NameCheck check) {
+    switch (check) {
+        case NameCheck::Reserved:
+            return kMessageReservedName;
+        case NameCheck::NotAFileName:
+            return kMessageNameNotAFile;
+        case NameCheck::TooLong:
+            return kMessageNameTooLong;
+        default:
+            return kMessageInvalidEntry;
+    }
+}
+
 }  // namespace
 
 QStringList frmWriteWave::listNames() const {
@@ -29,26 +43,28 @@ void frmWriteWave::CmdaddList_Click() {
         answer.clear();
         if (!m_services.dialogs.inputBox(this, m_texts.P(kPromptSegmentName), kShortTitle, " ", &answer))
             answer.clear();
-        switch (m_playList->checkName(answer)) {
-            case NameCheck::HasBlank:
-            case NameCheck::Reserved:
-                msgBox(m_texts.B(kMessageInvalidEntry), dlg::OKOnly);
-                return;
-            case NameCheck::Empty:
-                return;
-            case NameCheck::Duplicate:
-                msgBox(m_texts.P(kPromptNameListed), dlg::OKOnly);
-                continue;
-            case NameCheck::Accept:
-                break;
+        const NameCheck check = m_playList->checkName(answer);
+        if (check == NameCheck::Empty) return;
+        if (check == NameCheck::Duplicate) {
+            msgBox(m_texts.P(kPromptNameListed), dlg::OKOnly);
+            continue;
+        }
+        if (check != NameCheck::Accept) {
+            msgBox(m_texts.B(refusedNameMessage(check)), dlg::OKOnly);
+            return;
         }
         break;
     }
+    // An item is its list file: without one written there is nothing to list.
     const QString target = m_playList->fileOf(answer);
-    m_sound->openWave(m_segment.file(), kVoiceAlias);
-    // A name that is no plain file name gets no list file, as its save could not succeed.
-    if (!target.isEmpty()) m_sound->saveWave(kVoiceAlias, target);
+    const int opened = m_sound->openWave(m_segment.file(), kVoiceAlias);
+    const int saved = opened == 0 ? m_sound->saveWave(kVoiceAlias, target) : opened;
     m_sound->sendString("close voice1");
+    if (saved != 0) {
+        reportFailure(m_texts.B(kMessageNotAdded),
+                      (opened != 0 ? m_segment.file() : target) + ": " + m_sound->errorText(saved));
+        return;
+    }
     m_playList->add(answer);
 }
 
@@ -64,13 +80,16 @@ void frmWriteWave::Command5_Click() {
     const int row = m_playList->selected();
     if (row < 0) return;
     const QString name = m_playList->nameAt(row);
-    if (msgBox("Are you sure you want to delete\n" + name, dlg::YesNo, "Deleting") != dlg::Yes) return;
+    if (msgBox("Are you sure you want to delete\n" + name, dlg::YesNo + dlg::DefaultButton2, "Deleting") !=
+        dlg::Yes)
+        return;
     m_playList->remove(row, name);
 }
 
 void frmWriteWave::Command4_Click() {
     if (m_playList->count() == 0) return;
-    if (msgBox(m_texts.P(kPromptDeleteList), dlg::YesNo, "Deleting") != dlg::Yes) return;
+    if (msgBox(m_texts.P(kPromptDeleteList), dlg::YesNo + dlg::DefaultButton2, "Deleting") != dlg::Yes)
+        return;
     m_sound->command(PlayerId::MMCPlayList, "Stop");
     m_sound->command(PlayerId::MMCPlayList, "Close");
     m_playList->clear(true);
@@ -121,22 +140,28 @@ void frmWriteWave::CmdStopList_Click() {
     m_playList->stopPlaying();
     CmdStopList->hide();
     CmdPlayList->show();
-    setEnabled({CmdBack, CmdPause, cmdStop, CmdSetin, CmdOut, CmdSetNew, CmdGoto, CmdPlayTemp, CmdStopTemp,
-                cmdPlay, Slider1, CmdStep, CmdSaveas, Command3, CmdaddList},
-               true);
+    // Each button comes back only where its file is there: the transport's with the file the player opened,
+    // the segment's with the segment file that an open deletes.
+    const QString playerFile = m_sound->fileName(PlayerId::MMaudio);
+    setEnabled({CmdBack, CmdPause, cmdStop, CmdSetin, CmdOut, CmdSetNew, CmdGoto, cmdPlay, Slider1, CmdStep},
+               !playerFile.isEmpty() && QFile::exists(playerFile));
+    enableSegmentButtons();
 }
 
 void frmWriteWave::Command2_Click() {
     m_sound->command(PlayerId::MMCPlayList, "Close");
     dlg::CommonDialogState& cmd = m_transport->fileDialog();
-    cmd.initDir = m_services.paths.appDir() + "/UserData";
+    cmd.initDir = userDataFolder();
     cmd.flags = kJoinWaveFlags;
     cmd.dialogTitle = "Select a file to Save";
     cmd.filter = kWaveFilter;
     cmd.filterIndex = 1;
+    // The dialog is the one the opens use: the name it still holds is the user's source, never a target.
+    cmd.fileName.clear();
     if (!m_services.dialogs.showOpen(this, cmd)) return;
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
     const QString target = cmd.fileName;
+    if (!mayReplace(target)) return;
     if (const QString failure = m_playList->join(target); !failure.isEmpty()) {
         reportFailure(kNotSaved, failure);
         return;
@@ -154,6 +179,7 @@ void frmWriteWave::CmdCreate_Click() {
     cmd.initDir = m_services.paths.appDir();
     if (!m_services.dialogs.showSave(this, cmd)) return;
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
+    if (!mayReplace(cmd.fileName)) return;
     m_sound->command(PlayerId::MMCPlayList, "Close");
     showWait();
     QFile::remove(m_files.ConcatWave);
@@ -162,7 +188,7 @@ void frmWriteWave::CmdCreate_Click() {
         reportFailure(kNotSaved, failure);
         return;
     }
-    startEncode(m_files.ConcatWave, cmd.fileName);
+    if (startEncode(m_files.ConcatWave, cmd.fileName)) m_playList->setJoinEncoding(true);
 }
 
 void frmWriteWave::Timer1_Timer() {

@@ -18,6 +18,12 @@ constexpr int kMessageRateTooLow = 0;       // A: %1 the file's sample rate, %2 
 constexpr int kMessageSelectListItem = 19;  // A
 constexpr int kMessageInBeforeOut = 40;     // A
 constexpr int kMessageInvalidEntry = 1;     // B: a name with a blank, or a time beyond the end
+constexpr int kMessageReplaceFile = 2;      // B: the file follows on its own line; Yes/No, No the default
+constexpr int kMessageOpenSource = 3;       // B: below the file when it is the sound open in the editor
+constexpr int kMessageReservedName = 4;     // B
+constexpr int kMessageNameNotAFile = 5;     // B: a name with / or \, or . or ..
+constexpr int kMessageNameTooLong = 6;      // B
+constexpr int kMessageNotAdded = 7;         // B: the file and the reason follow
 
 // Titles (T).
 constexpr int kTitleOpen = 2;  // the Open menu, also the start of "Open(wav)", ...

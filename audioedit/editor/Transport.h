@@ -60,6 +60,10 @@ public:
     // Writes the sizes of what was decoded into the file and closes it; harmless when none is open.
     void CloseWaveFile();
 
+    // The file the user opened last, which the working file was made from; "" before the first open.
+    const QString& source() const { return m_source; }
+    void setSource(const QString& path) { m_source = path; }
+
     // ---- the file dialog ----
     // Which compressed format the open dialog offers: 0 MP3, 1 Ogg Vorbis, 2 AIFF.
     int16_t openFilter() const { return m_openFilter; }
@@ -77,6 +81,7 @@ private:
     bool m_converting = false;
     WaveHeader m_header;
     std::unique_ptr<QFile> m_waveFile;
+    QString m_source;
     int16_t m_openFilter = 0;
     dlg::CommonDialogState m_fileDialog;
 };

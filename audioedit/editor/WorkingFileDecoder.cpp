@@ -94,6 +94,7 @@ void frmWriteWave::cmdwav_Click() {
     hideWait();
     setEnabled({cmdPlay, CmdBack, CmdPause, cmdStop, CmdStep, CmdSetin, CmdOut, CmdSetNew, Slider1}, true);
     setWindowTitle(kCaptionStart + chosen);
+    m_transport->setSource(chosen);
 }
 
 void frmWriteWave::btnLoadFile_Click() {
@@ -136,6 +137,7 @@ void frmWriteWave::openDecoded(const QString& chosen, AudioLibStream stream, boo
     setEnabled({cmdPlay, CmdStep, Slider1}, true);
     if (allTransport) setEnabled({CmdBack, CmdPause, cmdStop, CmdSetin, CmdOut, CmdSetNew}, true);
     setWindowTitle(kCaptionStart + chosen);
+    m_transport->setSource(chosen);
     hideWait();
 }
 
@@ -148,7 +150,11 @@ void frmWriteWave::reopenPlayers() {
 // Every open deletes the segment, so nothing that works on it stays enabled.
 void frmWriteWave::removeSegmentFile() {
     m_segment.removeFile();
-    setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3, CmdaddList}, false);
+    enableSegmentButtons();
+}
+
+void frmWriteWave::enableSegmentButtons() {
+    setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3, CmdaddList}, QFile::exists(m_segment.file()));
 }
 
 void frmWriteWave::btnConvert_Click() {

@@ -251,7 +251,8 @@ void frmWriteWave::Exit1_Click() {
 }
 
 void frmWriteWave::CdmEnd_Click() {
-    if (msgBox(m_texts.P(kPromptEndProgram), dlg::OKCancel) != dlg::OK) return;
+    // Ending deletes the list's files, so Enter cancels.
+    if (msgBox(m_texts.P(kPromptEndProgram), dlg::OKCancel + dlg::DefaultButton2) != dlg::OK) return;
     m_sound->command(PlayerId::MMaudio, "Close");
     m_sound->command(PlayerId::MMControl1, "Close");
     m_transport->stopConverting();

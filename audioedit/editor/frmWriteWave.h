@@ -20,7 +20,6 @@
 #include "platform/mci/modwave.h"
 #include "platform/services.h"
 
-
 namespace soundloft {
 
 class AudioRecorder;
@@ -158,7 +157,14 @@ private:
     void openDecoded(const QString& chosen, AudioLibStream stream, bool allTransport);
     void reopenPlayers();
     void removeSegmentFile();
-    void startEncode(const QString& wave, const QString& mp3);
+    // Turns the segment's buttons on or off by whether its file is there.
+    void enableSegmentButtons();
+    // False, with the refusal told, when the encoder did not start.
+    bool startEncode(const QString& wave, const QString& mp3);
+    // Asks before a save or join writes over a file that is there; false keeps it.
+    bool mayReplace(const QString& target);
+    // The folder the segment's MP3 save and the join to WAV start in; it exists.
+    QString userDataFolder() const;
     void reportFailure(const QString& what, const QString& reason);
     int msgBox(const QString& text, int style, const QString& title = QString());
 

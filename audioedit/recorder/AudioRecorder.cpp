@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "audioedit/editor/EditorFiles.h"
 #include "audioedit/editor/frmWriteWave.h"
 #include "platform/audio/mp3enc.h"
 #include "platform/mci/interpreter.h"
@@ -160,14 +161,24 @@ void AudioRecorder::cmdSave_Click() {
     }
     CommonDialog1.fileName.clear();
     CommonDialog1.filter = kMp3Filter;
+    CommonDialog1.filterIndex = 1;
     CommonDialog1.defaultExt.clear();
-    CommonDialog1.flags = dlg::kOverwritePrompt;
+    // The window asks before replacing, once the name carries its extension: a name typed without one
+    // becomes another file, which the dialog would not have asked about.
+    CommonDialog1.flags = 0;
     if (!m_dialogs.showSave(this, CommonDialog1)) return;
+    CommonDialog1.fileName =
+        dlg::withFilterExtension(CommonDialog1.fileName, CommonDialog1.filter, CommonDialog1.filterIndex);
     const QString target = CommonDialog1.fileName;
     if (target.isEmpty()) return;
+    if (!mayReplace(m_dialogs, this, kProgramTitle, target, m_replaceQuestion)) return;
     if (!m_capture.SaveCapture(kRecorderStagingWave)) return;
     Mp3Enc1->setSampleRate(kMp3SampleRate);
     if (!Mp3Enc1->Encode(mci::localPath(kRecorderStagingWave), target)) return;
+}
+
+void AudioRecorder::setReplaceQuestion(const QString& question) {
+    m_replaceQuestion = question;
 }
 
 void AudioRecorder::Mp3Enc1_EncodeFinished(bool ok, const QString& message) {

@@ -53,6 +53,8 @@ public:
 
     // Shows the window at the centre of its owner, without making it modal.
     void showCentred();
+    // The question, in the language shown, before a save replaces a file that is there.
+    void setReplaceQuestion(const QString& question);
 
     void Form_Load();
     void Timer2_Timer();
@@ -85,6 +87,7 @@ private:
     dlg::Dialogs& m_dialogs;
     QWidget* m_owner;
     const QLineEdit* m_question;
+    QString m_replaceQuestion;
     Mp3Enc* Mp3Enc1 = nullptr;             // the take's encoder, a child object
     dlg::CommonDialogState CommonDialog1;  // the MP3 save dialog
     dlg::CommonDialogState CommonDialog2;  // the MIDI open dialog

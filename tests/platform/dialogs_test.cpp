@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -63,6 +64,29 @@ private:
     QTimer m_poll;
     bool m_answered = false;
     int m_waited = 0;
+};
+
+// Answers the message box once it is up, as a user would; the timer belongs to this object.
+class MessageBoxDriver {
+public:
+    explicit MessageBoxDriver(std::function<void(QMessageBox*)> answer) : m_answer(std::move(answer)) {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_context, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (!box || !box->isVisible()) continue;
+                m_poll.stop();
+                m_answer(box);
+                return;
+            }
+        });
+        m_poll.start();
+    }
+
+private:
+    std::function<void(QMessageBox*)> m_answer;
+    QObject m_context;
+    QTimer m_poll;
 };
 
 }  // namespace
@@ -167,24 +191,60 @@ TEST(MessageBoxes, EachStyleShowsItsButtonsAndReturnsTheOneClicked) {
     for (const auto& c : cases) {
         QMessageBox::StandardButtons shown;
         B first = B::NoButton;
-        QObject context;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, &context, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(top);
-                if (!box || !box->isVisible()) continue;
-                poll.stop();
-                shown = box->standardButtons();
-                first = box->standardButton(box->defaultButton());
-                box->button(c.click)->click();
-                return;
-            }
+        MessageBoxDriver driver([&](QMessageBox* box) {
+            shown = box->standardButtons();
+            first = box->standardButton(box->defaultButton());
+            box->button(c.click)->click();
         });
-        poll.start();
         dlg::QtDialogs dialogs;
         EXPECT_EQ(dialogs.msgBox(nullptr, "Replace the file?", c.style, "Orvane"), c.answer) << c.name;
         EXPECT_EQ(shown, c.shown) << c.name;
         EXPECT_EQ(first, c.first) << c.name;
+    }
+}
+
+// Enter in the real message box presses its default button: the first, or the one the style names. The
+// scripted dialogs answer Enter with defaultAnswer, so this also holds them to the real box.
+TEST(MessageBoxes, EnterPressesTheDefaultButtonTheStyleNames) {
+    const struct {
+        const char* name;
+        int style;
+        int answer;
+    } cases[] = {
+        {"Yes and No", dlg::YesNo, dlg::Yes},
+        {"Yes and No, No the default", dlg::YesNo + dlg::Exclamation + dlg::DefaultButton2, dlg::No},
+        {"OK and Cancel, Cancel the default", dlg::OKCancel + dlg::DefaultButton2, dlg::Cancel},
+        {"Yes, No and Cancel, Cancel the default", dlg::YesNoCancel + dlg::DefaultButton3, dlg::Cancel},
+        {"OK only, a default beyond its buttons", dlg::OKOnly + dlg::DefaultButton2, dlg::OK},
+    };
+    for (const auto& c : cases) {
+        MessageBoxDriver driver([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+        dlg::QtDialogs dialogs;
+        EXPECT_EQ(dialogs.msgBox(nullptr, "Replace the file?", c.style, "Orvane"), c.answer) << c.name;
+        EXPECT_EQ(dlg::defaultAnswer(c.style), c.answer) << c.name;
+    }
+}
+
+// Enter in a file dialog takes the file it offers; one that offers no name is left by cancelling.
+TEST(FileDialogs, EnterTakesTheOfferedFileAndNothingWhenNoneIsOffered) {
+    QTemporaryDir dir;
+    for (const QString& offered : {QString("take.wav"), QString()}) {
+        dlg::QtDialogs dialogs;
+        dlg::CommonDialogState state;
+        state.filter = "Wav File(*.wav)|*.wav";
+        state.flags = 0x80004;
+        state.initDir = dir.path();
+        state.fileName = offered;
+        // What the scripted dialogs take for Enter.
+        const QString modelled = dlg::offeredFile(state);
+        DialogDriver driver([](QFileDialog* d) {
+            if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit")) QTest::keyClick(edit, Qt::Key_Return);
+        });
+        const bool accepted = dialogs.showOpen(nullptr, state);
+        EXPECT_EQ(accepted, !offered.isEmpty()) << offered.toStdString();
+        EXPECT_EQ(modelled, offered.isEmpty() ? QString() : dir.filePath(offered));
+        if (accepted) {
+            EXPECT_EQ(state.fileName, modelled);
+        }
     }
 }

@@ -245,6 +245,7 @@ TEST_F(SegmentTest, SaveAsWavWritesTheSegmentAndLeavesNoStagingFile) {
     const QString target = f.media.filePath("piece.wav");
     ASSERT_TRUE(testenv::writeFile(target, "older file"));
     f.dialogs.fileAnswers = {{true, target, 0}};
+    f.dialogs.msgAnswers = {dlg::Yes};  // replace the older file
     w->Command3_Click();
     EXPECT_EQ(f.dialogs.calls.back().text, "Done.");
     EXPECT_EQ(pcmOf(target), working.mid(offsetOf(500), offsetOf(1500) - offsetOf(500)));
@@ -287,17 +288,23 @@ TEST_F(SegmentTest, ListAddChecksNamesAndJoinToWavConcatenates) {
     cut(2000, 3500);
     const QByteArray b = pcmOf(w->files().SegmentWave);
     f.dialogs.calls.clear();
-    f.dialogs.inputAnswers = {{true, "take1"}, {true, "../escape"}, {true, "B"}};
-    w->CmdaddList_Click();  // duplicate, asked again; a name reaching outside gets no file
-    EXPECT_EQ(f.dialogs.messages(),
-              QStringList({"This name is already in the list. Please enter another one."}));
-    w->CmdaddList_Click();
-    EXPECT_EQ(w->listNames(), QStringList({"Take1", "../escape", "B"}));
+    f.dialogs.inputAnswers = {{true, "take1"}, {true, "../escape"}, {true, "C"}, {true, "B"}};
+    w->CmdaddList_Click();  // duplicate, asked again; a name reaching outside is refused
+    EXPECT_EQ(
+        f.dialogs.messages(),
+        QStringList({"This name is already in the list. Please enter another one.",
+                     "A segment name becomes a file name, so it must not contain / or \\ and must not be "
+                     "\".\" or \"..\"."}));
     EXPECT_FALSE(QFile::exists(w->files().ListFolder + "/../escape.wav"));
+    w->CmdaddList_Click();
+    w->CmdaddList_Click();
+    EXPECT_EQ(w->listNames(), QStringList({"Take1", "C", "B"}));
     w->ui().List1->setCurrentRow(1);
     f.dialogs.msgAnswers = {dlg::Yes};
     w->Command5_Click();
+    EXPECT_EQ(f.dialogs.calls.back().style, dlg::YesNo + dlg::DefaultButton2);
     EXPECT_EQ(w->listNames(), QStringList({"Take1", "B"}));
+    EXPECT_FALSE(QFile::exists(soundloft::listFilePath(w->files().ListFolder, "C")));
 
     const QString target = f.media.filePath("joined.wav");
     f.dialogs.fileAnswers = {{true, target, 0}};
@@ -321,6 +328,7 @@ TEST_F(SegmentTest, JoinOntoAListFileKeepsTheResult) {
     w->CmdaddList_Click();
     const QString target = soundloft::listFilePath(w->files().ListFolder, "A");
     f.dialogs.fileAnswers = {{true, target, 0}};
+    f.dialogs.msgAnswers = {dlg::Yes};  // replace A's file with the join
     w->Command2_Click();
     EXPECT_EQ(pcmOf(target), a + b);
 }

@@ -188,6 +188,7 @@ TEST_F(ListTest, JoinWithAMissingOrDamagedItemWritesNothingAndKeepsEveryItem) {
             ASSERT_TRUE(testenv::writeFile(target, "the user's older file"));
             f.dialogs.calls.clear();
             f.dialogs.fileAnswers.push_back({true, target, 0});
+            f.dialogs.msgAnswers.push_back(dlg::Yes);  // replace the older file
             if (toMp3) {
                 w->CmdCreate_Click();
             } else {
@@ -197,8 +198,8 @@ TEST_F(ListTest, JoinWithAMissingOrDamagedItemWritesNothingAndKeepsEveryItem) {
             EXPECT_EQ(w->listNames(), QStringList({"A", "B", "C"})) << where;
             EXPECT_TRUE(QFile::exists(listFile("A"))) << where;
             EXPECT_TRUE(QFile::exists(listFile("C"))) << where;
-            ASSERT_EQ(f.dialogs.messages().size(), 1) << where;
-            EXPECT_EQ(f.dialogs.messages()[0], "The file was not saved.\n\n" + QString(c.reason)) << where;
+            ASSERT_EQ(f.dialogs.messages().size(), 2) << where;
+            EXPECT_EQ(f.dialogs.messages()[1], "The file was not saved.\n\n" + QString(c.reason)) << where;
             EXPECT_FALSE(w->waitWindow()->isVisible()) << where;
             EXPECT_FALSE(QFile::exists(w->files().ConcatWave)) << where;
             EXPECT_FALSE(w->sound()->isEncoding()) << where;
@@ -258,11 +259,9 @@ TEST_F(ListTest, NamesOfTheJoinsOwnFileAreRefused) {
         f.dialogs.calls.clear();
         cut(*w, 0, 300);
         addToList(f, name);
-        EXPECT_EQ(
-            f.dialogs.messages(),
-            QStringList(
-                {"This entry is not valid: a name must not contain blanks, and a time must not lie beyond "
-                 "the end of the file."}))
+        EXPECT_EQ(f.dialogs.messages(),
+                  QStringList({"This name is reserved for a file of the program's own. Please choose another "
+                               "name."}))
             << name;
         EXPECT_EQ(w->ui().List1->count(), 0) << name;
         EXPECT_FALSE(QFile::exists(w->files().ConcatWave)) << name;

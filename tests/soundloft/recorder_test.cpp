@@ -324,17 +324,32 @@ TEST_F(RecorderTest, SavedAsMp3AfterACancelThatWroteNothing) {
     const dlg::ScriptedDialogs::Call save = f.dialogs.calls.back();
     EXPECT_EQ(save.kind, "save");
     EXPECT_EQ(save.filter, "MP3 file (*.mp3)|*.mp3");
-    EXPECT_TRUE(save.flags & dlg::kOverwritePrompt);
+    // The window asks before replacing, once the name carries its extension; the dialog does not.
+    EXPECT_FALSE(save.flags & dlg::kOverwritePrompt);
     EXPECT_TRUE(save.fileName.isEmpty());
 
-    // A name typed without an extension is kept as it is.
-    const QString target = f.media.filePath("take");
-    f.dialogs.fileAnswers = {{true, target, 0}};
-    f.dialogs.msgAnswers = {dlg::OK};
+    // A name typed without an extension is saved with the filter's, and a file of that name is replaced
+    // only on Yes: Enter at the question keeps it and writes nothing.
+    const QString typed = f.media.filePath("take");
+    const QString target = typed + ".mp3";
+    ASSERT_TRUE(testenv::writeFile(target, "the user's older take"));
+    f.dialogs.fileAnswers = {{true, typed, 0}};
+    f.dialogs.msgAnswers = {dlg::ScriptedDialogs::kEnter};
+    QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
+    const dlg::ScriptedDialogs::Call question = f.dialogs.calls.back();
+    EXPECT_EQ(question.text, "This file already exists. Do you want to replace it?\n\n" + target);
+    EXPECT_EQ(question.style, dlg::YesNo + dlg::Exclamation + dlg::DefaultButton2);
+    EXPECT_EQ(testenv::readFile(staging), "older segment");
+    QTest::qWait(300);
+    EXPECT_EQ(testenv::readFile(target), "the user's older take");
+
+    f.dialogs.fileAnswers = {{true, typed, 0}};
+    f.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
     QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
     ASSERT_TRUE(mcitest::waitFor([&] { return f.dialogs.messages().contains("File is Save"); }, 30000));
     EXPECT_EQ(f.dialogs.calls.back().title, "Orvane MP3 Editor");
     EXPECT_GE(testenv::readFile(staging).size(), 176400);
+    EXPECT_FALSE(QFile::exists(typed));
 
     QByteArray out;
     ASSERT_EQ(

@@ -1,0 +1,278 @@
+// Through the window as a user drives it, pressing Enter at every question: no save, join or delete ever
+// replaces or deletes a file the user did not name, and no list item stands without its file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+#include "audioedit/editor/Frmwait.h"
+#include "editor_fixture.h"
+
+using soundloft::frmWriteWave;
+using Scripted = dlg::ScriptedDialogs;
+
+namespace {
+
+const QString kReplace = QStringLiteral("This file already exists. Do you want to replace it?");
+const QString kOpenSource = QStringLiteral("It is the sound file open in the editor.");
+const QString kDeleteList = QStringLiteral("Do you want to delete every item of the list?");
+constexpr int kDestroyingQuestion = dlg::YesNo + dlg::Exclamation + dlg::DefaultButton2;
+
+class UserFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Mono 8-bit at 11025 Hz and a length off the millisecond grid: nothing here rests on CD layout.
+        source =
+            f.makeSound("source.wav", 2.3456, {"-ac", "1", "-ar", "11025", "-c:a", "pcm_u8", "-bitexact"});
+        ASSERT_FALSE(source.isEmpty());
+        original = testenv::readFile(source);
+        w = &f.open();
+        // The drive-C folder lives as long as the test program: start from an empty list folder.
+        QDir(w->files().ListFolder).removeRecursively();
+        QDir().mkpath(w->files().ListFolder);
+        openSource();
+        ASSERT_FALSE(pcmOf(w->files().WorkingWave).isEmpty());
+    }
+
+    void openSource() {
+        f.dialogs.fileAnswers.push_back({true, source, 0});
+        w->ui().cmdwav->trigger();
+    }
+
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Marks [in, out) and presses Set.
+    void cut(int in, int out) {
+        w->segment().setIn(in);
+        w->segment().setOut(out);
+        click(w->ui().CmdSetNew);
+    }
+
+    // Cuts a stretch and adds it to the list under a name; returns its samples.
+    QByteArray addSegment(const QString& name, int in, int out) {
+        cut(in, out);
+        const QByteArray pcm = pcmOf(w->files().SegmentWave);
+        f.dialogs.inputAnswers.push_back({true, name});
+        click(w->ui().CmdaddList);
+        w->Timer1_Timer();
+        return pcm;
+    }
+
+    QString listFile(const QString& name) const {
+        return soundloft::listFilePath(w->files().ListFolder, name);
+    }
+
+    // Every list item is there with its file.
+    void expectList(const QStringList& names, const std::string& where) {
+        EXPECT_EQ(w->listNames(), names) << where;
+        for (const QString& name : names)
+            EXPECT_TRUE(QFile::exists(listFile(name))) << where << " " << name.toStdString();
+    }
+
+    EditorFixture f;
+    QString source;
+    QByteArray original;
+    frmWriteWave* w = nullptr;
+};
+
+TEST_F(UserFilesTest, JoinToWavOffersNoNameAndReplacesTheOpenSourceOnlyOnYes) {
+    const QByteArray a = addSegment("A", 0, 700);
+    const QByteArray b = addSegment("B", 900, 1500);
+    const QByteArray c = addSegment("C", 1700, 2345);
+
+    // Enter as the join's dialog opens: it offers no name, in a folder that exists, so nothing is chosen.
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers = {Scripted::enter()};
+    click(w->ui().Command2);
+    EXPECT_EQ(testenv::readFile(source), original);
+    expectList({"A", "B", "C"}, "Enter in the dialog");
+    ASSERT_EQ(f.dialogs.calls.size(), 1u);
+    EXPECT_EQ(f.dialogs.calls[0].kind, "open");
+    EXPECT_TRUE(f.dialogs.calls[0].fileName.isEmpty());
+    EXPECT_TRUE(QFileInfo(w->transport().fileDialog().initDir).isDir());
+
+    // The user names the source itself: the question says so, and Enter keeps the source and the list.
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers = {{true, source, 0}};
+    f.dialogs.msgAnswers = {Scripted::kEnter};
+    click(w->ui().Command2);
+    ASSERT_EQ(f.dialogs.messages().size(), 1);
+    EXPECT_EQ(f.dialogs.messages()[0], kReplace + "\n\n" + source + "\n\n" + kOpenSource);
+    EXPECT_EQ(f.dialogs.calls.back().style, kDestroyingQuestion);
+    EXPECT_EQ(testenv::readFile(source), original);
+    expectList({"A", "B", "C"}, "Enter at the question");
+
+    // Yes is the user's word: the join takes the source's place.
+    f.dialogs.fileAnswers = {{true, source, 0}};
+    f.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+    click(w->ui().Command2);
+    EXPECT_EQ(pcmOf(source), a + b + c);
+    EXPECT_EQ(w->ui().List1->count(), 0);
+    EXPECT_EQ(f.dialogs.messages().last(), "Done.");
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+TEST_F(UserFilesTest, EverySaveAndJoinKeepsAFileThatIsThereOnEnter) {
+    addSegment("A", 0, 500);
+    addSegment("B", 500, 1000);
+    cut(1200, 1900);
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        QString typed;   // what the user chooses in the dialog
+        QString target;  // the file that is there and would be replaced
+    };
+    const QString older = f.media.filePath("older");
+    const Case cases[] = {
+        {"segment to WAV", w->ui().Command3, older + ".wav", older + ".wav"},
+        {"segment to WAV, typed without its extension", w->ui().Command3, older, older + ".wav"},
+        {"segment to MP3", w->ui().CmdSaveas, older + ".mp3", older + ".mp3"},
+        {"list to WAV", w->ui().Command2, older + ".wav", older + ".wav"},
+        {"list to MP3", w->ui().CmdCreate, older, older + ".mp3"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testenv::writeFile(c.target, "the user's older file")) << c.name;
+        f.dialogs.calls.clear();
+        f.dialogs.fileAnswers = {{true, c.typed, 0}};
+        f.dialogs.msgAnswers = {Scripted::kEnter};
+        click(c.button);
+        ASSERT_EQ(f.dialogs.calls.size(), 2u) << c.name;
+        EXPECT_TRUE(f.dialogs.calls[0].fileName.isEmpty()) << c.name;  // the dialog offered no name
+        EXPECT_EQ(f.dialogs.calls[1].text, kReplace + "\n\n" + c.target) << c.name;
+        EXPECT_EQ(f.dialogs.calls[1].style, kDestroyingQuestion) << c.name;
+        EXPECT_FALSE(w->sound()->isEncoding()) << c.name;
+        EXPECT_FALSE(w->waitWindow()->isVisible()) << c.name;
+        EXPECT_EQ(testenv::readFile(c.target), "the user's older file") << c.name;
+        expectList({"A", "B"}, c.name);
+        EXPECT_TRUE(QFile::exists(w->files().SegmentWave)) << c.name;
+    }
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+TEST_F(UserFilesTest, OnlyTheJoinsEndOffersToDeleteTheListAndEnterKeepsIt) {
+    addSegment("A", 0, 600);
+    addSegment("B", 600, 1200);
+    cut(1300, 2000);
+    QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
+
+    // A segment saved as MP3, Enter at "Done." and at anything that follows: the list stays.
+    const QString piece = f.media.filePath("piece.mp3");
+    f.dialogs.fileAnswers = {{true, piece, 0}};
+    f.dialogs.msgAnswers = {Scripted::kEnter, Scripted::kEnter};
+    click(w->ui().CmdSaveas);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(f.dialogs.messages(), QStringList({"Done."}));
+    EXPECT_EQ(testenv::probe(piece, "stream=codec_name"), "mp3");
+    expectList({"A", "B"}, "segment to MP3");
+
+    // The list joined to MP3 offers to delete the list, No being the default: Enter keeps it.
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers = {{true, f.media.filePath("joined.mp3"), 0}};
+    f.dialogs.msgAnswers = {Scripted::kEnter, Scripted::kEnter};
+    click(w->ui().CmdCreate);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(f.dialogs.messages(), QStringList({"Done.", kDeleteList}));
+    EXPECT_EQ(f.dialogs.calls.back().style, dlg::YesNo + dlg::DefaultButton2);
+    expectList({"A", "B"}, "list to MP3");
+    EXPECT_NEAR(testenv::probe(f.media.filePath("joined.mp3"), "format=duration").toDouble(), 1.2, 0.1);
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+TEST_F(UserFilesTest, EnterAtADeletingQuestionDeletesNothing) {
+    addSegment("A", 0, 600);
+    addSegment("B", 600, 1200);
+    w->ui().List1->setCurrentRow(0);
+    w->Timer1_Timer();
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        int style;
+    };
+    const Case cases[] = {
+        {"delete the item", w->ui().Command5, dlg::YesNo + dlg::DefaultButton2},
+        {"delete the list", w->ui().Command4, dlg::YesNo + dlg::DefaultButton2},
+        {"end the program", w->ui().CdmEnd, dlg::OKCancel + dlg::DefaultButton2},
+    };
+    for (const Case& c : cases) {
+        f.dialogs.calls.clear();
+        f.dialogs.msgAnswers = {Scripted::kEnter};
+        click(c.button);
+        ASSERT_EQ(f.dialogs.calls.size(), 1u) << c.name;
+        EXPECT_EQ(f.dialogs.calls[0].style, c.style) << c.name;
+        expectList({"A", "B"}, c.name);
+        EXPECT_EQ(f.ends, 0) << c.name;
+    }
+}
+
+TEST_F(UserFilesTest, AListItemIsAddedOnlyWithItsFile) {
+    addSegment("A", 0, 500);
+    openSource();  // deletes the segment file
+    ASSERT_FALSE(QFile::exists(w->files().SegmentWave));
+
+    // Stopping the list brings back only the buttons whose file is there.
+    w->ui().List1->setCurrentRow(0);
+    w->Timer1_Timer();
+    click(w->ui().CmdPlayList);
+    if (!w->ui().CmdStopList->isHidden()) click(w->ui().CmdStopList);
+    for (QPushButton* b :
+         {w->ui().CmdPlayTemp, w->ui().CmdStopTemp, w->ui().CmdSaveas, w->ui().Command3, w->ui().CmdaddList})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(w->ui().cmdPlay->isEnabled());
+
+    // A click that still reaches "+ List" without a segment adds nothing and says why.
+    f.dialogs.calls.clear();
+    f.dialogs.inputAnswers = {{true, "B"}};
+    w->CmdaddList_Click();
+    EXPECT_EQ(w->listNames(), QStringList({"A"}));
+    EXPECT_FALSE(QFile::exists(listFile("B")));
+    ASSERT_EQ(f.dialogs.messages().size(), 1);
+    EXPECT_TRUE(f.dialogs.messages()[0].startsWith("The segment was not added to the list.\n\n" +
+                                                   w->files().SegmentWave + ": "))
+        << f.dialogs.messages()[0].toStdString();
+
+    // Names that cannot be a file of the list folder are refused with the reason.
+    const QString notAFile = QStringLiteral(
+        "A segment name becomes a file name, so it must not contain / or \\ and must not be \".\" or "
+        "\"..\".");
+    const QString tooLong =
+        QStringLiteral("This name is too long for a file name. Please choose a shorter one.");
+    struct Case {
+        const char* name;
+        QString answer;
+        QString message;  // empty: added with its file
+    };
+    const Case cases[] = {
+        {"slash", "a/b", notAFile},
+        {"backslash", "a\\b", notAFile},
+        {"dot dot", "..", notAFile},
+        {"up a folder", "../up", notAFile},
+        {"300 characters", QString(300, 'x'), tooLong},
+        // 126 two-byte letters and ".wav" are 256 bytes, one more than a folder entry holds.
+        {"126 two-byte letters", QString(126, QChar(0x00FC)), tooLong},
+        {"the longest name a folder holds", QString(251, 'y'), QString()},
+    };
+    cut(100, 900);
+    for (const Case& c : cases) {
+        const QStringList before = QDir(w->files().ListFolder).entryList(QDir::Files);
+        f.dialogs.calls.clear();
+        f.dialogs.inputAnswers = {{true, c.answer}};
+        click(w->ui().CmdaddList);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(f.dialogs.messages().isEmpty()) << c.name;
+            expectList({"A", c.answer}, c.name);
+        } else {
+            EXPECT_EQ(f.dialogs.messages(), QStringList({c.message})) << c.name;
+            EXPECT_EQ(w->listNames(), QStringList({"A"})) << c.name;
+            EXPECT_EQ(QDir(w->files().ListFolder).entryList(QDir::Files), before) << c.name;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(w->files().ListFolder + "/../up.wav"));
+}
+
+}  // namespace
