@@ -35,8 +35,8 @@ TEST(OpenTest, CompressedFilesDecodeIntoTheWorkingFile) {
         QStringList extra;
     };
     const Case cases[] = {{"tone.mp3", 0, {"-c:a", "libmp3lame"}},
-                          {"tone.ui().ogg", 1, {"-c:a", "libvorbis"}},
-                          {"tone.ui().aiff", 2, {}}};
+                          {"tone.ogg", 1, {"-c:a", "libvorbis"}},
+                          {"tone.aiff", 2, {}}};
     for (const Case& c : cases) {
         EditorFixture f;
         const QString source = f.makeSound(c.name, 2.0, c.extra);
