@@ -103,4 +103,20 @@ int runTestsAsNobody(const QString& gtestFilter, QByteArray* out, const QStringL
     return waitForExit(p, timeoutMs, out);
 }
 
+namespace {
+QStringList* g_messageLines = nullptr;
+}  // namespace
+
+MessageLog::MessageLog() {
+    g_messageLines = &m_lines;
+    m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (g_messageLines) g_messageLines->append(text);
+    });
+}
+
+MessageLog::~MessageLog() {
+    qInstallMessageHandler(m_previous);
+    g_messageLines = nullptr;
+}
+
 }  // namespace testenv
