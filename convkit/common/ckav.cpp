@@ -13,7 +13,7 @@ extern "C" {
 
 #include "ckfiles.h"
 #include "cklimits.h"
-#include "ckoutput.h"
+#include "shared/outputlimits.h"
 
 namespace convkit {
 
@@ -97,7 +97,7 @@ bool encodeFrame(const Diag& diag, const std::string& file, AVCodecContext* enc,
 constexpr double kLowRateGopSeconds = 10;
 
 int mpeg1GopSize(const VideoEncoderSettings& s) {
-    if (s.bitRate > 0 && isLowVideoRate(s.bitRate, s.width, s.height, av_q2d(s.frameRate)))
+    if (s.bitRate > 0 && outputlimits::isLowVideoRate(s.bitRate, s.width, s.height, av_q2d(s.frameRate)))
         return std::max(s.gopSize, static_cast<int>(av_q2d(s.frameRate) * kLowRateGopSeconds));
     return s.gopSize;
 }
@@ -373,7 +373,7 @@ constexpr long long kChunkPictures = 60;
 // Near the lowest rate a picture size can be held to, the rate control has no slack to absorb a fresh start
 // at every join: such streams are encoded in one piece.
 bool rateAllowsChunks(const VideoEncoderSettings& s) {
-    return s.bitRate <= 0 || s.bitRate >= 3000 * minVideoKbps(s.width, s.height);
+    return s.bitRate <= 0 || s.bitRate >= 3000 * outputlimits::minVideoKbps(s.width, s.height);
 }
 
 // The pictures to encode: output picture n shows input picture source(n) (see nearestMpeg1Rate).

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "moviedit/TextIds.h"
+#include "moviedit/convert/OutputBoxes.h"
 #include "moviedit/convert/SettingsRules.h"
 #include "moviedit/convert/ToolCommands.h"
 #include "moviedit/convert/VideoIni.h"
@@ -148,10 +149,9 @@ void frmPaint::InitConvertSettings() {
     } else if (read && !videoini::isNoDefaults(lines.value(0))) {
         // Each value goes in as soon as it is read; a record cut short leaves the later boxes as they are.
         videoini::LineReader in(lines);
-        QComboBox* const numbers[] = {cmbAudioRate, cmbVideoRate, cmbOutputWidth, cmbOutputHeight};
-        for (QComboBox* box : numbers) {
+        for (const OutputBox& b : kOutputBoxes) {
             if (in.atEnd()) break;
-            box->setEditText(in.next());
+            (ui().*b.box)->setEditText(in.next());
         }
         if (!in.atEnd()) {
             const QString sameFolder = in.next();
@@ -162,10 +162,7 @@ void frmPaint::InitConvertSettings() {
         }
     }
 
-    fillList(cmbAudioRate, settings::audioRates());
-    fillList(cmbVideoRate, settings::videoRates());
-    fillList(cmbOutputWidth, settings::outputWidths());
-    fillList(cmbOutputHeight, settings::outputHeights());
+    for (const OutputBox& b : kOutputBoxes) fillList(ui().*b.box, b.listed());
 
     m_frames.reset();
 }

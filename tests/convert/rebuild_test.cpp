@@ -17,11 +17,11 @@
 #include <QtTest/QTest>
 
 #include "../workspace/window_fixture.h"
-#include "convkit/common/ckoutput.h"
 #include "moviedit/convert/SettingsRules.h"
 #include "moviedit/convert/frmConverting.h"
 #include "moviedit/workspace/LightTab.h"
 #include "platform/mediaplayer.h"
+#include "shared/outputlimits.h"
 
 namespace {
 
@@ -347,7 +347,7 @@ TEST_P(RebuildRate, IsMetOrTheMinimumOfTheSizeIsNamed) {
     start({10, false, "320x240"});
     setSettings(c.width, c.height, c.kbps, 64);
     convert();
-    const long long needed = convkit::minVideoKbps(c.width, c.height);
+    const long long needed = outputlimits::minVideoKbps(c.width, c.height);
     if (c.kbps < needed) {
         EXPECT_EQ(f.dialogs.messages(),
                   QStringList{f.window->getErrorMsg(32) +
