@@ -13,9 +13,10 @@
 
 #include "common/ckdiag.h"
 #include "common/ckfiles.h"
-#include "common/ckoutput.h"
+#include "shared/outputlimits.h"
 
 using namespace convkit;
+using namespace outputlimits;
 
 namespace {
 

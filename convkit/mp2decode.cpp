@@ -3,12 +3,12 @@
 // The output is a WAV file of 16-bit samples at the source's rate, mono or stereo (more channels are mixed
 // down), which mp2encode reads back.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "common/ckav.h"
 #include "common/ckfiles.h"
+#include "platform/wav/wavlayout.h"
 
 using namespace convkit;
 
@@ -29,7 +29,7 @@ public:
     }
     bool write(const uint8_t* data, size_t bytes) {
         // RIFF sizes are 32-bit; a longer recording cannot be described.
-        if (m_bytes + bytes > 0xFFFFFFFFull - 36) return false;
+        if (m_bytes + bytes > 0xFFFFFFFFull - (wav::kLayoutSize - 8)) return false;
         m_bytes += bytes;
         return std::fwrite(data, 1, bytes, m_file.get()) == bytes;
     }
@@ -42,23 +42,8 @@ public:
 
 private:
     bool writeHeader() {
-        uint8_t h[44];
-        auto put = [&](int at, uint32_t v, int n) {
-            for (int i = 0; i < n; ++i) h[at + i] = (v >> (8 * i)) & 0xff;
-        };
-        std::memcpy(h, "RIFF", 4);
-        put(4, static_cast<uint32_t>(36 + m_bytes), 4);
-        std::memcpy(h + 8, "WAVEfmt ", 8);
-        put(16, 16, 4);
-        put(20, 1, 2);  // PCM
-        put(22, m_channels, 2);
-        put(24, m_rate, 4);
-        put(28, static_cast<uint32_t>(static_cast<uint64_t>(m_rate) * m_channels * 2), 4);
-        put(32, static_cast<uint32_t>(m_channels * 2), 2);
-        put(34, 16, 2);
-        std::memcpy(h + 36, "data", 4);
-        put(40, static_cast<uint32_t>(m_bytes), 4);
-        return std::fwrite(h, 1, sizeof h, m_file.get()) == sizeof h;
+        const auto h = wav::pcmHeaderLayout(m_channels, m_rate, 16, static_cast<uint32_t>(m_bytes));
+        return std::fwrite(h.data(), 1, h.size(), m_file.get()) == h.size();
     }
     std::unique_ptr<FILE, int (*)(FILE*)> m_file{nullptr, &std::fclose};
     int m_rate = 0;

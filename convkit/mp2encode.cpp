@@ -6,9 +6,10 @@
 
 #include "common/ckav.h"
 #include "common/ckfiles.h"
-#include "common/ckoutput.h"
+#include "shared/outputlimits.h"
 
 using namespace convkit;
+using namespace outputlimits;
 
 namespace {
 

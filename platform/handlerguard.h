@@ -2,8 +2,9 @@
 // so one thrown below a handler (an allocation, a library) ends that handler as its error.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
-
+#include <QtGlobal>
 #include <exception>
 #include <utility>
 
@@ -21,6 +22,12 @@ inline QString caughtText() {
     }
 }
 
+// Leaves the reason a handler ended on on stderr, where a maintainer finds it; the window says nothing.
+inline void logStopped(const QString& text) {
+    qWarning("%s: a handler stopped: %s", qUtf8Printable(QCoreApplication::applicationName()),
+             qUtf8Printable(text.isEmpty() ? QStringLiteral("an exception without a message") : text));
+}
+
 // Runs body and returns its result; when it throws, returns onError(message) instead. The body comes
 // last so that a handler still reads as one block. An error report that itself throws ends the program
 // rather than unwinding into the event loop.
@@ -33,10 +40,11 @@ auto guarded(OnError&& onError, Body&& body) noexcept -> decltype(body()) {
     }
 }
 
-// Runs body; an exception ends it there with nothing reported, as if the rest had not been asked for.
+// Runs body; an exception ends it there with nothing shown, as if the rest had not been asked for. Its
+// reason goes to stderr.
 template <typename Body>
 void quietly(Body&& body) noexcept {
-    guarded([](const QString&) {}, std::forward<Body>(body));
+    guarded(logStopped, std::forward<Body>(body));
 }
 
 }  // namespace handler

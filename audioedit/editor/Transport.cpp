@@ -24,9 +24,6 @@ constexpr int64_t kStepMs = 1000;
 // The knob's value in thousandths of the mixer's full scale.
 constexpr uint32_t kKnobScale = 1000;
 constexpr int kDecodeBlock = 20000;
-const std::array<QString, 3> kCompressedFilters = {QStringLiteral("Mp3 (*.mp3)|*.mp3"),
-                                                   QStringLiteral("0GG (*.ogg)|*.ogg"),
-                                                   QStringLiteral("AIFF (*.AIFF)|*.AIFF")};
 
 }  // namespace
 
@@ -134,7 +131,8 @@ void Transport::CloseWaveFile() {
 }
 
 QString Transport::compressedFilter() const {
-    return kCompressedFilters[std::clamp<int>(m_openFilter, 0, 2)];
+    const int last = static_cast<int>(std::size(kCompressedFilters)) - 1;
+    return QString::fromLatin1(kCompressedFilters[std::clamp<int>(m_openFilter, 0, last)]);
 }
 
 // ---- the window's transport handlers ----

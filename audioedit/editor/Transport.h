@@ -19,6 +19,10 @@ namespace soundloft {
 
 class SoundServices;
 
+// The compressed formats the Open menu offers, in menu order, as the open dialog's filters.
+inline constexpr const char* kCompressedFilters[] = {"Mp3 (*.mp3)|*.mp3", "0GG (*.ogg)|*.ogg",
+                                                     "AIFF (*.AIFF)|*.AIFF"};
+
 class Transport {
 public:
     explicit Transport(SoundServices& sound);
@@ -65,7 +69,7 @@ public:
     void setSource(const QString& path) { m_source = path; }
 
     // ---- the file dialog ----
-    // Which compressed format the open dialog offers: 0 MP3, 1 Ogg Vorbis, 2 AIFF.
+    // Which compressed format the open dialog offers: an index into kCompressedFilters.
     int16_t openFilter() const { return m_openFilter; }
     void setOpenFilter(int16_t filter) { m_openFilter = filter; }
     QString compressedFilter() const;

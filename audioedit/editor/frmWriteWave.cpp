@@ -83,8 +83,10 @@ void frmWriteWave::hideWait() {
 
 void frmWriteWave::connectControls() {
     connect(cmdwav, &QAction::triggered, this, [this] { cmdwav_Click(); });
-    const std::array<QAction*, 3> compressed = {Open1, ogg, aiff};
-    for (int i = 0; i < 3; ++i) {
+    QAction* const compressed[] = {Open1, ogg, aiff};
+    static_assert(std::size(compressed) == std::size(kCompressedFilters),
+                  "one Open item per compressed format");
+    for (int i = 0; i < static_cast<int>(std::size(compressed)); ++i) {
         connect(compressed[i], &QAction::triggered, this, [this, i] {
             m_transport->setOpenFilter(static_cast<int16_t>(i));
             btnLoadFile->click();

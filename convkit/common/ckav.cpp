@@ -5,7 +5,7 @@
 
 #include "ckfiles.h"
 #include "cklimits.h"
-#include "ckoutput.h"
+#include "shared/outputlimits.h"
 
 namespace convkit {
 
@@ -89,7 +89,7 @@ bool encodeFrame(const Diag& diag, const std::string& file, AVCodecContext* enc,
 constexpr double kLowRateGopSeconds = 10;
 
 int mpeg1GopSize(const VideoEncoderSettings& s) {
-    if (s.bitRate > 0 && isLowVideoRate(s.bitRate, s.width, s.height, av_q2d(s.frameRate)))
+    if (s.bitRate > 0 && outputlimits::isLowVideoRate(s.bitRate, s.width, s.height, av_q2d(s.frameRate)))
         return std::max(s.gopSize, static_cast<int>(av_q2d(s.frameRate) * kLowRateGopSeconds));
     return s.gopSize;
 }

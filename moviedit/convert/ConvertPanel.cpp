@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <functional>
 
+#include "moviedit/convert/OutputBoxes.h"
 #include "moviedit/workspace/frmPaint.h"
 
 namespace {
@@ -56,7 +57,8 @@ void frmPaint::connectConvertHandlers() {
     connect(cmdConvert, &QPushButton::clicked, this, &frmPaint::cmdConvert_Click);
 
     new FieldWatcher(txtSourceFile, [this] { txtSourceFile_LostFocus(); });
-    for (QComboBox* box : {cmbAudioRate, cmbVideoRate, cmbOutputWidth, cmbOutputHeight}) {
+    for (const OutputBox& b : kOutputBoxes) {
+        QComboBox* const box = ui().*b.box;
         new FieldWatcher(
             box,
             [this, box] {

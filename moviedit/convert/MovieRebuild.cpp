@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "convkit/common/ckoutput.h"
 #include "moviedit/TextIds.h"
+#include "moviedit/convert/OutputBoxes.h"
 #include "moviedit/convert/RebuildPlan.h"
 #include "moviedit/convert/SettingsRules.h"
 #include "moviedit/convert/ShellAndWait.h"
@@ -114,41 +114,29 @@ private:
 
 bool Rebuild::readSettings(RebuildInputs& in) {
     // The settings are checked before the long operation is offered and before anything is deleted.
-    if (m_w.ui().cmbOutputWidth->currentText().isEmpty() ||
-        m_w.ui().cmbOutputHeight->currentText().isEmpty() || m_w.ui().cmbVideoRate->currentText().isEmpty() ||
-        m_w.ui().cmbAudioRate->currentText().isEmpty()) {
-        m_w.msgBox(m_w.getErrorMsg(kErrorSettingsEmpty), dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
-        return false;
+    for (const OutputBox& b : kOutputBoxes) {
+        if ((m_w.ui().*b.box)->currentText().isEmpty()) {
+            m_w.msgBox(m_w.getErrorMsg(kErrorSettingsEmpty), dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
+            return false;
+        }
     }
     // The tools take whole numbers in plain decimal form within their ranges: a value from a box, a preset
     // or video.ini outside them is refused with the range it must lie in, and a video rate below what the
     // picture size needs with that minimum.
-    const struct {
-        QComboBox* box;
-        int label;
-        long long lo, hi;
-        QString unit;
-        QString* value;
-    } numbers[] = {{m_w.ui().cmbAudioRate, kTextAudio, convkit::kMinAudioKbps, convkit::kMaxAudioKbps, kKbps,
-                    &in.audioRate},
-                   {m_w.ui().cmbVideoRate, kTextVideo, convkit::kMinVideoKbps, convkit::kMaxVideoKbps, kKbps,
-                    &in.videoRate},
-                   {m_w.ui().cmbOutputWidth, kTextWidth, convkit::kMinOutputSide, convkit::kMaxOutputSide,
-                    m_w.getInterfaceStr(kTextPixels), &in.width},
-                   {m_w.ui().cmbOutputHeight, kTextHeight, convkit::kMinOutputSide, convkit::kMaxOutputSide,
-                    m_w.getInterfaceStr(kTextPixels), &in.height}};
-    for (const auto& n : numbers) {
-        const std::optional<long long> v = settings::wholeValueIn(n.box->currentText(), n.lo, n.hi);
+    for (const OutputBox& b : kOutputBoxes) {
+        const std::optional<long long> v =
+            settings::wholeValueIn((m_w.ui().*b.box)->currentText(), b.lo, b.hi);
         if (!v) {
-            const QString range = m_w.getInterfaceStr(n.label) + ": " + QString::number(n.lo) + " - " +
-                                  QString::number(n.hi) + " " + n.unit;
+            const QString unit = b.pixels ? m_w.getInterfaceStr(kTextPixels) : kKbps;
+            const QString range = m_w.getInterfaceStr(b.label) + ": " + QString::number(b.lo) + " - " +
+                                  QString::number(b.hi) + " " + unit;
             m_w.msgBox(m_w.getErrorMsg(kErrorOutOfRange) + "\n\n" + range, dlg::OKOnly + dlg::Exclamation,
                        m_w.appTitle());
             return false;
         }
-        *n.value = QString::number(*v);
+        in.*b.input = QString::number(*v);
     }
-    const long long needed = convkit::minVideoKbps(in.width.toLongLong(), in.height.toLongLong());
+    const long long needed = outputlimits::minVideoKbps(in.width.toLongLong(), in.height.toLongLong());
     if (in.videoRate.toLongLong() < needed) {
         m_w.msgBox(m_w.getErrorMsg(kErrorRateTooLow) + "\n\n" + in.width + " x " + in.height + ": " +
                        QString::number(needed) + " " + kKbps,

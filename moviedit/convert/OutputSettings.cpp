@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "moviedit/TextIds.h"
+#include "moviedit/convert/OutputBoxes.h"
 #include "moviedit/convert/SettingsRules.h"
 #include "moviedit/convert/ToolCommands.h"
 #include "moviedit/convert/VideoIni.h"
@@ -153,10 +154,9 @@ void frmPaint::InitConvertSettings() {
     } else if (!file.lines.isEmpty() && !videoini::isNoDefaults(file.lines.value(0))) {
         // Each value goes in as soon as it is read; a record cut short leaves the later boxes as they are.
         videoini::LineReader in(file.lines);
-        QComboBox* const numbers[] = {cmbAudioRate, cmbVideoRate, cmbOutputWidth, cmbOutputHeight};
-        for (QComboBox* box : numbers) {
+        for (const OutputBox& b : kOutputBoxes) {
             if (in.atEnd()) break;
-            box->setEditText(in.next());
+            (ui().*b.box)->setEditText(in.next());
         }
         if (!in.atEnd()) {
             const QString sameFolder = in.next();
@@ -170,10 +170,7 @@ void frmPaint::InitConvertSettings() {
     // Told now, while the panel shows what could be read, rather than first by a refusal to store it.
     if (file.state == State::Damaged) reportDamagedSettings();
 
-    fillList(cmbAudioRate, settings::audioRates());
-    fillList(cmbVideoRate, settings::videoRates());
-    fillList(cmbOutputWidth, settings::outputWidths());
-    fillList(cmbOutputHeight, settings::outputHeights());
+    for (const OutputBox& b : kOutputBoxes) fillList(ui().*b.box, b.listed());
 
     m_frames.reset();
 }

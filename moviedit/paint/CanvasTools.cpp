@@ -63,7 +63,7 @@ void frmPaint::optTools_MouseDown(int index, int button, int, double, double) {
 
 void frmPaint::picPaint_MouseDown(int button, int, double x, double y) {
     if (!m_conversion.framesReady() || button != kLeftButton) return;
-    const auto failed = [this](const QString&) { ShowErrorCode(kCodeDrawingFailed); };
+    const auto failed = [this](const QString& text) { ShowErrorCode(kCodeDrawingFailed, text); };
     handler::guarded(failed, [&] {
         m_paint.beginStroke(picPaint->surface(), foreColor(), x, y);
         if (m_paint.currentTool() == paint::Text) placeTextBox(x, y);

@@ -23,7 +23,7 @@ void frmPaint::connectSavingHandlers() {
 
 void frmPaint::cmdSaveFrame_Click() {
     if (m_frames.count() < 1) return;
-    const auto failed = [this](const QString&) { ShowErrorCode(kCodeSaveFailed); };
+    const auto failed = [this](const QString& text) { ShowErrorCode(kCodeSaveFailed, text); };
     handler::guarded(failed, [&] {
         m_frames.setFrameFileName(getSavingPath());
         if (!picPaint->surface().saveBmp(m_frames.frameFileName())) {
@@ -42,7 +42,7 @@ void frmPaint::SaveCurrentFrame() {
         mnuFileSaveFrameAs_Click();
         return;
     }
-    const auto failed = [this](const QString&) { ShowErrorCode(kCodeSaveFailed); };
+    const auto failed = [this](const QString& text) { ShowErrorCode(kCodeSaveFailed, text); };
     handler::guarded(failed, [&] {
         if (framesave::isJpegName(frameFileName)) {
             cDIBSection dib;
@@ -88,7 +88,7 @@ void frmPaint::mnuFileSaveFrameAs_Click() {
 }
 
 void frmPaint::mnuFileOpen_Click() {
-    const auto failed = [this](const QString&) { ShowErrorCode(kCodeOpenFailed); };
+    const auto failed = [this](const QString& text) { ShowErrorCode(kCodeOpenFailed, text); };
     handler::guarded(failed, [&] {
         const int answer = m_frames.dirty() ? askSaveQuestion() : int(dlg::No);
         if (answer == dlg::Yes) SaveCurrentFrame();  // a failed or cancelled save still goes on

@@ -232,7 +232,13 @@ int frmPaint::msgBox(const QString& text, int style, const QString& title) {
     return m_services.dialogs.msgBox(this, text, style, title.isNull() ? appTitle() : title);
 }
 
-void frmPaint::ShowErrorCode(int code, const QString&) {
+void frmPaint::ShowErrorCode(int code, const QString& description) {
+    // The window shows one message per code and none for a described failure; what went wrong in detail
+    // goes to stderr.
+    if (code == kCodeDescribed || !description.isEmpty())
+        qWarning("cinemill: %s",
+                 qUtf8Printable(description.isEmpty() ? QStringLiteral("a failure without a description")
+                                                      : description));
     int message = -1;
     switch (code) {
         case kCodeSaveFailed:

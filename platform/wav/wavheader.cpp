@@ -6,6 +6,8 @@
 #include <QtEndian>
 #include <algorithm>
 
+#include "platform/wav/wavlayout.h"
+
 namespace wav {
 
 namespace {
@@ -26,11 +28,6 @@ void put32(QByteArray* out, uint32_t v) {
     char raw[4];
     qToLittleEndian<quint32>(v, raw);
     out->append(raw, 4);
-}
-void put16(QByteArray* out, uint16_t v) {
-    char raw[2];
-    qToLittleEndian<quint16>(v, raw);
-    out->append(raw, 2);
 }
 
 // Reads the format chunk's fields into header; the chunk of size bytes starts at the device's position.
@@ -54,6 +51,8 @@ ReadError readFormat(QIODevice& in, uint32_t size, Header* header) {
         return ReadError::UnsupportedLayout;
     return ReadError::None;
 }
+
+static_assert(kLayoutSize == kWaveHeaderSize && kLayoutFormatPcm == uint16_t(kFormatPcm));
 
 }  // namespace
 
@@ -84,21 +83,10 @@ QByteArray le32(int32_t value) {
 }
 
 QByteArray waveHeaderBytes(const Header& h) {
-    QByteArray out;
-    out.reserve(kWaveHeaderSize);
-    out.append("RIFF", 4);
-    put32(&out, uint32_t(h.riffSize));
-    out.append("WAVEfmt ", 8);
-    put32(&out, kPlainFormatSize);
-    put16(&out, uint16_t(h.formatTag));
-    put16(&out, uint16_t(h.channels));
-    put32(&out, uint32_t(h.sampleRate));
-    put32(&out, uint32_t(h.bytesPerSecond));
-    put16(&out, uint16_t(h.blockAlign));
-    put16(&out, uint16_t(h.bitsPerSample));
-    out.append("data", 4);
-    put32(&out, uint32_t(h.dataSize));
-    return out;
+    const std::array<uint8_t, kLayoutSize> bytes = headerLayout(
+        uint32_t(h.riffSize), uint16_t(h.formatTag), uint16_t(h.channels), uint32_t(h.sampleRate),
+        uint32_t(h.bytesPerSecond), uint16_t(h.blockAlign), uint16_t(h.bitsPerSample), uint32_t(h.dataSize));
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
 }
 
 ReadError readHeader(QIODevice& in, Header* header, Samples* samples) {

@@ -124,12 +124,12 @@ TEST_F(AudioLibTest, DecodesEachFormatAtTheSourcesRateAndChannels) {
     } cases[] = {
         {"mono22.wav", {"-c:a", "pcm_s16le"}, 22050, 1, 0},
         {"stereo44.wav", {"-c:a", "pcm_s16le"}, 44100, 2, 0},
-        {"mono44.ui().aiff", {"-c:a", "pcm_s16be"}, 44100, 1, 0},
-        {"stereo22.ui().aiff", {"-c:a", "pcm_s16be"}, 22050, 2, 0},
+        {"mono44.aiff", {"-c:a", "pcm_s16be"}, 44100, 1, 0},
+        {"stereo22.aiff", {"-c:a", "pcm_s16be"}, 22050, 2, 0},
         {"stereo44.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}, 44100, 2, 1152},
         {"mono22.mp3", {"-c:a", "libmp3lame", "-b:a", "64k"}, 22050, 1, 1152},
-        {"stereo44.ui().ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 44100, 2, 0},
-        {"mono22.ui().ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 22050, 1, 0},
+        {"stereo44.ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 44100, 2, 0},
+        {"mono22.ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 22050, 1, 0},
     };
     const double tones[] = {440, 660};
     for (const auto& c : cases) {
@@ -195,7 +195,7 @@ TEST_F(AudioLibTest, RefusesFilesWithoutDecodableSound) {
     QByteArray noise(6000, '\0');
     for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
     ASSERT_TRUE(testenv::writeFile(file("empty.mp3"), QByteArray()));
-    ASSERT_TRUE(testenv::writeFile(file("text.ui().ogg"), "This is a letter, not a song.\n"));
+    ASSERT_TRUE(testenv::writeFile(file("text.ogg"), "This is a letter, not a song.\n"));
     ASSERT_TRUE(testenv::writeFile(file("noise.mp3"), noise));
     ASSERT_TRUE(testenv::writeFile(file("badwav.wav"), QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16)));
     QByteArray out;
@@ -213,7 +213,7 @@ TEST_F(AudioLibTest, RefusesFilesWithoutDecodableSound) {
         {"missing.mp3", AUDIOLIB_ERROR_FILE_OPEN},
         {"folder.mp3", AUDIOLIB_ERROR_FILE_OPEN},
         {"empty.mp3", AUDIOLIB_ERROR_FORMAT},
-        {"text.ui().ogg", AUDIOLIB_ERROR_FORMAT},
+        {"text.ogg", AUDIOLIB_ERROR_FORMAT},
         {"picture.png", AUDIOLIB_ERROR_FORMAT},
         {"badwav.wav", AUDIOLIB_ERROR_FORMAT},
         {"noise.mp3", 0},  // refused with whichever code fits the first thing that fails

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace testenv {
 
@@ -86,6 +87,35 @@ bool haveProgram(const QString& name) {
     return !QStandardPaths::findExecutable(name).isEmpty();
 }
 
+namespace {
+
+// A copy of a file in folder, readable and runnable by everyone; its path, or "" when it cannot be made.
+QString handOverCopy(const QString& file, const QString& folder) {
+    const QString copy = folder + "/" + QFileInfo(file).fileName();
+    if (!QFile::copy(file, copy) || !QFile::setPermissions(copy, QFile::Permissions(0x7555)))
+        return QString();
+    return copy;
+}
+
+// The sanitizers read their suppression files as the process they watch: each one an option names is
+// replaced by a copy in folder. False when a copy cannot be made.
+bool handOverSuppressions(QProcessEnvironment* env, const QString& folder) {
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (!env->contains(name)) continue;
+        QStringList options = env->value(name).split(':');
+        for (QString& option : options) {
+            if (!option.startsWith("suppressions=")) continue;
+            const QString copy = handOverCopy(option.section('=', 1), folder);
+            if (copy.isEmpty()) return false;
+            option = "suppressions=" + copy;
+        }
+        env->insert(name, options.join(':'));
+    }
+    return true;
+}
+
+}  // namespace
+
 int runTestsAsNobody(const QString& gtestFilter, QByteArray* out, const QStringList& environment,
                      int timeoutMs) {
     constexpr char kNobody[] = "65534";
@@ -94,13 +124,38 @@ int runTestsAsNobody(const QString& gtestFilter, QByteArray* out, const QStringL
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) env.remove(name);
     env.insert("HOME", QDir::tempPath());
     for (const QString& pair : environment) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    // The build may lie where the user cannot enter (a clone inside a private folder): the user gets this
+    // binary and the sanitizers' suppression files as copies in a folder everyone may read.
+    QTemporaryDir handOver;
+    const QString program = handOverCopy(QCoreApplication::applicationFilePath(), handOver.path());
+    if (!QFile::setPermissions(handOver.path(), QFile::Permissions(0x7755)) || program.isEmpty() ||
+        !handOverSuppressions(&env, handOver.path())) {
+        if (out) *out = "cannot hand the tests over to nobody in " + handOver.path().toUtf8();
+        return -1;
+    }
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(QDir::tempPath());
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("setpriv", {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "--",
-                        QCoreApplication::applicationFilePath(), "--gtest_filter=" + gtestFilter});
+    p.start("setpriv", {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "--", program,
+                        "--gtest_filter=" + gtestFilter});
     return waitForExit(p, timeoutMs, out);
+}
+
+namespace {
+QStringList* g_messageLines = nullptr;
+}  // namespace
+
+MessageLog::MessageLog() {
+    g_messageLines = &m_lines;
+    m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (g_messageLines) g_messageLines->append(text);
+    });
+}
+
+MessageLog::~MessageLog() {
+    qInstallMessageHandler(m_previous);
+    g_messageLines = nullptr;
 }
 
 }  // namespace testenv

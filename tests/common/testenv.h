@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 #include <memory>
 
 namespace testenv {
@@ -41,5 +43,20 @@ bool haveProgram(const QString& name);
 // could not run; their output goes to *out.
 int runTestsAsNobody(const QString& gtestFilter, QByteArray* out,
                      const QStringList& environment = QStringList(), int timeoutMs = 600000);
+
+// Collects the text of every Qt message (qWarning and the like) sent while it lives, in place of printing
+// them; one at a time.
+class MessageLog {
+public:
+    MessageLog();
+    ~MessageLog();
+    MessageLog(const MessageLog&) = delete;
+    MessageLog& operator=(const MessageLog&) = delete;
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    QStringList m_lines;
+    QtMessageHandler m_previous;
+};
 
 }  // namespace testenv

@@ -18,11 +18,11 @@
 #include <QtTest/QTest>
 
 #include "../workspace/window_fixture.h"
-#include "convkit/common/ckoutput.h"
 #include "moviedit/convert/SettingsRules.h"
 #include "moviedit/convert/frmConverting.h"
 #include "moviedit/workspace/LightTab.h"
 #include "platform/mediaplayer.h"
+#include "shared/outputlimits.h"
 
 namespace {
 
@@ -383,7 +383,7 @@ TEST_P(RebuildRate, IsMetOrTheMinimumOfTheSizeIsNamed) {
     start({10, false, "320x240"});
     setSettings(c.width, c.height, c.kbps, 64);
     convert();
-    const long long needed = convkit::minVideoKbps(c.width, c.height);
+    const long long needed = outputlimits::minVideoKbps(c.width, c.height);
     if (c.kbps < needed) {
         EXPECT_EQ(f.dialogs.messages(),
                   QStringList{f.window->getErrorMsg(32) +
@@ -429,7 +429,7 @@ TEST_P(RebuildAtMinimumRate, HoldsIt) {
     const BusyCase& c = GetParam();
     const QString size = QString("%1x%2").arg(c.width).arg(c.height);
     start({10, false, size, QString(c.pattern).arg(size)});
-    const int minimum = int(convkit::minVideoKbps(c.width, c.height));
+    const int minimum = int(outputlimits::minVideoKbps(c.width, c.height));
     setSettings(c.width, c.height, minimum - 1, 64);
     convert();
     EXPECT_EQ(f.dialogs.messages(), QStringList{f.window->getErrorMsg(32) +

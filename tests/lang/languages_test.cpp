@@ -1,6 +1,7 @@
 // The shipped language files: which file each program opens for each registry code, that every file
 // holds every text the programs read, that the texts render with the installed fonts, and that a language
-// chosen in the audio editor reaches both programs.
+// chosen in the audio editor reaches both programs. The items checked are those the programs name in their
+// TextIds.h, read from the source, so a text a program starts to ask for is checked with no list to update.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,7 +11,11 @@
 #include <QGlyphRun>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextLayout>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "moviedit/workspace/LightTab.h"
 #include "shipped.h"
@@ -187,22 +192,74 @@ TEST(LanguageChoice, MessageBoxButtonsFollowTheLanguage) {
 
 namespace {
 
+// A table of a language file and the prefix its indices carry in a program's TextIds.h. The audio editor's
+// two message tables share one prefix; a comment starting with "A" or "B" names the table.
 const struct TableCase {
     const char* name;
+    const char* textIds;  // the header, from the source root
+    const char* prefix;
+    const char* tag;  // "" or the comment's first word
     int section;
     int subSection;
-    int highestRead;  // the highest item index either program asks for
 } kTables[] = {
-    {"movie editor prompts", 3, 0, 5},
-    {"movie editor error messages", 3, 1, 30},
-    {"movie editor interface strings", 3, 2, 85},
-    {"titles", 2, 2, 3},
-    {"audio editor MessageTableA", 1, 1, 40},
-    {"audio editor MenuTextTable", 1, 2, 453},
-    {"audio editor PromptStrings", 6, 0, 11},
-    {"audio editor MessageTableB", 6, 1, 7},
-    {"audio editor CaptionStrings", 6, 2, 26},
+    {"movie editor prompts", "moviedit/TextIds.h", "kPrompt", "", 3, 0},
+    {"movie editor error messages", "moviedit/TextIds.h", "kError", "", 3, 1},
+    {"movie editor interface strings", "moviedit/TextIds.h", "kText", "", 3, 2},
+    {"movie editor titles", "moviedit/TextIds.h", "kTitle", "", 2, 2},
+    {"audio editor titles", "audioedit/editor/TextIds.h", "kTitle", "", 2, 2},
+    {"audio editor MessageTableA", "audioedit/editor/TextIds.h", "kMessage", "A", 1, 1},
+    {"audio editor MenuTextTable", "audioedit/editor/TextIds.h", "kMenu", "", 1, 2},
+    {"audio editor MenuTextTable tips", "audioedit/editor/TextIds.h", "kTip", "", 1, 2},
+    {"audio editor PromptStrings", "audioedit/editor/TextIds.h", "kPrompt", "", 6, 0},
+    {"audio editor MessageTableB", "audioedit/editor/TextIds.h", "kMessage", "B", 6, 1},
+    {"audio editor CaptionStrings", "audioedit/editor/TextIds.h", "kCaption", "", 6, 2},
 };
+
+// Prefixes of TextIds.h constants that are no index into a language table.
+const char* const kNotTextIndices[] = {"kCode"};
+
+struct TextId {
+    QString name;
+    int index;
+    QString tag;
+};
+
+// Every "constexpr int kName = N;" of a TextIds.h, with the first word of its comment. An index the test
+// cannot read as a plain number fails rather than go unchecked.
+std::vector<TextId> textIdsIn(const QString& header) {
+    QFile file(QString(ORVANE_TEST_SOURCE_DIR) + "/../" + header);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << header.toStdString();
+    static const QRegularExpression line(
+        R"(^\s*constexpr\s+int\s+(k\w+)\s*=\s*([^;]*);\s*(?://\s*([A-Za-z]+))?)",
+        QRegularExpression::MultilineOption);
+    std::vector<TextId> ids;
+    for (auto it = line.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        bool number = false;
+        const int index = m.captured(2).trimmed().toInt(&number);
+        EXPECT_TRUE(number) << header.toStdString() << ": " << m.captured(0).toStdString();
+        ids.push_back({m.captured(1), index, m.captured(3)});
+    }
+    EXPECT_FALSE(ids.empty()) << header.toStdString();
+    return ids;
+}
+
+// The indices a program asks of a table: the constants its TextIds.h names for it.
+std::vector<int> indicesOf(const TableCase& t) {
+    std::vector<int> indices;
+    for (const TextId& id : textIdsIn(t.textIds)) {
+        if (!id.name.startsWith(t.prefix)) continue;
+        if (*t.tag && id.tag != t.tag) continue;
+        indices.push_back(id.index);
+    }
+    return indices;
+}
+
+// The highest index a program asks of a table: every item up to it must be in every file.
+int highestRead(const TableCase& t) {
+    const std::vector<int> indices = indicesOf(t);
+    return indices.empty() ? -1 : *std::max_element(indices.begin(), indices.end());
+}
 
 QStringList sectionsOf(const QString& language) {
     return lang::splitSections(lang::readLanguageText(testenv::builtAppDir() + "/" + language + ".lng"));
@@ -216,9 +273,74 @@ TEST(LanguageFiles, EveryReadItemIsPresentAndNotEmpty) {
         for (const TableCase& t : kTables) {
             SCOPED_TRACE(language.toStdString() + ", " + t.name);
             const QStringList items = lang::items(sections, t.section, t.subSection);
-            ASSERT_GT(items.size(), t.highestRead);
-            for (int i = 0; i <= t.highestRead; ++i)
-                EXPECT_FALSE(items[i].trimmed().isEmpty()) << "item " << i;
+            const int highest = highestRead(t);
+            ASSERT_GT(items.size(), highest);
+            for (int i = 0; i <= highest; ++i) EXPECT_FALSE(items[i].trimmed().isEmpty()) << "item " << i;
+        }
+    }
+}
+
+// A constant of a TextIds.h that no table above claims would leave its text unchecked.
+TEST(LanguageFiles, EveryTextIdBelongsToOneTable) {
+    for (const char* header : {"moviedit/TextIds.h", "audioedit/editor/TextIds.h"}) {
+        for (const TextId& id : textIdsIn(header)) {
+            if (std::any_of(std::begin(kNotTextIndices), std::end(kNotTextIndices),
+                            [&](const char* prefix) { return id.name.startsWith(prefix); }))
+                continue;
+            const auto claims =
+                std::count_if(std::begin(kTables), std::end(kTables), [&](const TableCase& t) {
+                    return header == std::string(t.textIds) && id.name.startsWith(t.prefix) &&
+                           (!*t.tag || id.tag == t.tag);
+                });
+            EXPECT_EQ(claims, 1) << header << ": " << id.name.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Texts a translation keeps in English on purpose: the word is the same in the language.
+const struct SameOnPurpose {
+    const char* language;
+    const char* text;
+} kSameAsEnglish[] = {
+    {"German", "Pause"},    {"German", "Start"},   {"German", "Audio"},     {"German", "Video"},
+    {"German", "Ellipse"},  {"German", "Polygon"}, {"German", "Text"},      {"German", "Name"},
+    {"German", "Position"}, {"Italian", "&File"},  {"Italian", "Output"},   {"Italian", "Audio"},
+    {"Italian", "Video"},   {"Spanish", "Audio"},  {"french", "Pause"},     {"french", "Position"},
+    {"french", "Segment"},  {"french", "Minutes"}, {"Romanian", "Segment"},
+};
+
+bool sameOnPurpose(const QString& language, const QString& text) {
+    return std::any_of(std::begin(kSameAsEnglish), std::end(kSameAsEnglish), [&](const SameOnPurpose& s) {
+        return language == s.language && text == QString::fromUtf8(s.text);
+    });
+}
+
+// The program that opens a language's file for the tables of a TextIds.h, or false when neither does.
+bool opensTables(const QString& language, const TableCase& t) {
+    const bool movieEditor = QString(t.textIds).startsWith("moviedit/");
+    return !(movieEditor ? shipped::cinemillCode(language) : shipped::soundloftCode(language)).isEmpty();
+}
+
+}  // namespace
+
+// A text a translation forgot reads as English among translated ones.
+TEST(LanguageFiles, EveryReadTextIsTranslated) {
+    const QStringList english = sectionsOf("English");
+    for (const QString& language : shipped::languages()) {
+        if (language == "English") continue;
+        const QStringList sections = sectionsOf(language);
+        for (const TableCase& t : kTables) {
+            if (!opensTables(language, t)) continue;
+            SCOPED_TRACE(language.toStdString() + ", " + t.name);
+            const QStringList items = lang::items(sections, t.section, t.subSection);
+            const QStringList originals = lang::items(english, t.section, t.subSection);
+            for (int i : indicesOf(t)) {
+                const QString text = lang::item(items, i);
+                if (text == lang::item(originals, i) && !sameOnPurpose(language, text))
+                    ADD_FAILURE() << "item " << i << " is still English: " << text.toStdString();
+            }
         }
     }
 }
@@ -259,7 +381,8 @@ TEST(LanguageFiles, EveryTextRendersWithTheInstalledFonts) {
         const QStringList sections = sectionsOf(language);
         for (const TableCase& t : kTables) {
             const QStringList items = lang::items(sections, t.section, t.subSection);
-            for (int i = 0; i <= t.highestRead && i < items.size(); ++i) {
+            const int highest = highestRead(t);
+            for (int i = 0; i <= highest && i < items.size(); ++i) {
                 QTextLayout layout(QString(items[i]).replace('\n', ' '), font);
                 layout.beginLayout();
                 layout.createLine();

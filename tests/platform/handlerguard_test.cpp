@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <new>
 #include <stdexcept>
 #include <vector>
+
+#include "testenv.h"
 
 namespace {
 
@@ -61,17 +64,27 @@ TEST(HandlerGuard, ResultComesFromTheBodyOrElseFromTheReport) {
     EXPECT_EQ(reports, int(std::size(kThrowCases)));
 }
 
-TEST(HandlerGuard, QuietlySwallowsEveryKindAndKeepsWorkDoneBeforeTheThrow) {
+// Nothing is shown, but the reason reaches stderr: one line naming the program and the exception.
+TEST(HandlerGuard, QuietlySwallowsEveryKindKeepsWorkDoneBeforeTheThrowAndLogsIt) {
     for (const ThrowCase& c : kThrowCases) {
         int steps = 0;
+        testenv::MessageLog log;
         EXPECT_NO_THROW(handler::quietly([&] {
             ++steps;
             c.raise();
             ++steps;
         })) << c.name;
         EXPECT_EQ(steps, 1) << c.name;
+        ASSERT_EQ(log.lines().size(), 1) << c.name;
+        const QString line = log.lines()[0];
+        EXPECT_TRUE(line.startsWith(QCoreApplication::applicationName() + ": ")) << line.toStdString();
+        EXPECT_TRUE(
+            line.endsWith(c.text.isEmpty() ? QStringLiteral("an exception without a message") : c.text))
+            << line.toStdString();
     }
     int steps = 0;
+    testenv::MessageLog log;
     handler::quietly([&] { ++steps; });
     EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(log.lines().isEmpty());
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <vector>
 
 #include "convkit/common/ckfiles.h"
@@ -174,6 +175,37 @@ TEST(AppFolder, WrittenFilesMoveToTheUsersDataOnlyWhenTheFolderCannotBeWritten) 
         EXPECT_EQ(testenv::runTestsAsNobody("AppFolder.*", &out), 0) << out.toStdString();
         EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
     }
+}
+
+// The checks run again as "nobody" even when root keeps the build and the sanitizers' suppression files
+// where that user cannot enter (a clone inside a private folder): the child reads every suppression file
+// its sanitizer options name, with the content root gave it.
+TEST(RunAsNobody, ReadsTheSuppressionFilesInAPrivateFolder) {
+    constexpr char kExpected[] = "ORVANE_TEST_SUPPRESSIONS";
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet(kExpected)) {
+        // The real list, so that a sanitized child still passes over the leaks it names.
+        const QByteArray list = testenv::readFile(QString(ORVANE_TEST_SOURCE_DIR) + "/sanitizer/lsan.supp");
+        ASSERT_FALSE(list.isEmpty());
+        QTemporaryDir closed;  // only its owner may enter
+        const QString file = closed.filePath("clone/tests/sanitizer/lsan.supp");
+        ASSERT_TRUE(testenv::writeFile(file, list));
+        QByteArray out;
+        EXPECT_EQ(testenv::runTestsAsNobody("RunAsNobody.*", &out,
+                                            {"LSAN_OPTIONS=suppressions=" + file + ":print_suppressions=0",
+                                             QString(kExpected) + "=" + QString::fromLatin1(list.toHex())}),
+                  0)
+            << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
+        EXPECT_EQ(testenv::readFile(file), list);
+        return;
+    }
+    if (!qEnvironmentVariableIsSet(kExpected)) GTEST_SKIP() << "the run as root starts this check as nobody";
+    const QStringList options = qEnvironmentVariable("LSAN_OPTIONS").split(':');
+    const auto named = std::find_if(options.begin(), options.end(),
+                                    [](const QString& o) { return o.startsWith("suppressions="); });
+    ASSERT_NE(named, options.end());
+    EXPECT_EQ(testenv::readFile(named->section('=', 1)).toHex(), qgetenv(kExpected));
+    EXPECT_TRUE(options.contains("print_suppressions=0")) << "the other options stay";
 }
 
 TEST(SettingsStore, StoresByApplicationSectionAndKey) {

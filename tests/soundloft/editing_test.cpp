@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <functional>
 
 #include "audioedit/editor/Frmwait.h"
 #include "editor_fixture.h"
@@ -36,8 +37,8 @@ TEST(OpenTest, CompressedFilesDecodeIntoTheWorkingFile) {
         QStringList extra;
     };
     const Case cases[] = {{"tone.mp3", 0, {"-c:a", "libmp3lame"}},
-                          {"tone.ui().ogg", 1, {"-c:a", "libvorbis"}},
-                          {"tone.ui().aiff", 2, {}}};
+                          {"tone.ogg", 1, {"-c:a", "libvorbis"}},
+                          {"tone.aiff", 2, {}}};
     for (const Case& c : cases) {
         EditorFixture f;
         const QString source = f.makeSound(c.name, 2.0, c.extra);
@@ -68,19 +69,36 @@ TEST(OpenTest, CompressedFilesDecodeIntoTheWorkingFile) {
     }
 }
 
+// Each item of the Open menu asks for its own format: wav, then the compressed ones in menu order. A
+// format number out of range asks for the nearest one.
 TEST(OpenTest, FiltersOfTheOpenDialog) {
     EditorFixture f;
     frmWriteWave& w = f.open();
-    f.dialogs.fileAnswers = {{false, {}, 0}, {false, {}, 0}, {false, {}, 0}};
-    w.cmdwav_Click();
-    w.transport().setOpenFilter(1);
-    w.btnLoadFile_Click();
-    w.transport().setOpenFilter(2);
-    w.btnLoadFile_Click();
-    ASSERT_EQ(f.dialogs.calls.size(), 3u);
+    const struct {
+        std::function<void()> open;
+        const char* filter;
+    } cases[] = {{[&] { w.ui().cmdwav->trigger(); }, "Wav File(*.wav)|*.wav"},
+                 {[&] { w.ui().Open1->trigger(); }, "Mp3 (*.mp3)|*.mp3"},
+                 {[&] { w.ui().ogg->trigger(); }, "0GG (*.ogg)|*.ogg"},
+                 {[&] { w.ui().aiff->trigger(); }, "AIFF (*.AIFF)|*.AIFF"},
+                 {[&] {
+                      w.transport().setOpenFilter(-1);
+                      w.btnLoadFile_Click();
+                  },
+                  "Mp3 (*.mp3)|*.mp3"},
+                 {[&] {
+                      w.transport().setOpenFilter(7);
+                      w.btnLoadFile_Click();
+                  },
+                  "AIFF (*.AIFF)|*.AIFF"}};
+    for (const auto& c : cases) {
+        f.dialogs.fileAnswers = {{false, {}, 0}};
+        const size_t before = f.dialogs.calls.size();
+        c.open();
+        ASSERT_EQ(f.dialogs.calls.size(), before + 1) << c.filter;
+        EXPECT_EQ(f.dialogs.calls.back().filter, c.filter);
+    }
     EXPECT_EQ(w.transport().fileDialog().filter, "AIFF (*.AIFF)|*.AIFF");
-    EXPECT_EQ(f.dialogs.calls[0].filter, "Wav File(*.wav)|*.wav");
-    EXPECT_EQ(f.dialogs.calls[1].filter, "0GG (*.ogg)|*.ogg");
     EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor");
 }
 

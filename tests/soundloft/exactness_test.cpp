@@ -371,7 +371,7 @@ TEST(OpenWavTest, FilesThePlayerCannotTakeAreConvertedOrRefused) {
 TEST(OpenTest, CompressedOpensHoldNoFileOnceDecoded) {
     EditorFixture f;
     frmWriteWave& w = f.open();
-    const QString source = f.makeSound("tone.ui().ogg", 1.0, {"-c:a", "libvorbis"});
+    const QString source = f.makeSound("tone.ogg", 1.0, {"-c:a", "libvorbis"});
     ASSERT_FALSE(source.isEmpty());
     const auto openHandles = [&] {
         int n = 0;

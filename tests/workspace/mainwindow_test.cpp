@@ -201,16 +201,34 @@ TEST(MainWindowSize, SnapsBackToTheMinimum) {
     EXPECT_EQ(w.height(), 600);
 }
 
+// Each code shows its message, a described failure none; a description given always reaches stderr, so a
+// maintainer sees what the window kept to itself.
 TEST(MainWindowErrors, ShowErrorCodeTable) {
     const struct {
         int code;
-        int message;  // -1: nothing shown
-    } cases[] = {{0, -1}, {1, 21}, {2, -1}, {3, 22}, {4, 23}, {5, -1}};
+        const char* description;
+        int message;         // -1: nothing shown
+        const char* logged;  // "": nothing
+    } cases[] = {
+        {0, "the tool chain stopped: out of memory", -1, "cinemill: the tool chain stopped: out of memory"},
+        {0, "", -1, "cinemill: a failure without a description"},
+        {1, "f0.bmp: disk full", 21, "cinemill: f0.bmp: disk full"},
+        {1, "", 21, ""},
+        {2, "unknown code", -1, "cinemill: unknown code"},
+        {3, "", 22, ""},
+        {4, "bad_alloc", 23, "cinemill: bad_alloc"},
+        {5, "", -1, ""}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.description);
         WindowFixture f;
         frmPaint& w = f.open();
-        w.ShowErrorCode(c.code, "ignored description");
+        testenv::MessageLog log;
+        w.ShowErrorCode(c.code, QString::fromUtf8(c.description));
+        if (*c.logged) {
+            EXPECT_EQ(log.lines(), QStringList{QString::fromUtf8(c.logged)});
+        } else {
+            EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+        }
         if (c.message < 0) {
             EXPECT_TRUE(f.dialogs.calls.empty());
             continue;

@@ -1,12 +1,12 @@
-// The output settings the suite accepts, one rule for the settings panel, its presets and the tools: whole
-// numbers in plain decimal form within these ranges, and the lowest video rate a picture size can be held
-// to.
+// The output settings the suite accepts, one rule for the movie editor's settings panel, its presets and the
+// conversion tools: whole numbers in plain decimal form within these ranges, and the lowest video rate a
+// picture size can be held to. Plain C++, so the tools take it without Qt.
 #pragma once
 
 #include <algorithm>
 #include <string>
 
-namespace convkit {
+namespace outputlimits {
 
 // MPEG-1 headers hold 12-bit sizes (even ones here, as the panel evens them) and the bit rate in units of
 // 400 bit/s in 18 bits.
@@ -37,4 +37,4 @@ constexpr bool isLowVideoRate(long long bitsPerSecond, long long width, long lon
     return static_cast<double>(bitsPerSecond) < 0.1 * static_cast<double>(width * height) * picturesPerSecond;
 }
 
-}  // namespace convkit
+}  // namespace outputlimits
