@@ -70,22 +70,18 @@ void frmWriteWave::CmdStopTemp_Click() {
 }
 
 void frmWriteWave::Command3_Click() {
-    m_sound->command(PlayerId::MMControl1, "Close");
-    m_sound->openWave(m_segment.file(), kVoiceAlias);
     dlg::CommonDialogState& cmd = m_transport->fileDialog();
     cmd.initDir = m_services.paths.appDir();
     cmd.filter = kWaveSaveFilter;
     cmd.filterIndex = 1;
     cmd.fileName.clear();
-    if (!m_services.dialogs.showSave(this, cmd)) {
-        m_sound->sendString("close voice1");
-        return;
-    }
+    if (!m_services.dialogs.showSave(this, cmd)) return;
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
-    if (!mayReplace(cmd.fileName)) {
-        m_sound->sendString("close voice1");
-        return;
-    }
+    // The segment player stays open until the user has named a file and may write it: a cancel changes
+    // nothing.
+    if (!mayReplace(cmd.fileName)) return;
+    m_sound->command(PlayerId::MMControl1, "Close");
+    m_sound->openWave(m_segment.file(), kVoiceAlias);
     showWait();
     const int e = m_sound->saveWave(kVoiceAlias, m_files.SaveStaging);
     const QString failure = e != 0 ? m_segment.file() + ": " + m_sound->errorText(e)
