@@ -109,7 +109,7 @@ void frmWriteWave::CmdSaveas_Click() {
     m_sound->setBitrate(m_segment.bitrate());
     m_sound->setSampleRate(kEncodeSampleRate);
     // A segment's encode never offers to delete the list.
-    if (startEncode(m_segment.file(), cmd.fileName)) m_playList->setJoinEncoding(false);
+    if (startEncode(m_segment.file(), cmd.fileName)) m_playList->setJoinEncoding({});
 }
 
 // A refused start brings no finish, so the wait window goes at once and the refusal is told.
@@ -143,7 +143,7 @@ void frmWriteWave::MMControl1_StatusUpdate() {
 }
 
 void frmWriteWave::Mp3Enc1_EncodeFinished(bool ok, const QString& failure) {
-    const bool listJoin = m_playList->takeJoinEncoding();
+    const QList<uint64_t> joined = m_playList->takeJoinEncoding();
     if (QFile::exists(m_files.ConcatWave)) QFile::remove(m_files.ConcatWave);
     hideWait();
     if (!ok) {
@@ -152,11 +152,16 @@ void frmWriteWave::Mp3Enc1_EncodeFinished(bool ok, const QString& failure) {
         return;
     }
     msgBox(m_texts.P(kPromptDone), dlg::OKOnly, kShortTitle);
-    // Only a join's end offers the list: a saved segment has nothing to do with it.
-    if (!listJoin || m_playList->count() < 2) return;
-    if (msgBox(m_texts.P(kPromptDeleteList), dlg::YesNo + dlg::DefaultButton2, "Deleting") != dlg::Yes)
-        return;
-    m_playList->clear(false);
+    // Only a join's end offers to delete, and only the items that went into the MP3: items added while it
+    // was encoded are in no file but their own. A saved segment has nothing to do with the list.
+    if (joined.isEmpty() || m_playList->count() < 2) return;
+    const QStringList names = m_playList->namesOf(joined);
+    if (names.isEmpty()) return;
+    const QString question = names.size() == m_playList->count()
+                                 ? m_texts.P(kPromptDeleteList)
+                                 : m_texts.B(kMessageDeleteJoined) + "\n\n" + names.join('\n');
+    if (msgBox(question, dlg::YesNo + dlg::DefaultButton2, "Deleting") != dlg::Yes) return;
+    m_playList->removeItems(joined);
 }
 
 }  // namespace soundloft

@@ -189,7 +189,7 @@ void frmWriteWave::CmdCreate_Click() {
         reportFailure(kNotSaved, failure);
         return;
     }
-    if (startEncode(m_files.ConcatWave, cmd.fileName)) m_playList->setJoinEncoding(true);
+    if (startEncode(m_files.ConcatWave, cmd.fileName)) m_playList->setJoinEncoding(m_playList->itemIds());
 }
 
 void frmWriteWave::Timer1_Timer() {

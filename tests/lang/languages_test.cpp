@@ -34,7 +34,7 @@ QByteArray markerFile(const QString& marker) {
            + sub(0) + sub(41) + sub(454) + sectionEnd  // 1: audio editor messages and menus
            + sub(0) + sub(0) + sub(4) + sectionEnd     // 2: titles
            + sub(6) + sub(28) + sub(86) + sectionEnd   // 3: movie editor
-           + sectionEnd + sectionEnd + sub(12) + sub(8) + sub(28) + sectionEnd;  // 4, 5 and 6
+           + sectionEnd + sectionEnd + sub(12) + sub(9) + sub(28) + sectionEnd;  // 4, 5 and 6
 }
 
 // Replaces every shipped file of an application folder with a file marked with its own name.
@@ -200,7 +200,7 @@ const struct TableCase {
     {"audio editor MessageTableA", 1, 1, 40},
     {"audio editor MenuTextTable", 1, 2, 453},
     {"audio editor PromptStrings", 6, 0, 11},
-    {"audio editor MessageTableB", 6, 1, 7},
+    {"audio editor MessageTableB", 6, 1, 8},
     {"audio editor CaptionStrings", 6, 2, 26},
 };
 

@@ -332,6 +332,47 @@ TEST_F(UserFilesTest, OnlyTheJoinsEndOffersToDeleteTheListAndEnterKeepsIt) {
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
+// The list changes while its join encodes: an item is added, one that went in is deleted and another of
+// its name added, one is moved. Yes at the end deletes only what is in the MP3.
+TEST_F(UserFilesTest, TheJoinsEndDeletesOnlyTheItemsThatWentIn) {
+    addSegment("A", 0, 500);
+    addSegment("B", 500, 1000);
+    addSegment("C", 1000, 1500);
+    QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
+    const QString joined = f.media.filePath("joined.mp3");
+    f.dialogs.fileAnswers = {{true, joined, 0}};
+    click(w->ui().CmdCreate);
+    ASSERT_TRUE(w->sound()->isEncoding());
+
+    // The encoder's end waits in the queue while the user works on the list.
+    const QByteArray d = addSegment("D", 1500, 2000);
+    w->ui().List1->setCurrentRow(1);
+    f.dialogs.msgAnswers = {dlg::Yes};
+    click(w->ui().Command5);  // B goes
+    const QByteArray newB = addSegment("B", 100, 400);
+    w->ui().List1->setCurrentRow(0);
+    click(w->ui().CmdDown);  // A moves below C
+    ASSERT_EQ(w->listNames(), QStringList({"C", "A", "D", "B"}));
+    ASSERT_EQ(finished.count(), 0);
+
+    f.dialogs.calls.clear();
+    f.dialogs.msgAnswers = {dlg::OK, dlg::Yes};
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
+    EXPECT_EQ(f.dialogs.messages(),
+              QStringList({"Done.",
+                           "Do you want to delete the items of the list that went into the MP3 file? The "
+                           "other items stay.\n\nC\nA"}));
+    EXPECT_EQ(f.dialogs.calls.back().style, dlg::YesNo + dlg::DefaultButton2);
+    expectList({"D", "B"}, "after the join");
+    EXPECT_EQ(pcmOf(listFile("D")), d);
+    EXPECT_EQ(pcmOf(listFile("B")), newB);
+    EXPECT_FALSE(QFile::exists(listFile("A")));
+    EXPECT_FALSE(QFile::exists(listFile("C")));
+    EXPECT_NEAR(testenv::probe(joined, "format=duration").toDouble(), 1.5, 0.1);
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
 TEST_F(UserFilesTest, EnterAtADeletingQuestionDeletesNothing) {
     addSegment("A", 0, 600);
     addSegment("B", 600, 1200);
