@@ -373,6 +373,29 @@ TEST_F(UserFilesTest, TheJoinsEndDeletesOnlyTheItemsThatWentIn) {
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
+// Items added while the join encodes play on when the joined items before them go.
+TEST_F(UserFilesTest, TheListPlaysOnPastTheItemsTheJoinsEndDeletes) {
+    addSegment("A", 0, 400);
+    addSegment("B", 400, 800);
+    QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
+    f.dialogs.fileAnswers = {{true, f.media.filePath("joined.mp3"), 0}};
+    click(w->ui().CmdCreate);
+    addSegment("C", 0, 1500);
+    addSegment("D", 1500, 1900);
+    w->ui().List1->setCurrentRow(2);
+    QSignalSpy done(w->sound(), &soundloft::SoundServices::done);
+    click(w->ui().CmdPlayList);  // C plays, D is next
+    f.dialogs.msgAnswers = {dlg::OK, dlg::Yes};
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(done.count(), 0) << "C ended before the join did";
+    EXPECT_EQ(w->listNames(), QStringList({"C", "D"}));
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(w->ui().List1->currentRow(), 1);
+    EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMCPlayList));
+    EXPECT_TRUE(w->ui().CmdPlayList->isHidden());
+    click(w->ui().CmdStopList);
+}
+
 TEST_F(UserFilesTest, EnterAtADeletingQuestionDeletesNothing) {
     addSegment("A", 0, 600);
     addSegment("B", 600, 1200);
