@@ -16,6 +16,7 @@ EditorFiles EditorFiles::onDriveC() {
     f.WorkingWave = paths::fromWindowsPath("C:\\temp.wav");
     f.SegmentWave = paths::fromWindowsPath("c:\\temp2.wav");
     f.SaveStaging = paths::fromWindowsPath("c:\\tempsave.wav");
+    f.DecodeStaging = paths::fromWindowsPath("c:\\tempdecode.wav");
     f.ListFolder = paths::fromWindowsPath("C:\\temp");
     f.ConcatWave = paths::fromWindowsPath("C:\\temp\\concat.wav");
     return f;

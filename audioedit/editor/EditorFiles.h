@@ -16,8 +16,10 @@ struct EditorFiles {
     QString WorkingWave;  // C:\temp.wav
     QString SegmentWave;  // c:\temp2.wav
     QString SaveStaging;  // c:\tempsave.wav
-    QString ListFolder;   // C:\temp
-    QString ConcatWave;   // C:\temp\concat.wav
+    // What an open decodes into; it takes the working file's place once it is whole.
+    QString DecodeStaging;  // c:\tempdecode.wav
+    QString ListFolder;     // C:\temp
+    QString ConcatWave;     // C:\temp\concat.wav
 
     // Maps the names onto the drive-C folder of this user.
     static EditorFiles onDriveC();

@@ -16,6 +16,12 @@ void removeFile(const QString& path) {
     if (!path.isEmpty()) QFile::remove(path);
 }
 
+constexpr int kIdRole = Qt::UserRole;
+
+uint64_t idOf(const QListWidgetItem* item) {
+    return item ? item->data(kIdRole).toULongLong() : 0;
+}
+
 }  // namespace
 
 PlayList::PlayList(QListWidget& items, const EditorFiles& files)
@@ -49,7 +55,34 @@ QString PlayList::fileOf(const QString& name) const {
 }
 
 void PlayList::add(const QString& name) {
-    m_items.addItem(name);
+    auto* item = new QListWidgetItem(name);
+    item->setData(kIdRole, QVariant::fromValue<qulonglong>(m_nextId++));
+    m_items.addItem(item);
+}
+
+QList<uint64_t> PlayList::itemIds() const {
+    QList<uint64_t> ids;
+    for (int i = 0; i < m_items.count(); ++i) ids << idOf(m_items.item(i));
+    return ids;
+}
+
+QStringList PlayList::namesOf(const QList<uint64_t>& ids) const {
+    QStringList names;
+    for (int i = 0; i < m_items.count(); ++i) {
+        if (ids.contains(idOf(m_items.item(i)))) names << nameAt(i);
+    }
+    return names;
+}
+
+void PlayList::removeItems(const QList<uint64_t>& ids) {
+    // Rows are looked up again after every pause for messages, since the list may change meanwhile.
+    for (int i = m_items.count() - 1; i >= 0; --i) {
+        if (i >= m_items.count() || !ids.contains(idOf(m_items.item(i)))) continue;
+        removeFile(fileOf(nameAt(i)));
+        delete m_items.takeItem(i);
+        if (i < m_playIndex) --m_playIndex;
+        QApplication::processEvents();
+    }
 }
 
 bool PlayList::moveSelected(bool up) {
@@ -57,8 +90,8 @@ bool PlayList::moveSelected(bool up) {
     const int row = selected();
     const int moved = up ? moveItemUp(&list, row) : moveItemDown(&list, row);
     if (moved == row) return false;
-    delete m_items.takeItem(row);
-    m_items.insertItem(moved, list[moved]);
+    // The item itself moves, so that it keeps its number.
+    m_items.insertItem(moved, m_items.takeItem(row));
     m_items.setCurrentRow(moved);
     return true;
 }

@@ -2,8 +2,10 @@
 // list file behind each item, the index of the next item to play, and the join of all items into one file.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <utility>
 
 #include "audioedit/editor/EditorFiles.h"
@@ -26,7 +28,17 @@ public:
     NameCheck checkName(const QString& answer) const;
     // An item's list file; "" for a name that would reach outside the list folder.
     QString fileOf(const QString& name) const;
+    // Adds an item at the end under a number of its own, which it keeps while it is listed (also when it
+    // moves) and which no later item gets, even one of the same name.
     void add(const QString& name);
+    // The numbers of the listed items, in list order.
+    QList<uint64_t> itemIds() const;
+    // The names of the listed items among ids, in list order.
+    QStringList namesOf(const QList<uint64_t>& ids) const;
+    // Deletes the list files of the listed items among ids and removes them, from the last to the first,
+    // letting the window process its messages between items; every other item and its file stay, and a
+    // list playing on keeps its next item.
+    void removeItems(const QList<uint64_t>& ids);
     // Moves the selected item one place and keeps it selected; false when it cannot move that way.
     bool moveSelected(bool up);
     // Deletes the named item's list file and removes the item at row, unless the list changed meanwhile.
@@ -46,10 +58,11 @@ public:
     // Playback is over: a Done that still arrives then ends it instead of starting an item.
     void stopPlaying() { m_playIndex = count(); }
 
-    // Whether the encode that runs now is a join of the list: only the end of that one offers to delete the
-    // list. take...() reads it and clears it for the next encode.
-    void setJoinEncoding(bool join) { m_joinEncoding = join; }
-    bool takeJoinEncoding() { return std::exchange(m_joinEncoding, false); }
+    // The items the encode that runs now joined; none for a segment's encode. Only the end of a join offers
+    // to delete them, and only them: the list may change while the encoder runs. take...() reads them and
+    // clears them for the next encode.
+    void setJoinEncoding(QList<uint64_t> joined) { m_joinEncoding = std::move(joined); }
+    QList<uint64_t> takeJoinEncoding() { return std::exchange(m_joinEncoding, {}); }
 
     // Joins every list file in list order into target. Empty when done, else which item failed and why;
     // the target is then as it was.
@@ -60,7 +73,8 @@ private:
     QString m_folder;
     QStringList m_reserved;
     int m_playIndex = 0;
-    bool m_joinEncoding = false;
+    uint64_t m_nextId = 1;
+    QList<uint64_t> m_joinEncoding;
 };
 
 }  // namespace soundloft

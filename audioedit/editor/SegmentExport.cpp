@@ -70,22 +70,18 @@ void frmWriteWave::CmdStopTemp_Click() {
 }
 
 void frmWriteWave::Command3_Click() {
-    m_sound->command(PlayerId::MMControl1, "Close");
-    m_sound->openWave(m_segment.file(), kVoiceAlias);
     dlg::CommonDialogState& cmd = m_transport->fileDialog();
     cmd.initDir = m_services.paths.appDir();
     cmd.filter = kWaveSaveFilter;
     cmd.filterIndex = 1;
     cmd.fileName.clear();
-    if (!m_services.dialogs.showSave(this, cmd)) {
-        m_sound->sendString("close voice1");
-        return;
-    }
+    if (!m_services.dialogs.showSave(this, cmd)) return;
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
-    if (!mayReplace(cmd.fileName)) {
-        m_sound->sendString("close voice1");
-        return;
-    }
+    // The segment player stays open until the user has named a file and may write it: a cancel changes
+    // nothing.
+    if (!mayReplace(cmd.fileName)) return;
+    m_sound->command(PlayerId::MMControl1, "Close");
+    m_sound->openWave(m_segment.file(), kVoiceAlias);
     showWait();
     const int e = m_sound->saveWave(kVoiceAlias, m_files.SaveStaging);
     const QString failure = e != 0 ? m_segment.file() + ": " + m_sound->errorText(e)
@@ -113,7 +109,7 @@ void frmWriteWave::CmdSaveas_Click() {
     m_sound->setBitrate(m_segment.bitrate());
     m_sound->setSampleRate(kEncodeSampleRate);
     // A segment's encode never offers to delete the list.
-    if (startEncode(m_segment.file(), cmd.fileName)) m_playList->setJoinEncoding(false);
+    if (startEncode(m_segment.file(), cmd.fileName)) m_playList->setJoinEncoding({});
 }
 
 // A refused start brings no finish, so the wait window goes at once and the refusal is told.
@@ -147,7 +143,7 @@ void frmWriteWave::MMControl1_StatusUpdate() {
 }
 
 void frmWriteWave::Mp3Enc1_EncodeFinished(bool ok, const QString& failure) {
-    const bool listJoin = m_playList->takeJoinEncoding();
+    const QList<uint64_t> joined = m_playList->takeJoinEncoding();
     if (QFile::exists(m_files.ConcatWave)) QFile::remove(m_files.ConcatWave);
     hideWait();
     if (!ok) {
@@ -156,11 +152,16 @@ void frmWriteWave::Mp3Enc1_EncodeFinished(bool ok, const QString& failure) {
         return;
     }
     msgBox(m_texts.P(kPromptDone), dlg::OKOnly, kShortTitle);
-    // Only a join's end offers the list: a saved segment has nothing to do with it.
-    if (!listJoin || m_playList->count() < 2) return;
-    if (msgBox(m_texts.P(kPromptDeleteList), dlg::YesNo + dlg::DefaultButton2, "Deleting") != dlg::Yes)
-        return;
-    m_playList->clear(false);
+    // Only a join's end offers to delete, and only the items that went into the MP3: items added while it
+    // was encoded are in no file but their own. A saved segment has nothing to do with the list.
+    if (joined.isEmpty() || m_playList->count() < 2) return;
+    const QStringList names = m_playList->namesOf(joined);
+    if (names.isEmpty()) return;
+    const QString question = names.size() == m_playList->count()
+                                 ? m_texts.P(kPromptDeleteList)
+                                 : m_texts.B(kMessageDeleteJoined) + "\n\n" + names.join('\n');
+    if (msgBox(question, dlg::YesNo + dlg::DefaultButton2, "Deleting") != dlg::Yes) return;
+    m_playList->removeItems(joined);
 }
 
 }  // namespace soundloft

@@ -149,7 +149,6 @@ void frmWriteWave::CmdStopList_Click() {
 }
 
 void frmWriteWave::Command2_Click() {
-    m_sound->command(PlayerId::MMCPlayList, "Close");
     dlg::CommonDialogState& cmd = m_transport->fileDialog();
     cmd.initDir = userDataFolder();
     cmd.flags = kJoinWaveFlags;
@@ -161,7 +160,9 @@ void frmWriteWave::Command2_Click() {
     if (!m_services.dialogs.showOpen(this, cmd)) return;
     cmd.fileName = dlg::withFilterExtension(cmd.fileName, cmd.filter, cmd.filterIndex);
     const QString target = cmd.fileName;
+    // A list that plays on through a cancelled dialog: the list player closes only for the join itself.
     if (!mayReplace(target)) return;
+    m_sound->command(PlayerId::MMCPlayList, "Close");
     if (const QString failure = m_playList->join(target); !failure.isEmpty()) {
         reportFailure(kNotSaved, failure);
         return;
@@ -188,7 +189,7 @@ void frmWriteWave::CmdCreate_Click() {
         reportFailure(kNotSaved, failure);
         return;
     }
-    if (startEncode(m_files.ConcatWave, cmd.fileName)) m_playList->setJoinEncoding(true);
+    if (startEncode(m_files.ConcatWave, cmd.fileName)) m_playList->setJoinEncoding(m_playList->itemIds());
 }
 
 void frmWriteWave::Timer1_Timer() {

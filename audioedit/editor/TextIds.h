@@ -24,6 +24,7 @@ constexpr int kMessageReservedName = 4;     // B
 constexpr int kMessageNameNotAFile = 5;     // B: a name with / or \, or . or ..
 constexpr int kMessageNameTooLong = 6;      // B
 constexpr int kMessageNotAdded = 7;         // B: the file and the reason follow
+constexpr int kMessageDeleteJoined = 8;     // B: Yes/No, No the default; the joined items follow
 
 // Titles (T).
 constexpr int kTitleOpen = 2;  // the Open menu, also the start of "Open(wav)", ...

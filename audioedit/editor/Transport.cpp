@@ -83,8 +83,9 @@ bool Transport::decodable(AudioLibStream stream) const {
            waveLayoutFits(info.channels, info.rate, info.bits == 8);
 }
 
-void Transport::convert(const QString& path, const std::function<void()>& pump) {
+bool Transport::convert(const QString& path, const std::function<void()>& pump) {
     m_converting = !m_converting;
+    bool written = false;
     if (m_converting) {
         AudioLibInfo info{};
         if (!m_sound.audio.streamInfo(m_channel, &info)) info = AudioLibInfo{44100, 2, 16, 4};
@@ -97,10 +98,16 @@ void Transport::convert(const QString& path, const std::function<void()>& pump) 
             m_waveFile.reset();
             m_converting = false;
         }
+        written = m_waveFile != nullptr;
         m_decodeBuffer.resize(kDecodeBlock);
         while (m_converting && m_waveFile && m_sound.audio.isActive(m_channel)) {
             const int got = m_sound.audio.read(m_channel, m_decodeBuffer.data(), kDecodeBlock);
-            if (got > 0 && m_waveFile->write(m_decodeBuffer.constData(), got) != got) break;
+            if (got > 0 && m_waveFile->write(m_decodeBuffer.constData(), got) != got) {
+                qWarning("soundloft: %s: %s", qUtf8Printable(path),
+                         qUtf8Printable(m_waveFile->errorString()));
+                written = false;
+                break;
+            }
             const qint64 position = m_sound.audio.position(m_channel);
             // A WAV file counts its data in 32 bits; stop before the count would overflow.
             if (position > INT32_MAX - kRiffOverhead) break;
@@ -114,6 +121,7 @@ void Transport::convert(const QString& path, const std::function<void()>& pump) 
     // that opens do not pile up open files until the program ends.
     m_sound.audio.freeStream(m_channel);
     m_channel = 0;
+    return written;
 }
 
 void Transport::stopConverting() {

@@ -57,8 +57,9 @@ public:
     void setChannel(AudioLibStream stream) { m_channel = stream; }
     // The decode toggle. Called while no decode runs, it decodes the channel into path block by block,
     // calling pump between blocks; called from within pump, it ends the running decode. Either way the file
-    // is closed with its sizes and the channel freed when it returns.
-    void convert(const QString& path, const std::function<void()>& pump);
+    // is closed with its sizes and the channel freed when it returns. False when the file could not be
+    // created or a block could not be written to it.
+    bool convert(const QString& path, const std::function<void()>& pump);
     // Ends a running decode where it is; the file keeps what was decoded so far.
     void stopConverting();
     // Writes the sizes of what was decoded into the file and closes it; harmless when none is open.

@@ -57,10 +57,10 @@ QString frmWriteWave::checkWaveFile(const QString& path, bool* convertible) cons
     return data.isEmpty() ? QStringLiteral("The file holds no sound.") : QString();
 }
 
+// The opens touch nothing before a file is chosen and found usable: a cancelled dialog or a refused file
+// leaves the players, the working file and the segment as they were.
 void frmWriteWave::cmdwav_Click() {
     if (m_transport->converting()) return;  // the Open menu is off during a decode; a queued click is dropped
-    m_sound->command(PlayerId::MMaudio, "Close");
-    m_sound->command(PlayerId::MMControl1, "Close");
     dlg::CommonDialogState& cmd = m_transport->fileDialog();
     cmd.flags = kOpenFlags;
     cmd.filter = kWaveFilter;
@@ -74,13 +74,14 @@ void frmWriteWave::cmdwav_Click() {
         const AudioLibStream stream = convertible ? m_sound->audio.openStream(chosen) : 0;
         if (stream == 0 || !m_transport->decodable(stream)) {
             if (stream != 0) m_sound->audio.freeStream(stream);
-            reopenPlayers();
             reportFailure("Can't play the file", chosen + ": " + why);
             return;
         }
         openDecoded(chosen, stream, true);
         return;
     }
+    m_sound->command(PlayerId::MMaudio, "Close");
+    m_sound->command(PlayerId::MMControl1, "Close");
     showWait();
     QFile::remove(m_files.WorkingWave);
     removeSegmentFile();
@@ -99,11 +100,6 @@ void frmWriteWave::cmdwav_Click() {
 
 void frmWriteWave::btnLoadFile_Click() {
     if (m_transport->converting()) return;
-    m_sound->command(PlayerId::MMaudio, "Close");
-    m_sound->command(PlayerId::MMControl1, "Close");
-    QFile::remove(m_files.WorkingWave);
-    removeSegmentFile();
-    m_transport->CloseWaveFile();
     dlg::CommonDialogState& cmd = m_transport->fileDialog();
     cmd.flags = kOpenFlags;
     cmd.filter = m_transport->compressedFilter();
@@ -123,14 +119,29 @@ void frmWriteWave::btnLoadFile_Click() {
     openDecoded(chosen, stream, false);
 }
 
+// Decodes beside the working file and puts the result in its place only once it is whole, so that a decode
+// that fails leaves the file open before open and playable.
 void frmWriteWave::openDecoded(const QString& chosen, AudioLibStream stream, bool allTransport) {
-    QFile::remove(m_files.WorkingWave);
-    removeSegmentFile();
+    m_sound->command(PlayerId::MMaudio, "Close");
+    m_sound->command(PlayerId::MMControl1, "Close");
     m_transport->CloseWaveFile();
     m_transport->setChannel(stream);
     showWait();
-    btnConvert_Click();
-    if (m_ending) return;
+    const bool decoded = btnConvert_Click();
+    if (m_ending) {
+        QFile::remove(m_files.DecodeStaging);
+        return;
+    }
+    const QString failure = decoded ? moveOver(m_files.DecodeStaging, m_files.WorkingWave)
+                                    : m_files.DecodeStaging + ": the decoded sound cannot be written";
+    if (!failure.isEmpty()) {
+        QFile::remove(m_files.DecodeStaging);
+        hideWait();
+        reopenPlayers();
+        reportFailure("Can't play the file", chosen + ": " + failure);
+        return;
+    }
+    removeSegmentFile();
     m_sound->setFileName(PlayerId::MMaudio, m_files.WorkingWave);
     m_sound->command(PlayerId::MMaudio, "Open");
     displaySetUp();
@@ -141,7 +152,7 @@ void frmWriteWave::openDecoded(const QString& chosen, AudioLibStream stream, boo
     hideWait();
 }
 
-// Opens the players again on the files they had, after an open that was refused.
+// Opens the players again on the files they had, after an open that failed.
 void frmWriteWave::reopenPlayers() {
     if (QFile::exists(m_sound->fileName(PlayerId::MMaudio))) m_sound->command(PlayerId::MMaudio, "Open");
     if (CmdPlayTemp->isEnabled()) m_sound->command(PlayerId::MMControl1, "Open");
@@ -157,11 +168,12 @@ void frmWriteWave::enableSegmentButtons() {
     setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3, CmdaddList}, QFile::exists(m_segment.file()));
 }
 
-void frmWriteWave::btnConvert_Click() {
-    // Opens are refused until the decode ends, so the working file is written by one decode only.
+bool frmWriteWave::btnConvert_Click() {
+    // Opens are refused until the decode ends, so the staging file is written by one decode only.
     Fopen->setEnabled(false);
-    m_transport->convert(m_files.WorkingWave, [] { QApplication::processEvents(); });
+    const bool decoded = m_transport->convert(m_files.DecodeStaging, [] { QApplication::processEvents(); });
     Fopen->setEnabled(true);
+    return decoded;
 }
 
 void frmWriteWave::displaySetUp() {

@@ -74,7 +74,8 @@ public:
     // ---- decoder ----
     void cmdwav_Click();
     void btnLoadFile_Click();
-    void btnConvert_Click();
+    // Decodes the opened input into the decode's staging file; false when that file was not written whole.
+    bool btnConvert_Click();
     void Error_(const QString& text);
     static bool FileExists(const QString& path);
     static QString RPP(const QString& path);

@@ -39,7 +39,7 @@ QByteArray markerFile(const QString& marker) {
            + sub(0) + sub(41) + sub(454) + sectionEnd  // 1: audio editor messages and menus
            + sub(0) + sub(0) + sub(4) + sectionEnd     // 2: titles
            + sub(6) + sub(28) + sub(86) + sectionEnd   // 3: movie editor
-           + sectionEnd + sectionEnd + sub(12) + sub(8) + sub(28) + sectionEnd;  // 4, 5 and 6
+           + sectionEnd + sectionEnd + sub(12) + sub(9) + sub(28) + sectionEnd;  // 4, 5 and 6
 }
 
 // Replaces every shipped file of an application folder with a file marked with its own name.

@@ -102,19 +102,27 @@ TEST(OpenTest, FiltersOfTheOpenDialog) {
     EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor");
 }
 
-TEST(OpenTest, FileThatIsNoSoundShowsTheErrorAndLeavesNoWorkingFile) {
+TEST(OpenTest, FileThatIsNoSoundShowsTheErrorAndKeepsTheFileOpenBefore) {
     EditorFixture f;
+    const QString before = f.makeSound("before.mp3", 1.0, {"-c:a", "libmp3lame"});
+    ASSERT_FALSE(before.isEmpty());
     frmWriteWave& w = f.open();
-    ASSERT_TRUE(testenv::writeFile(w.files().WorkingWave, "old"));
+    f.dialogs.fileAnswers = {{true, before, 0}};
+    w.btnLoadFile_Click();
+    const QByteArray working = testenv::readFile(w.files().WorkingWave);
+    ASSERT_FALSE(pcmOf(w.files().WorkingWave).isEmpty());
     const QString junk = f.media.filePath("junk.mp3");
     ASSERT_TRUE(testenv::writeFile(junk, QByteArray(5000, 'z')));
+    f.dialogs.calls.clear();
     f.dialogs.fileAnswers = {{true, junk, 0}};
     w.btnLoadFile_Click();
     ASSERT_EQ(f.dialogs.calls.size(), 2u);
     EXPECT_TRUE(f.dialogs.calls[1].text.startsWith("Can't play the file\n\nError Code : "));
     EXPECT_EQ(f.dialogs.calls[1].title, "Error");
     EXPECT_EQ(f.dialogs.calls[1].style, dlg::Exclamation);
-    EXPECT_FALSE(QFile::exists(w.files().WorkingWave));
+    EXPECT_EQ(testenv::readFile(w.files().WorkingWave), working);
+    EXPECT_EQ(w.windowTitle(), "Orvane MP3 Editor -" + before);
+    EXPECT_NE(w.sound()->length(soundloft::PlayerId::MMaudio), 0);
 }
 
 TEST(OpenTest, WavIsCopiedAndPlayedAsItIs) {

@@ -2,12 +2,16 @@
 // replaces or deletes a file the user did not name, and no list item stands without its file.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <functional>
 
@@ -15,6 +19,7 @@
 #include "editor_fixture.h"
 
 using soundloft::frmWriteWave;
+using soundloft::PlayerId;
 using Scripted = dlg::ScriptedDialogs;
 
 namespace {
@@ -75,11 +80,154 @@ protected:
             EXPECT_TRUE(QFile::exists(listFile(name))) << where << " " << name.toStdString();
     }
 
+    // What the user sees of the open file and the segment, and what lies behind it: the working and segment
+    // files, the position display, the caption, the buttons and the two players' lengths.
+    std::string editorState() {
+        const auto digest = [](const QString& path) {
+            return QString::fromLatin1(
+                QCryptographicHash::hash(testenv::readFile(path), QCryptographicHash::Md5).toHex());
+        };
+        QStringList state = {"working file " + digest(w->files().WorkingWave),
+                             "segment file " + digest(w->files().SegmentWave),
+                             "position " + w->ui().lblAudio->text(),
+                             "marks " + w->ui().Txtin->text() + " " + w->ui().TxtOut->text(),
+                             "caption " + w->windowTitle(),
+                             "slider " + QString::number(w->ui().Slider1->maximum()),
+                             "player " + QString::number(w->sound()->length(PlayerId::MMaudio)),
+                             "segment player " + QString::number(w->sound()->length(PlayerId::MMControl1))};
+        for (QWidget* b : std::initializer_list<QWidget*>{
+                 w->ui().cmdPlay, w->ui().CmdBack, w->ui().CmdPause, w->ui().cmdStop, w->ui().CmdStep,
+                 w->ui().CmdSetin, w->ui().CmdOut, w->ui().CmdSetNew, w->ui().Slider1, w->ui().CmdPlayTemp,
+                 w->ui().CmdStopTemp, w->ui().CmdSaveas, w->ui().Command3, w->ui().CmdaddList})
+            state << b->objectName() + (b->isEnabled() ? " on" : " off");
+        return state.join('\n').toStdString();
+    }
+
     EditorFixture f;
     QString source;
     QByteArray original;
     frmWriteWave* w = nullptr;
 };
+
+TEST_F(UserFilesTest, ACancelledDialogChangesNothing) {
+    cut(300, 1200);
+    click(w->ui().cmdPlay);
+    click(w->ui().cmdStop);
+    const std::string before = editorState();
+    ASSERT_NE(w->sound()->length(PlayerId::MMaudio), 0);
+    ASSERT_NE(w->sound()->length(PlayerId::MMControl1), 0);
+    const QString older = f.media.filePath("older.wav");
+    ASSERT_TRUE(testenv::writeFile(older, "the user's older file"));
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const auto cancelMenu = [this](QAction* item) {
+        return [this, item] {
+            f.dialogs.fileAnswers = {{false, {}, 0}};
+            item->trigger();
+        };
+    };
+    const Case cases[] = {
+        {"Open Wav", cancelMenu(w->ui().cmdwav)},
+        {"Open Mp3", cancelMenu(w->ui().Open1)},
+        {"Open Ogg", cancelMenu(w->ui().ogg)},
+        {"Open AIFF", cancelMenu(w->ui().aiff)},
+        {"segment to WAV",
+         [this] {
+             f.dialogs.fileAnswers = {{false, {}, 0}};
+             click(w->ui().Command3);
+         }},
+        {"segment to WAV, No at the question",
+         [this, older] {
+             f.dialogs.fileAnswers = {{true, older, 0}};
+             f.dialogs.msgAnswers = {Scripted::kEnter};
+             click(w->ui().Command3);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(editorState(), before) << c.name;
+        EXPECT_FALSE(w->waitWindow()->isVisible()) << c.name;
+        // Both players still play what they had.
+        click(w->ui().cmdPlay);
+        EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMaudio)) << c.name;
+        click(w->ui().cmdStop);
+        click(w->ui().CmdPlayTemp);
+        EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMControl1)) << c.name;
+        click(w->ui().CmdStopTemp);
+    }
+    EXPECT_EQ(testenv::readFile(older), "the user's older file");
+    EXPECT_EQ(f.dialogs.messages(), QStringList({kReplace + "\n\n" + older}));
+    f.dialogs.calls.clear();
+
+    // The list plays on through a join to WAV the user cancels, and goes on to its next item.
+    addSegment("A", 0, 800);
+    addSegment("B", 800, 1600);
+    w->ui().List1->setCurrentRow(0);
+    w->Timer1_Timer();
+    QSignalSpy done(w->sound(), &soundloft::SoundServices::done);
+    click(w->ui().CmdPlayList);
+    ASSERT_TRUE(w->sound()->isPlaying(PlayerId::MMCPlayList));
+    f.dialogs.fileAnswers = {{false, {}, 0}};
+    click(w->ui().Command2);
+    EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMCPlayList));
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(w->ui().List1->currentRow(), 1);
+    EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMCPlayList));
+    click(w->ui().CmdStopList);
+    expectList({"A", "B"}, "join cancelled");
+    EXPECT_EQ(f.dialogs.messages(), QStringList());
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+// A chosen file that cannot be opened, or whose decode cannot be written, is reported and the file open
+// before stays open, its segment with it.
+TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
+    cut(300, 1200);
+    const std::string before = editorState();
+    const QString junk = f.media.filePath("junk.mp3");
+    ASSERT_TRUE(testenv::writeFile(junk, QByteArray(5000, 'z')));
+    const QString tone = f.makeSound("tone.ogg", 1.25, {"-ar", "22050", "-c:a", "libvorbis"});
+    ASSERT_FALSE(tone.isEmpty());
+    // A folder where the decode would write stands for a disk that takes no more.
+    ASSERT_TRUE(QDir().mkpath(w->files().DecodeStaging));
+    struct Case {
+        const char* name;
+        QAction* item;
+        QString chosen;
+        QString message;  // how the message starts
+    };
+    const Case cases[] = {
+        {"no sound at all", w->ui().Open1, junk, "Can't play the file\n\nError Code : "},
+        {"decode not written", w->ui().ogg, tone, "Can't play the file\n\n" + tone + ": "},
+    };
+    for (const Case& c : cases) {
+        f.dialogs.calls.clear();
+        f.dialogs.fileAnswers = {{true, c.chosen, 0}};
+        c.item->trigger();
+        ASSERT_EQ(f.dialogs.messages().size(), 1) << c.name;
+        EXPECT_TRUE(f.dialogs.messages()[0].startsWith(c.message)) << f.dialogs.messages()[0].toStdString();
+        EXPECT_EQ(editorState(), before) << c.name;
+        EXPECT_FALSE(w->waitWindow()->isVisible()) << c.name;
+        click(w->ui().cmdPlay);
+        EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMaudio)) << c.name;
+        click(w->ui().cmdStop);
+    }
+
+    // Once the decode can be written, the new file takes the old one's place and the segment goes.
+    ASSERT_TRUE(QDir(w->files().DecodeStaging).removeRecursively());
+    f.dialogs.fileAnswers = {{true, tone, 0}};
+    w->ui().ogg->trigger();
+    soundloft::WaveHeader h;
+    EXPECT_NEAR(pcmOf(w->files().WorkingWave, &h).size(), 1.25 * 22050 * 4, 22050 * 4 / 10);
+    EXPECT_EQ(h.sampleRate, 22050);
+    EXPECT_EQ(w->windowTitle(), "Orvane MP3 Editor -" + tone);
+    EXPECT_FALSE(QFile::exists(w->files().SegmentWave));
+    EXPECT_FALSE(QFile::exists(w->files().DecodeStaging));
+    EXPECT_FALSE(w->ui().CmdPlayTemp->isEnabled());
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
 
 TEST_F(UserFilesTest, JoinToWavOffersNoNameAndReplacesTheOpenSourceOnlyOnYes) {
     const QByteArray a = addSegment("A", 0, 700);
@@ -182,6 +330,70 @@ TEST_F(UserFilesTest, OnlyTheJoinsEndOffersToDeleteTheListAndEnterKeepsIt) {
     expectList({"A", "B"}, "list to MP3");
     EXPECT_NEAR(testenv::probe(f.media.filePath("joined.mp3"), "format=duration").toDouble(), 1.2, 0.1);
     EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+// The list changes while its join encodes: an item is added, one that went in is deleted and another of
+// its name added, one is moved. Yes at the end deletes only what is in the MP3.
+TEST_F(UserFilesTest, TheJoinsEndDeletesOnlyTheItemsThatWentIn) {
+    addSegment("A", 0, 500);
+    addSegment("B", 500, 1000);
+    addSegment("C", 1000, 1500);
+    QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
+    const QString joined = f.media.filePath("joined.mp3");
+    f.dialogs.fileAnswers = {{true, joined, 0}};
+    click(w->ui().CmdCreate);
+    ASSERT_TRUE(w->sound()->isEncoding());
+
+    // The encoder's end waits in the queue while the user works on the list.
+    const QByteArray d = addSegment("D", 1500, 2000);
+    w->ui().List1->setCurrentRow(1);
+    f.dialogs.msgAnswers = {dlg::Yes};
+    click(w->ui().Command5);  // B goes
+    const QByteArray newB = addSegment("B", 100, 400);
+    w->ui().List1->setCurrentRow(0);
+    click(w->ui().CmdDown);  // A moves below C
+    ASSERT_EQ(w->listNames(), QStringList({"C", "A", "D", "B"}));
+    ASSERT_EQ(finished.count(), 0);
+
+    f.dialogs.calls.clear();
+    f.dialogs.msgAnswers = {dlg::OK, dlg::Yes};
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
+    EXPECT_EQ(f.dialogs.messages(),
+              QStringList({"Done.",
+                           "Do you want to delete the items of the list that went into the MP3 file? The "
+                           "other items stay.\n\nC\nA"}));
+    EXPECT_EQ(f.dialogs.calls.back().style, dlg::YesNo + dlg::DefaultButton2);
+    expectList({"D", "B"}, "after the join");
+    EXPECT_EQ(pcmOf(listFile("D")), d);
+    EXPECT_EQ(pcmOf(listFile("B")), newB);
+    EXPECT_FALSE(QFile::exists(listFile("A")));
+    EXPECT_FALSE(QFile::exists(listFile("C")));
+    EXPECT_NEAR(testenv::probe(joined, "format=duration").toDouble(), 1.5, 0.1);
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+// Items added while the join encodes play on when the joined items before them go.
+TEST_F(UserFilesTest, TheListPlaysOnPastTheItemsTheJoinsEndDeletes) {
+    addSegment("A", 0, 400);
+    addSegment("B", 400, 800);
+    QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
+    f.dialogs.fileAnswers = {{true, f.media.filePath("joined.mp3"), 0}};
+    click(w->ui().CmdCreate);
+    addSegment("C", 0, 1500);
+    addSegment("D", 1500, 1900);
+    w->ui().List1->setCurrentRow(2);
+    QSignalSpy done(w->sound(), &soundloft::SoundServices::done);
+    click(w->ui().CmdPlayList);  // C plays, D is next
+    f.dialogs.msgAnswers = {dlg::OK, dlg::Yes};
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(done.count(), 0) << "C ended before the join did";
+    EXPECT_EQ(w->listNames(), QStringList({"C", "D"}));
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(w->ui().List1->currentRow(), 1);
+    EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMCPlayList));
+    EXPECT_TRUE(w->ui().CmdPlayList->isHidden());
+    click(w->ui().CmdStopList);
 }
 
 TEST_F(UserFilesTest, EnterAtADeletingQuestionDeletesNothing) {
