@@ -115,7 +115,8 @@ bool Transport::convert(const QString& path, const std::function<void()>& pump) 
             pump();
         }
     }
-    stopConverting();
+    // The last block and the sizes reach the disk only as the file is finished.
+    if (!stopConverting()) written = false;
     m_decodedBytes = 0;
     // The working file holds everything now: the decoder and its hold on the user's file go at once, so
     // that opens do not pile up open files until the program ends.
@@ -124,18 +125,24 @@ bool Transport::convert(const QString& path, const std::function<void()>& pump) 
     return written;
 }
 
-void Transport::stopConverting() {
+bool Transport::stopConverting() {
     m_converting = false;
-    CloseWaveFile();
+    return CloseWaveFile();
 }
 
-void Transport::CloseWaveFile() {
-    if (!m_waveFile) return;
+bool Transport::CloseWaveFile() {
+    if (!m_waveFile) return true;
     setDataSize(&m_header, m_decodedBytes);
-    if (m_waveFile->seek(kRiffSizeOffset)) m_waveFile->write(le32(m_header.riffSize));
-    if (m_waveFile->seek(kDataSizeOffset)) m_waveFile->write(le32(m_header.dataSize));
+    bool ok = m_waveFile->seek(kRiffSizeOffset) && m_waveFile->write(le32(m_header.riffSize)) == 4 &&
+              m_waveFile->seek(kDataSizeOffset) && m_waveFile->write(le32(m_header.dataSize)) == 4 &&
+              m_waveFile->flush();
     m_waveFile->close();
+    ok = ok && m_waveFile->error() == QFileDevice::NoError;
+    if (!ok)
+        qWarning("soundloft: %s: %s", qUtf8Printable(m_waveFile->fileName()),
+                 qUtf8Printable(m_waveFile->errorString()));
     m_waveFile.reset();
+    return ok;
 }
 
 QString Transport::compressedFilter() const {

@@ -60,10 +60,12 @@ public:
     // is closed with its sizes and the channel freed when it returns. False when the file could not be
     // created or a block could not be written to it.
     bool convert(const QString& path, const std::function<void()>& pump);
-    // Ends a running decode where it is; the file keeps what was decoded so far.
-    void stopConverting();
-    // Writes the sizes of what was decoded into the file and closes it; harmless when none is open.
-    void CloseWaveFile();
+    // Ends a running decode where it is; the file keeps what was decoded so far. False when that file could
+    // not be finished (see CloseWaveFile).
+    bool stopConverting();
+    // Writes the sizes of what was decoded into the file and closes it; harmless when none is open. False
+    // when what was buffered or the sizes could not be written (a full disk shows only here).
+    bool CloseWaveFile();
 
     // The file the user opened last, which the working file was made from; "" before the first open.
     const QString& source() const { return m_source; }

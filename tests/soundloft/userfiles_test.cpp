@@ -1,6 +1,9 @@
 // Through the window as a user drives it, pressing Enter at every question: no save, join or delete ever
 // replaces or deletes a file the user did not name, and no list item stands without its file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -190,7 +193,7 @@ TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
     ASSERT_TRUE(testenv::writeFile(junk, QByteArray(5000, 'z')));
     const QString tone = f.makeSound("tone.ogg", 1.25, {"-ar", "22050", "-c:a", "libvorbis"});
     ASSERT_FALSE(tone.isEmpty());
-    // A folder where the decode would write stands for a disk that takes no more.
+    // A folder where the decode would write stands for a file that cannot be made.
     ASSERT_TRUE(QDir().mkpath(w->files().DecodeStaging));
     struct Case {
         const char* name;
@@ -226,6 +229,27 @@ TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
     EXPECT_FALSE(QFile::exists(w->files().SegmentWave));
     EXPECT_FALSE(QFile::exists(w->files().DecodeStaging));
     EXPECT_FALSE(w->ui().CmdPlayTemp->isEnabled());
+
+    // A disk that fills up just before the decode's end: the last block and the sizes are written out
+    // only as the file is finished, and that must count as a failure too.
+    const QByteArray whole = testenv::readFile(w->files().WorkingWave);
+    const std::string decoded = editorState();
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(whole.size() - 1);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers = {{true, tone, 0}};
+    w->ui().ogg->trigger();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(f.dialogs.messages().size(), 1);
+    EXPECT_TRUE(f.dialogs.messages()[0].startsWith("Can't play the file\n\n" + tone + ": "));
+    EXPECT_EQ(testenv::readFile(w->files().WorkingWave), whole);
+    EXPECT_EQ(editorState(), decoded);
+    EXPECT_FALSE(QFile::exists(w->files().DecodeStaging));
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
