@@ -101,12 +101,12 @@ void PlayList::remove(int row, const QString& name) {
     if (row < m_items.count() && nameAt(row) == name) delete m_items.takeItem(row);
 }
 
-void PlayList::clear(bool onlyExisting, const QString& keep) {
+void PlayList::clear(const QString& keep) {
     const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).absoluteFilePath();
     for (int i = m_items.count() - 1; i >= 0; --i) {
         const QString path = fileOf(nameAt(i));
         const bool isKept = !kept.isEmpty() && !path.isEmpty() && QFileInfo(path).absoluteFilePath() == kept;
-        if ((!onlyExisting || QFile::exists(path)) && !isKept) removeFile(path);
+        if (!isKept) removeFile(path);
         QApplication::processEvents();
         if (i < m_items.count()) delete m_items.takeItem(i);
     }

@@ -44,9 +44,8 @@ public:
     // Deletes the named item's list file and removes the item at row, unless the list changed meanwhile.
     void remove(int row, const QString& name);
     // Removes every item from the last to the first, letting the window process its messages between
-    // items, and deletes their list files (only those that exist when onlyExisting), except a file that
-    // lies where keep does.
-    void clear(bool onlyExisting, const QString& keep = QString());
+    // items, and deletes their list files, except a file that lies where keep does.
+    void clear(const QString& keep = QString());
     ListButtonStates buttonStates() const;
 
     // ---- playback, one item after another ----

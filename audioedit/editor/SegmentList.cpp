@@ -92,7 +92,7 @@ void frmWriteWave::Command4_Click() {
         return;
     m_sound->command(PlayerId::MMCPlayList, "Stop");
     m_sound->command(PlayerId::MMCPlayList, "Close");
-    m_playList->clear(true);
+    m_playList->clear();
 }
 
 void frmWriteWave::CmdPlayList_Click() {
@@ -168,7 +168,7 @@ void frmWriteWave::Command2_Click() {
         return;
     }
     // The joined file may itself lie where a list file was: it is the result now, and stays.
-    m_playList->clear(true, target);
+    m_playList->clear(target);
     msgBox(m_texts.P(kPromptDone), dlg::OKOnly, kShortTitle);
 }
 

@@ -261,7 +261,7 @@ void frmWriteWave::CdmEnd_Click() {
     QFile::remove(m_files.WorkingWave);
     m_segment.removeFile();
     QFile::remove(m_files.ConcatWave);
-    if (m_playList->count() >= 2) m_playList->clear(true);
+    if (m_playList->count() >= 2) m_playList->clear();
     releaseAudioLibrary();
     endProgram();
 }
