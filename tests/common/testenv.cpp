@@ -10,6 +10,13 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testenv {
 
@@ -156,6 +163,55 @@ MessageLog::MessageLog() {
 MessageLog::~MessageLog() {
     qInstallMessageHandler(m_previous);
     g_messageLines = nullptr;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) qFatal("getrlimit: %s", strerror(errno));
+    m_oldSoft = static_cast<qint64>(limit.rlim_cur);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) qFatal("setrlimit: %s", strerror(errno));
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(m_oldSoft);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_oldHandler);
+}
+
+const char* toString(NotAFile kind) {
+    switch (kind) {
+    case NotAFile::Fifo: return "a FIFO";
+    case NotAFile::DevZero: return "a link to /dev/zero";
+    case NotAFile::DevNull: return "a link to a device";
+    case NotAFile::Folder: return "a folder";
+    case NotAFile::Huge: return "a 3 GB file";
+    }
+    return "?";
+}
+
+bool makeNotAFile(const QString& path, NotAFile kind) {
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    QDir().mkpath(QFileInfo(path).path());
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+    case NotAFile::Fifo: return ::mkfifo(name.constData(), 0666) == 0;
+    case NotAFile::DevZero: return ::symlink("/dev/zero", name.constData()) == 0;
+    case NotAFile::DevNull: return ::symlink("/dev/null", name.constData()) == 0;
+    case NotAFile::Folder: return QDir().mkdir(path);
+    case NotAFile::Huge: {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        const bool sized = ::ftruncate(fd, off_t{3} << 30) == 0;
+        ::close(fd);
+        return sized;
+    }
+    }
+    return false;
 }
 
 }  // namespace testenv

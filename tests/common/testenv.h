@@ -59,4 +59,33 @@ private:
     QtMessageHandler m_previous;
 };
 
+// While it lives, no file this process (or a program it starts) writes may grow past `bytes`, as under
+// `ulimit -f`, and the signal that limit raises is ignored: a write past it fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    qint64 m_oldSoft = -1;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// What a reader must refuse at once, without blocking, and without reading it into memory.
+enum class NotAFile {
+    Fifo,       // a FIFO nobody writes to
+    DevZero,    // a link to /dev/zero: endless
+    DevNull,    // a link to a device node
+    Folder,     // a folder of that name
+    Huge,       // a sparse regular file of 3 GB
+};
+// All of the above, for a table of cases.
+const NotAFile kNotAFile[] = {NotAFile::Fifo, NotAFile::DevZero, NotAFile::DevNull, NotAFile::Folder,
+                              NotAFile::Huge};
+const char* toString(NotAFile kind);
+// Puts that thing at path (replacing any file there); false when it could not be made.
+bool makeNotAFile(const QString& path, NotAFile kind);
+
 }  // namespace testenv
