@@ -43,6 +43,11 @@ ReadError readRegular(const QString& path, qint64 maxBytes, QByteArray* out, QSt
 // True when path names a regular file (following links) that exists now.
 bool isRegularFile(const QString& path);
 
+// True when path names nothing yet, or a regular file of at most maxBytes: what a store that creates its
+// file on first use and reads it whole (QSettings) may open without waiting on a FIFO or reading a device
+// or a runaway file into memory.
+bool isAbsentOrRegular(const QString& path, qint64 maxBytes);
+
 // Makes a file-size limit (ulimit -f) a write error with a message instead of a silent kill: programs
 // call this first thing in main.
 void ignoreFileSizeSignal();

@@ -6,9 +6,16 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "platform/fileio.h"
 #include "platform/paths.h"
 
 namespace reg {
+
+// The registry file holds a handful of values; one far larger than this, or anything but a regular file
+// (a FIFO would never answer), is not read or written: its values read as absent and writes fail.
+constexpr qint64 kMaxRegistryBytes = 1 << 20;
+
+static bool usable(const QString& path) { return fileio::isAbsentOrRegular(path, kMaxRegistryBytes); }
 
 QString rootName(Root root) {
     return root == Root::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE")
@@ -34,6 +41,7 @@ long Registry::openKey(Root root, const QString& subKey, uint32_t access, Key* k
     if (!key) return kInvalidHandle;
     *key = 0;
     const QString group = groupOf(root, subKey);
+    if (!usable(m_path)) return kFileNotFound;
     QSettings s(m_path, QSettings::IniFormat);
     bool exists = false;
     for (const QString& k : s.allKeys()) exists = exists || k.startsWith(group + "/");
@@ -46,6 +54,8 @@ long Registry::openKey(Root root, const QString& subKey, uint32_t access, Key* k
 long Registry::createKey(Root root, const QString& subKey, Key* key) {
     if (!key) return kInvalidHandle;
     const QString group = groupOf(root, subKey);
+    QDir().mkpath(QFileInfo(m_path).path());
+    if (!usable(m_path)) return kAccessDenied;
     QSettings s(m_path, QSettings::IniFormat);
     if (!s.value(group + "/.key").isValid()) s.setValue(group + "/.key", QStringLiteral("1"));
     s.sync();
@@ -71,6 +81,10 @@ QVariant Registry::read(Key key, const QString& name, long* status) const {
     }
     if (!(it->second.access & kQueryValue)) {
         *status = kAccessDenied;
+        return {};
+    }
+    if (!usable(m_path)) {
+        *status = kFileNotFound;
         return {};
     }
     QSettings s(m_path, QSettings::IniFormat);
@@ -130,6 +144,7 @@ long Registry::queryDword(Key key, const QString& name, uint32_t* out) {
 
 static long writeValue(const QString& path, const QString& k, const QString& stored) {
     QDir().mkpath(QFileInfo(path).path());
+    if (!usable(path)) return kAccessDenied;
     QSettings s(path, QSettings::IniFormat);
     s.setValue(k, stored);
     s.sync();

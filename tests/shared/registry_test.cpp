@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include "platform/fileio.h"
+#include "platform/settings.h"
 #include "shared/language.h"
+#include "testenv.h"
 
 namespace {
 
@@ -119,3 +125,32 @@ TEST_F(LanguageCode, ReadValueStatuses) {
 }
 
 }  // namespace
+
+// The registry and the recorder's settings store read their files whole at every call: a file that is no
+// regular file of sane size reads as empty at once, and nothing is written through it.
+TEST(SettingsFiles, WhatIsNotAFileReadsAsEmptyAndIsNotWritten) {
+    QTemporaryDir dir;
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    for (const testenv::NotAFile kind : testenv::kNotAFile) {
+        SCOPED_TRACE(testenv::toString(kind));
+        QElapsedTimer clock;
+        clock.start();
+        const QString path = dir.filePath("registry.ini");
+        ASSERT_TRUE(testenv::makeNotAFile(path, kind));
+        reg::Registry registry(path);
+        EXPECT_EQ(RegReadString(registry, kKeyPath, kValueName), "");
+        reg::Key key = 0;
+        EXPECT_NE(registry.createKey(reg::Root::LocalMachine, kKeyPath, &key), reg::kSuccess);
+
+        ASSERT_TRUE(testenv::makeNotAFile(settings::settingsFile("AudioRecorder"), kind));
+        EXPECT_EQ(settings::GetSetting("AudioRecorder", "StartUp", "Rate", "22050"), "22050");
+        EXPECT_FALSE(settings::SaveSetting("AudioRecorder", "StartUp", "Rate", "8000"));
+        EXPECT_FALSE(fileio::isAbsentOrRegular(settings::settingsFile("AudioRecorder"), 1 << 20))
+            << "replaced by a file of settings";
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+    QDir(config).removeRecursively();
+    // An ordinary file is read and written as before.
+    EXPECT_TRUE(settings::SaveSetting("AudioRecorder", "StartUp", "Rate", "8000"));
+    EXPECT_EQ(settings::GetSetting("AudioRecorder", "StartUp", "Rate", "22050"), "8000");
+}
