@@ -21,6 +21,14 @@ lang::Tables loadTables(const QString& dir) {
     return tables;
 }
 
+// The movie editor's four tables as the container gives them, whatever their sizes: the reader's judgement
+// of a file that lacks items is tested on its own.
+lang::Tables containerTables(const QString& dir) {
+    const QStringList sections = lang::loadLanguageFile(dir + "/English.lng", {}).sections;
+    return {lang::items(sections, 3, 0), lang::items(sections, 3, 1), lang::items(sections, 3, 2),
+            lang::items(sections, 2, 2)};
+}
+
 // Raw container bytes: each section is a list of sub-sections given as their exact bytes (items with their
 // NULs); every sub-section is closed by "\\" NUL and every section by "..\" NUL, as a writer does.
 QByteArray container(const QList<QList<QByteArray>>& sections) {
@@ -187,7 +195,7 @@ TEST_F(Packer, WritesTextsWithEscapesThatTheReaderReadsBack) {
     EXPECT_FALSE(packed.startsWith("\xEF\xBB\xBF"));
     EXPECT_FALSE(packed.contains('\r'));
 
-    const lang::Tables t = loadTables(m_dir.path());
+    const lang::Tables t = containerTables(m_dir.path());
     EXPECT_EQ(t.prompts, QStringList({"two\nlines", " 50 % ", "C:\\Temp\\x",
                                       QString::fromUtf8("\xC3\xA9t\xC3\xA9"), "..\\.", ""}));
     EXPECT_EQ(t.errorMessages, QStringList({"Error", ""}));
@@ -260,7 +268,7 @@ class Container : public ::testing::Test {
 protected:
     lang::Tables load(const QByteArray& bytes) {
         EXPECT_TRUE(testenv::writeFile(m_dir.filePath("English.lng"), bytes));
-        return loadTables(m_dir.path());
+        return containerTables(m_dir.path());
     }
     QTemporaryDir m_dir;
 };

@@ -412,8 +412,7 @@ int runVexelTraced(const QString& dir, const QStringList& args, const Trace& tra
     }
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1000;
-    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-             PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
     Syscall call;
     int deliver = 0;
     for (;;) {
@@ -462,8 +461,8 @@ protected:
         return !call.file.isEmpty() && QFileInfo(call.file).path() == m_folder;
     }
     QStringList entries(const QString& folder) const {
-        return QDir(path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                            QDir::NoDotAndDotDot);
+        return QDir(path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
     QString m_folder;
     const QStringList kBesideTemp = {"temp.part", "temp.tmp", "temp~", ".temp", "temp.XXXXXX"};
@@ -483,7 +482,11 @@ TEST_F(VexelTraced, FileMovedOntoTheInputsNameWhileItRunsIsKept) {
         int status;
         const char* output;
     } cases[] = {
-        {"while the input is read", {SYS_read}, true, true, vexel::kDeleteFailed,
+        {"while the input is read",
+         {SYS_read},
+         true,
+         true,
+         vexel::kDeleteFailed,
          "Kept movies/in.mpg: another file took its name while it was scrambled\n"},
         {"once the copy is written, as it is put in place",
          {SYS_rename, SYS_renameat, SYS_renameat2},
@@ -539,7 +542,7 @@ TEST_F(VexelTraced, FullDiskAtAnyStepOfWritingTheCopyKeepsEverything) {
     const struct {
         const char* name;
         QByteArray input;
-        qint64 fileSizeLimit;          // -1: none
+        qint64 fileSizeLimit;                 // -1: none
         std::initializer_list<long> refused;  // calls on the copy that answer "no space left"
     } cases[] = {
         {"a write refused part-way", allByteValues(40), 4096, {}},
