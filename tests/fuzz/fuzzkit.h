@@ -54,7 +54,8 @@ inline Scratch makeScratch(const std::string& base) {
         if (!mkdtemp(pattern.data())) return {};
         const int fd = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) continue;  // taken for a leftover by another run between the two calls
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         // Locked, and still the folder of that name: another run that took it for a leftover is done.
         if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && stat(pattern.c_str(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino)

@@ -68,8 +68,9 @@ TEST_F(FuzzScratch, FolderOfAKilledReplayIsRemovedByTheNext) {
     ASSERT_TRUE(QFileInfo::exists(folder));
 
     QByteArray out;
-    EXPECT_EQ(testenv::runProgram(FUZZ_REPLAY_LANGUAGE, {QString(FUZZ_CORPUS) + "/language"}, m_dir.path(), &out),
-              0)
+    EXPECT_EQ(
+        testenv::runProgram(FUZZ_REPLAY_LANGUAGE, {QString(FUZZ_CORPUS) + "/language"}, m_dir.path(), &out),
+        0)
         << out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
 }

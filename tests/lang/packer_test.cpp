@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "shared/language.h"
 #include "testenv.h"
@@ -251,6 +252,45 @@ TEST_F(Packer, RefusesMisnumberedSections) {
         QByteArray out;
         EXPECT_NE(pack(c.source, &out), 0);
         EXPECT_TRUE(out.contains(c.where)) << out.constData();
+    }
+}
+
+// The packed file replaces the target only once it is whole; other files beside the target, whatever their
+// names, are never touched, and a full disk is a failure with a message that leaves the old target.
+TEST_F(Packer, ReplacesOnlyTheTargetAndKeepsItOnAFullDisk) {
+    const QStringList beside = {"English.lng.part", "English.lng.tmp", "English.lng~"};
+    const struct {
+        const char* name;
+        qint64 fileSizeLimit;  // -1: none
+        bool packed;
+    } cases[] = {{"room enough", -1, true}, {"disk full", 40, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testenv::writeFile(target(), "old"));
+        for (const QString& name : beside)
+            ASSERT_TRUE(testenv::writeFile(m_dir.filePath(name), name.toUtf8()));
+        const QByteArray source =
+            sourceWithPrompts("0: Save the frame?\n1: A prompt long enough to pass the limit\n");
+        ASSERT_TRUE(testenv::writeFile(m_dir.filePath("English.txt"), source));
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QByteArray out;
+        int status = 0;
+        {
+            std::unique_ptr<testenv::FileSizeLimit> limit;
+            if (c.fileSizeLimit >= 0) limit = std::make_unique<testenv::FileSizeLimit>(c.fileSizeLimit);
+            status = testenv::runProgram(packerPath(), {m_dir.filePath("English.txt"), target()},
+                                         m_dir.path(), &out);
+        }
+        EXPECT_EQ(status == 0, c.packed) << out.constData();
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+        for (const QString& name : beside) EXPECT_EQ(testenv::readFile(m_dir.filePath(name)), name.toUtf8());
+        if (c.packed) {
+            EXPECT_EQ(containerTables(m_dir.path()).prompts.value(1),
+                      "A prompt long enough to pass the limit");
+        } else {
+            EXPECT_EQ(testenv::readFile(target()), "old");
+            EXPECT_TRUE(out.startsWith("packer: " + QFile::encodeName(target()) + ": ")) << out.constData();
+        }
     }
 }
 
