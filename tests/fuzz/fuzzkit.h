@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -20,17 +21,23 @@ namespace fuzzkit {
 
 constexpr char kScratchPrefix[] = "orvane-fuzz-";
 
+// A folder younger than this is left alone even when nobody holds it: its run may be about to lock it.
+constexpr time_t kLeftoverAge = 60;
+
 // The scratch folders live in memory, so they must not outlast their run: each is removed when its run
-// ends, and one whose run was killed is removed by the next run. A run holds a lock on its folder for as
+// ends, and one whose run was killed is removed by a later run. A run holds a lock on its folder for as
 // long as it lives; the kernel drops it however the run ends, so a folder nobody holds is a leftover.
 inline void removeLeftovers(const std::string& base) {
+    const time_t now = time(nullptr);
     DIR* dir = opendir(base.c_str());
     if (!dir) return;
     while (const dirent* e = readdir(dir)) {
         if (std::strncmp(e->d_name, kScratchPrefix, sizeof kScratchPrefix - 1) != 0) continue;
         const std::string path = base + "/" + e->d_name;
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+            st.st_mtime > now - kLeftoverAge)
+            continue;
         const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {

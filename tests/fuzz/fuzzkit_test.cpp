@@ -1,7 +1,8 @@
 // The fuzz replays' scratch folders, which live in memory (/dev/shm): a replay leaves none behind, and the
-// folder of a replay that was killed is removed by the next replay.
+// folder of a replay that was killed is removed by a later replay.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -59,13 +60,16 @@ TEST_F(FuzzScratch, ReplayRemovesItsFolderWhenItEnds) {
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
-TEST_F(FuzzScratch, FolderOfAKilledReplayIsRemovedByTheNext) {
+TEST_F(FuzzScratch, FolderOfAKilledReplayIsRemovedByALaterOne) {
     QProcess killed;
     const QString folder = startWaitingReplay(killed, m_dir);
     ASSERT_FALSE(folder.isEmpty());
     killed.kill();
     ASSERT_TRUE(killed.waitForFinished(30000));
     ASSERT_TRUE(QFileInfo::exists(folder));
+    // A folder only moments old may belong to a run about to lock it: the next run takes one that is older.
+    const timeval anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(folder).constData(), anHourAgo), 0);
 
     QByteArray out;
     EXPECT_EQ(
