@@ -1,6 +1,7 @@
 // vexel: the byte mapping, the built program in temporary folders (also under a file-size limit and without
-// root's rights to read anything), and failures reached through the core run with an injected staging file
-// or delete.
+// root's rights to read anything), the built program traced at chosen system calls (a file moved onto the
+// input's name part-way, a full disk reported at sync or close), and failures reached through the core run
+// with an injected staging file or delete.
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
@@ -398,6 +399,15 @@ int runVexelTraced(const QString& dir, const QStringList& args, const Trace& tra
     std::vector<char*> argv;
     for (QByteArray& a : argBytes) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The leak check stops the program's threads through ptrace, which a traced program cannot give it; the
+    // untraced runs above check for leaks.
+    std::vector<QByteArray> envBytes;
+    for (char** e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("ASAN_OPTIONS=")) envBytes.emplace_back(*e);
+    envBytes.push_back("ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":detect_leaks=0");
+    std::vector<char*> envp;
+    for (QByteArray& e : envBytes) envp.push_back(e.data());
+    envp.push_back(nullptr);
     const int outFd = output.handle();
 
     const pid_t pid = ::fork();
@@ -407,7 +417,7 @@ int runVexelTraced(const QString& dir, const QStringList& args, const Trace& tra
             ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             ::_exit(125);
         ::raise(SIGSTOP);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(126);
     }
     int status = 0;
