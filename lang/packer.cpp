@@ -11,7 +11,13 @@
 // Container written: every item followed by NUL, an item "\\" closing each sub-section and an item "..\"
 // closing each section; UTF-8 without a byte-order mark. An item holding NUL or ending in "\\" or "..\"
 // would be read as a separator, so it is refused with "packer: file:line: reason" and nothing is written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -266,28 +272,37 @@ bool readWhole(const std::string& path, std::string* bytes) {
     return true;
 }
 
-// Writes beside the target and renames, so a failed pack never leaves a half-written language file.
+// Writes beside the target and renames, so a failed pack never leaves a half-written language file. The
+// file written first has a name of its own (created exclusively), so no other file beside the target is
+// ever emptied or removed.
 bool writeWhole(const std::string& path, const std::string& bytes, std::string* reason) {
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            *reason = "cannot create " + part;
-            return false;
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(part.c_str());
-            *reason = "cannot write " + part;
-            return false;
-        }
-    }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
-        *reason = "cannot replace " + path;
+    std::string part = path + ".XXXXXX";
+    const int fd = mkstemp(part.data());
+    if (fd < 0) {
+        *reason = "cannot create a file beside it";
         return false;
     }
+    const auto fail = [&](const std::string& why) {
+        std::remove(part.c_str());
+        *reason = why;
+        return false;
+    };
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            close(fd);
+            return fail("cannot write " + part);
+        }
+        written += static_cast<size_t>(n);
+    }
+    // The file is readable like any the build makes, not only by its owner as mkstemp leaves it.
+    const mode_t mask = umask(0);
+    umask(mask);
+    const bool synced = fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
+    if (close(fd) != 0 || !synced) return fail("cannot write " + part);
+    if (std::rename(part.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
     return true;
 }
 
@@ -322,6 +337,7 @@ int run(const std::string& source, const std::string& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is then a write error with a message
     if (argc != 3) {
         std::cerr << "usage: lngpack SOURCE.txt TARGET.lng\n";
         return 2;

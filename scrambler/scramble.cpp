@@ -32,12 +32,19 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Which file a descriptor or a path names.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+};
+
 // Opens the input for reading when it is a regular file (a link to one counts, as it reads like one), and
 // only then: a device, a FIFO or a socket is never read, and so never deleted afterwards. The check is made
 // on the open descriptor, so the path cannot be swapped between the check and the reading; the path is
 // looked at first only so that nothing but a regular file is ever opened, since opening a device can
 // itself do something (and opening a FIFO waits for a writer).
-FilePtr openRegularFile(const std::string& path) {
+FilePtr openRegularFile(const std::string& path, FileId* id) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -46,9 +53,21 @@ FilePtr openRegularFile(const std::string& path) {
         ::close(fd);
         return nullptr;
     }
+    *id = {st.st_dev, st.st_ino};
     FilePtr file(::fdopen(fd, "rb"));
     if (!file) ::close(fd);
     return file;
+}
+
+// What the input's path names when it is about to be deleted.
+enum class InputNow { TheFileRead, Gone, AnotherFile };
+
+// The path is deleted, not the file read: a file moved onto the name while the copy was made would be lost
+// in its place. So the name is looked at again right before the deletion.
+InputNow inputNow(const std::string& path, const FileId& read) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return InputNow::Gone;
+    return FileId{st.st_dev, st.st_ino} == read ? InputNow::TheFileRead : InputNow::AnotherFile;
 }
 
 bool isFolder(const std::string& path) {
@@ -165,7 +184,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, const Files& fi
     const std::string& inputPath = args[0];
 
     // The input is opened before anything is created, so a wrong argument leaves every file as it was.
-    FilePtr input = openRegularFile(inputPath);
+    FileId inputId;
+    FilePtr input = openRegularFile(inputPath, &inputId);
     if (!input) out << "Couldn't open " << inputPath << '\n';
     bool tempOk = tempCreatable(inputPath, files.tempPath);
     std::unique_ptr<Staging> staging;
@@ -183,6 +203,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, const Files& fi
         return kCopyFailed;
     }
 
+    switch (inputNow(inputPath, inputId)) {
+        case InputNow::TheFileRead:
+            break;
+        case InputNow::Gone:
+            return kDeleteFailed;  // nothing left to delete; "temp" holds the copy
+        case InputNow::AnotherFile:
+            out << "Kept " << inputPath << ": another file took its name while it was scrambled\n";
+            return kDeleteFailed;
+    }
     const bool removed = files.removeFile ? files.removeFile(inputPath) : std::remove(inputPath.c_str()) == 0;
     return removed ? kDone : kDeleteFailed;
 }

@@ -15,7 +15,9 @@ constexpr int kDone = 0;
 constexpr int kUsage = 1;
 constexpr int kOpenFailed = 2;     // input not readable or "temp" not creatable; nothing changed
 constexpr int kCopyFailed = 3;     // a read or write failed part-way; the input and "temp" are kept
-constexpr int kDeleteFailed = -1;  // "temp" is complete but the input could not be deleted
+// "temp" is complete but the input was not deleted: the deletion failed, or its name now names another
+// file, which is kept.
+constexpr int kDeleteFailed = -1;
 
 // The mapping's constants; every build must use the same ones so that copies stay exchangeable.
 constexpr uint8_t kInnerMask = 0x5A;

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <array>
 
+#include "platform/fileio.h"
 #include "platform/paths.h"
 
 long RegReadValue(reg::Registry& registry, reg::Key key, const QString& valueName, QVariant* value) {
@@ -74,11 +75,14 @@ QStringList items(const QStringList& sections, int section, int subSection) {
 }
 
 QString readLanguageText(const QString& path) {
-    QFile f(paths::resolve(path));
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    const QByteArray bytes = f.readAll();
-    f.close();
+    QByteArray bytes;
+    if (fileio::readRegular(paths::resolve(path), kMaxLanguageFileBytes, &bytes) != fileio::ReadError::None)
+        return QString();
     return BytesToString(bytes, kUtf8CodePage);
+}
+
+bool holdsItems(const QStringList& items, const SubSection& needed) {
+    return items.size() > needed.items;
 }
 
 QStringList builtInEnglishSections() {
@@ -90,18 +94,23 @@ QStringList builtInEnglishSections() {
 LoadedFile loadLanguageFile(const QString& path, const QList<SubSection>& needed) {
     const QString shownPath = QDir::toNativeSeparators(path);
     const QString fallback = QStringLiteral("\n\nThe built-in English texts are shown instead.");
-    QFile f(paths::resolve(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return {builtInEnglishSections(),
+    const QString damaged =
+        QStringLiteral("The language file is damaged: texts are missing from it.\n") + shownPath + fallback;
+    QByteArray bytes;
+    switch (fileio::readRegular(paths::resolve(path), kMaxLanguageFileBytes, &bytes)) {
+        case fileio::ReadError::None:
+            break;
+        case fileio::ReadError::TooLarge:  // a file there, but far too large to be a language file
+            return {builtInEnglishSections(), damaged};
+        default:  // missing, not a file (a FIFO, a device, a folder) or unreadable
+            return {
+                builtInEnglishSections(),
                 QStringLiteral("The language file is missing or cannot be read:\n") + shownPath + fallback};
-    const QByteArray bytes = f.readAll();
-    f.close();
+    }
     LoadedFile loaded{splitSections(BytesToString(bytes, kUtf8CodePage)), QString()};
     for (const SubSection& s : needed) {
-        if (items(loaded.sections, s.section, s.subSection).isEmpty())
-            return {builtInEnglishSections(),
-                    QStringLiteral("The language file is damaged: texts are missing from it.\n") + shownPath +
-                        fallback};
+        if (!holdsItems(items(loaded.sections, s.section, s.subSection), s))
+            return {builtInEnglishSections(), damaged};
     }
     return loaded;
 }

@@ -37,14 +37,24 @@ QStringList splitItems(const QString& subSection);
 // Items of section.subSection of a decoded file (empty when either is missing).
 QStringList items(const QStringList& sections, int section, int subSection);
 
-// Reads a whole file and decodes it; "" for a missing or unreadable file.
+// The largest language file read. The shipped ones hold some 10 to 15 KB; anything near this is no
+// language file, and reading it whole would only cost the memory.
+constexpr qint64 kMaxLanguageFileBytes = 1 << 20;
+
+// Reads a whole file and decodes it; "" for a file that is missing, unreadable, not a regular file or
+// larger than kMaxLanguageFileBytes.
 QString readLanguageText(const QString& path);
 
-// A sub-section that a program takes texts from.
+// A sub-section that a program takes texts from, and how many of its items, from item 0, the program reads.
 struct SubSection {
     int section;
     int subSection;
+    int items;
 };
+
+// Whether a sub-section's items hold every item a program reads, the last of them complete: a writer ends
+// every item with NUL, so a file cut inside that item leaves it without its end.
+bool holdsItems(const QStringList& items, const SubSection& needed);
 
 // A language file split into sections, as a program uses it.
 struct LoadedFile {
@@ -53,9 +63,10 @@ struct LoadedFile {
 };
 
 // Reads a language file for a program that takes its texts from the given sub-sections. A file that cannot
-// be read, or that lacks any of them (empty, cut short, not in the container format), would leave the
-// program without words: the English texts built into the program stand in for it, and problem says so.
-// A file that holds them all is used as it is, even where a sub-section ends before an item asked for.
+// be read (missing, not a regular file, larger than kMaxLanguageFileBytes), or that lacks any item the
+// program reads (empty, cut short, not in the container format), would leave the program with blank or
+// cut words: the English texts built into the program stand in for it, and problem says so. The file is
+// opened without waiting, so a FIFO or a device in its place is refused at once.
 LoadedFile loadLanguageFile(const QString& path, const QList<SubSection>& needed);
 
 // The English language file built into the programs, split into sections.
@@ -73,8 +84,9 @@ struct Tables {
     QStringList titles;
 };
 
-// Where the four tables lie in a language file.
-inline const QList<SubSection> kMovieEditorSubSections = {{3, 0}, {3, 1}, {3, 2}, {2, 2}};
+// Where the four tables lie in a language file, and how far into each the movie editor reads (one past
+// the highest index moviedit/TextIds.h names for it).
+inline const QList<SubSection> kMovieEditorSubSections = {{3, 0, 6}, {3, 1, 33}, {3, 2, 86}, {2, 2, 4}};
 
 // Item i of a table, or "" when the table has no such item.
 QString item(const QStringList& table, int index);

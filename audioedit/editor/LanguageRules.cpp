@@ -74,9 +74,11 @@ QStringList sharedTable(const QStringList& source, int count) {
 
 }  // namespace
 
+const QList<lang::SubSection> kAudioEditorSubSections = {{1, 1, 41}, {1, 2, 454}, {2, 2, 3},
+                                                         {6, 0, 12}, {6, 1, 9},   {6, 2, 27}};
+
 AudioTexts readAudioTexts(const QString& languageFile) {
-    const lang::LoadedFile file =
-        lang::loadLanguageFile(languageFile, {{1, 1}, {1, 2}, {2, 2}, {6, 0}, {6, 1}, {6, 2}});
+    const lang::LoadedFile file = lang::loadLanguageFile(languageFile, kAudioEditorSubSections);
     const QStringList& sections = file.sections;
     AudioTexts t;
     t.problem = file.problem;

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/registry.h"
+#include "shared/language.h"
 
 namespace soundloft {
 
@@ -52,8 +53,12 @@ struct AudioTexts {
     QString C(int i) const { return at(captionStrings, i); }
 };
 
-// Reads a language file; a missing file, or one without the sub-sections read, gives the built-in English
-// texts and says so in problem. A file that is only short gives empty texts where it ends.
+// Where the tables lie in a language file, and how far into each the audio editor reads (one past the
+// highest index TextIds.h names for it).
+extern const QList<lang::SubSection> kAudioEditorSubSections;
+
+// Reads a language file; one that cannot be read, or that lacks any item read, gives the built-in English
+// texts and says so in problem.
 AudioTexts readAudioTexts(const QString& languageFile);
 
 }  // namespace soundloft

@@ -3,20 +3,28 @@
 // chosen in the audio editor reaches both programs. The items checked are those the programs name in their
 // TextIds.h, read from the source, so a text a program starts to ask for is checked with no list to update.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QGroupBox>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "audioedit/editor/TextIds.h"
+#include "moviedit/TextIds.h"
 #include "moviedit/workspace/LightTab.h"
 #include "shipped.h"
 #include "tests/soundloft/editor_fixture.h"
@@ -30,16 +38,25 @@ QString shippedName(const QString& base) {
     return QString();
 }
 
-// A language file whose every item is the marker text, with all the sections and items the programs read.
+// A language file whose every item is the marker text, with every item of every sub-section that either
+// program reads, and nothing more.
 QByteArray markerFile(const QString& marker) {
+    int reach[7][3] = {};  // items read of section.sub-section; 0 for what neither program reads
+    reach[0][0] = 1;       // the language's name
+    for (const auto* program : {&lang::kMovieEditorSubSections, &soundloft::kAudioEditorSubSections})
+        for (const lang::SubSection& s : *program)
+            reach[s.section][s.subSection] = std::max(reach[s.section][s.subSection], s.items);
     const QByteArray item = marker.toUtf8() + QByteArray(1, '\0');
-    const auto sub = [&](int items) -> QByteArray { return item.repeated(items) + QByteArray("\\\\\0", 3); };
-    const QByteArray sectionEnd("..\\\0", 4);
-    return sub(1) + sectionEnd                         // 0: the language's name
-           + sub(0) + sub(41) + sub(454) + sectionEnd  // 1: audio editor messages and menus
-           + sub(0) + sub(0) + sub(4) + sectionEnd     // 2: titles
-           + sub(6) + sub(28) + sub(86) + sectionEnd   // 3: movie editor
-           + sectionEnd + sectionEnd + sub(12) + sub(9) + sub(28) + sectionEnd;  // 4, 5 and 6
+    QByteArray file;
+    for (const auto& section : reach) {
+        int subSections = 0;
+        for (int sub = 0; sub < 3; ++sub)
+            if (section[sub] > 0) subSections = sub + 1;
+        for (int sub = 0; sub < subSections; ++sub)
+            file += item.repeated(section[sub]) + QByteArray("\\\\\0", 3);
+        file += QByteArray("..\\\0", 4);
+    }
+    return file;
 }
 
 // Replaces every shipped file of an application folder with a file marked with its own name.
@@ -293,6 +310,232 @@ TEST(LanguageFiles, EveryTextIdBelongsToOneTable) {
                            (!*t.tag || id.tag == t.tag);
                 });
             EXPECT_EQ(claims, 1) << header << ": " << id.name.toStdString();
+        }
+    }
+}
+
+// Each program judges a file by the items it reads: for every table, one past the highest index its
+// TextIds.h names, and no table it does not read.
+TEST(LanguageFiles, EachProgramJudgesAFileByEveryItemItReads) {
+    const struct {
+        const char* textIds;
+        const QList<lang::SubSection>& judged;
+    } programs[] = {{"moviedit/TextIds.h", lang::kMovieEditorSubSections},
+                    {"audioedit/editor/TextIds.h", soundloft::kAudioEditorSubSections}};
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.textIds);
+        std::map<std::pair<int, int>, int> reach;
+        for (const TableCase& t : kTables)
+            if (program.textIds == std::string(t.textIds)) {
+                int& items = reach[{t.section, t.subSection}];
+                items = std::max(items, highestRead(t) + 1);
+            }
+        std::map<std::pair<int, int>, int> judged;
+        for (const lang::SubSection& s : program.judged) judged[{s.section, s.subSection}] = s.items;
+        EXPECT_EQ(judged, reach);
+    }
+}
+
+// ---- Language files that are no files, endless, far too large or short of an item ----
+
+namespace {
+
+// Which reader meets the file in place of German.lng.
+enum class Reader { MovieEditorStartUp, AudioEditorStartUp, AudioEditorMenu };
+const Reader kReaders[] = {Reader::MovieEditorStartUp, Reader::AudioEditorStartUp, Reader::AudioEditorMenu};
+const char* toString(Reader r) {
+    switch (r) {
+        case Reader::MovieEditorStartUp:
+            return "cinemill at start-up";
+        case Reader::AudioEditorStartUp:
+            return "soundloft at start-up";
+        case Reader::AudioEditorMenu:
+            return "soundloft at Option > Language";
+    }
+    return "";
+}
+bool isMovieEditor(Reader r) {
+    return r == Reader::MovieEditorStartUp;
+}
+
+// A file with the sub-section ending just before the last item the program reads of it, as whole as the rest.
+QByteArray withoutLastItemRead(const QByteArray& bytes, const lang::SubSection& s) {
+    QStringList sections = lang::splitSections(QString::fromUtf8(bytes));
+    QStringList subs = lang::splitSubSections(sections[s.section]);
+    subs[s.subSection] = (lang::splitItems(subs[s.subSection]).mid(0, s.items - 1) << "").join(QChar(0));
+    sections[s.section] = subs.join(lang::kSubSectionSeparator);
+    return sections.join(lang::kSectionSeparator).toUtf8();
+}
+
+// The shipped file cut a few items into sub-section 6.2, the last one the audio editor reads; the movie
+// editor reads nothing of section 6.
+QByteArray cutInsideTheLastTable(const QByteArray& bytes) {
+    int at = 0;
+    for (int i = 0; i < 6; ++i) at = bytes.indexOf(QByteArray("..\\\0", 4), at) + 4;
+    for (int i = 0; i < 2; ++i) at = bytes.indexOf(QByteArray("\\\\\0", 3), at) + 3;
+    int cut = at;
+    for (int i = 0; i < 5; ++i) cut = bytes.indexOf('\0', cut) + 1;
+    return bytes.left(cut + 2);
+}
+
+struct BadFileCase {
+    QString name;
+    std::function<bool(const QString& path, Reader reader)> make;
+    const char* movieProblem;  // what the message says; "" when the movie editor takes the file
+    const char* audioProblem;
+};
+
+std::vector<BadFileCase> badFileCases() {
+    std::vector<BadFileCase> cases;
+    for (testenv::NotAFile kind : testenv::kNotAFile)
+        cases.push_back({toString(kind),
+                         [kind](const QString& path, Reader) { return testenv::makeNotAFile(path, kind); },
+                         kind == testenv::NotAFile::Huge ? "damaged" : "cannot be read",
+                         kind == testenv::NotAFile::Huge ? "damaged" : "cannot be read"});
+    cases.push_back({"a regular file far above the bound",
+                     [](const QString& path, Reader) {
+                         QFile f(path);
+                         return f.open(QIODevice::WriteOnly) && f.resize(300 * lang::kMaxLanguageFileBytes);
+                     },
+                     "damaged", "damaged"});
+    cases.push_back({"short of the last item read",
+                     [](const QString& path, Reader reader) {
+                         const QByteArray shipped = testenv::readFile(path);
+                         const lang::SubSection last = isMovieEditor(reader)
+                                                           ? lang::kMovieEditorSubSections.value(2)
+                                                           : soundloft::kAudioEditorSubSections.last();
+                         return testenv::writeFile(path, withoutLastItemRead(shipped, last));
+                     },
+                     "damaged", "damaged"});
+    cases.push_back({"cut inside its last table",
+                     [](const QString& path, Reader) {
+                         return testenv::writeFile(path, cutInsideTheLastTable(testenv::readFile(path)));
+                     },
+                     "", "damaged"});
+    return cases;
+}
+
+constexpr char kChildCase[] = "ORVANE_LANGUAGE_FILE_CASE";
+
+// What a reader made of a file, as the child process reports it.
+struct Outcome {
+    QString messages;  // every message shown, one after the other
+    QString title;
+    QString caption;  // a caption late in its table: "Convert" in the movie editor, "Position" in the audio
+                      // editor
+};
+
+QString childLine(const char* key, const QString& value) {
+    return QString("child %1=%2\n").arg(key, QString::fromLatin1(value.toUtf8().toPercentEncoding()));
+}
+
+// A child stays within this much memory above what it holds when it starts reading (sanitizer builds
+// keep their own account of memory and are left without the limit).
+constexpr rlim_t kChildMemory = rlim_t(256) << 20;
+
+void limitMemory() {
+#if !defined(ORVANE_SANITIZE)
+    QFile status("/proc/self/status");
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    const int at = text.indexOf("VmData:");
+    ASSERT_GE(at, 0);
+    const rlim_t dataKb =
+        text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ')[0].toULongLong();
+    const rlimit limit{dataKb * 1024 + kChildMemory, dataKb * 1024 + kChildMemory};
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &limit), 0);
+#endif
+}
+
+}  // namespace
+
+// Run only as the child of the test below, which names the case in the environment.
+TEST(LanguageFileChild, ReadsTheCase) {
+    const QStringList spec = QString::fromLatin1(qgetenv(kChildCase)).split(',');
+    if (spec.size() != 2) GTEST_SKIP() << "run by LanguageFileReading with a case";
+    const BadFileCase c = badFileCases().at(spec[0].toInt());
+    const Reader reader = kReaders[spec[1].toInt()];
+    Outcome o;
+    if (isMovieEditor(reader)) {
+        WindowFixture f;
+        ASSERT_TRUE(c.make(f.app.path("German.lng"), reader));
+        f.setLanguage("ger");
+        limitMemory();
+        frmPaint& w = f.open();
+        o = {f.dialogs.messages().join('|'), w.windowTitle(), w.ui().cmdConvert->text()};
+    } else {
+        EditorFixture f;
+        ASSERT_TRUE(c.make(f.app.path("German.lng"), reader));
+        if (reader == Reader::AudioEditorStartUp) f.setLanguage("ger");
+        limitMemory();
+        soundloft::frmWriteWave& w = f.open();
+        if (reader == Reader::AudioEditorMenu) w.ui().languageItems[2]->trigger();  // German
+        o = {f.dialogs.messages().join('|'), w.windowTitle(), w.ui().Frame5->title().trimmed()};
+    }
+    std::fputs(qPrintable(childLine("messages", o.messages) + childLine("title", o.title) +
+                          childLine("caption", o.caption)),
+               stdout);
+}
+
+// A language file is read only when it is a regular file of sane size, opened without waiting; one that
+// lacks any item the program reads is taken as damaged. Either way the program shows its built-in English
+// texts and names the file; a FIFO, an endless device or a huge file never hangs it or fills its memory.
+// Each case runs in a child process under a memory limit and a time limit.
+TEST(LanguageFileReading, NoFileEndlessHugeOrShortFileGivesEnglishAndNamesIt) {
+    const std::vector<BadFileCase> cases = badFileCases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        for (size_t r = 0; r < std::size(kReaders); ++r) {
+            const Reader reader = kReaders[r];
+            SCOPED_TRACE(cases[i].name.toStdString() + ", " + toString(reader));
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(kChildCase, QString("%1,%2").arg(i).arg(r));
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {"--gtest_filter=LanguageFileChild.ReadsTheCase"});
+            ASSERT_TRUE(child.waitForStarted());
+            if (!child.waitForFinished(30000)) {
+                child.kill();
+                child.waitForFinished();
+                ADD_FAILURE() << "still reading after 30 s";
+                continue;
+            }
+            const QString output = QString::fromUtf8(child.readAllStandardOutput());
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(child.exitCode(), 0)
+                << output.toStdString() << child.readAllStandardError().toStdString();
+            Outcome o;
+            for (const QString& line : output.split('\n')) {
+                if (!line.startsWith("child ")) continue;
+                const QString key = line.mid(6).section('=', 0, 0);
+                const QString value =
+                    QString::fromUtf8(QByteArray::fromPercentEncoding(line.section('=', 1).toLatin1()));
+                (key == "messages" ? o.messages : key == "title" ? o.title : o.caption) = value;
+            }
+            const QString problem = isMovieEditor(reader) ? cases[i].movieProblem : cases[i].audioProblem;
+            const QString shownIn = problem.isEmpty() ? "German" : "English";
+            if (isMovieEditor(reader)) {
+                lang::Tables t;
+                LoadLanguageStrings(testenv::builtAppDir(),
+                                    lang::languageNumber(problem.isEmpty() ? "ger" : "en"), &t);
+                EXPECT_EQ(o.title, lang::item(t.interfaceStrings, kTextMainTitle))
+                    << "in " << shownIn.toStdString();
+                EXPECT_EQ(o.caption, lang::item(t.interfaceStrings, kTextConvert));
+            } else {
+                const soundloft::AudioTexts t =
+                    soundloft::readAudioTexts(testenv::builtAppDir() + "/" + shownIn + ".lng");
+                EXPECT_EQ(o.title, soundloft::kShortTitle + " " + t.P(soundloft::kPromptWindowTitle));
+                EXPECT_EQ(o.caption, t.C(soundloft::kCaptionPosition));
+            }
+            EXPECT_FALSE(o.caption.isEmpty());
+            if (problem.isEmpty()) {
+                EXPECT_EQ(o.messages, "");
+            } else {
+                EXPECT_EQ(o.messages.count('|'), 0) << o.messages.toStdString();  // one message
+                EXPECT_TRUE(o.messages.contains("/German.lng", Qt::CaseInsensitive) &&
+                            o.messages.contains(problem))
+                    << o.messages.toStdString();
+            }
         }
     }
 }

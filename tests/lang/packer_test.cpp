@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "shared/language.h"
 #include "testenv.h"
@@ -19,6 +20,14 @@ lang::Tables loadTables(const QString& dir) {
     lang::Tables tables;
     LoadLanguageStrings(dir, 0, &tables);
     return tables;
+}
+
+// The movie editor's four tables as the container gives them, whatever their sizes: the reader's judgement
+// of a file that lacks items is tested on its own.
+lang::Tables containerTables(const QString& dir) {
+    const QStringList sections = lang::loadLanguageFile(dir + "/English.lng", {}).sections;
+    return {lang::items(sections, 3, 0), lang::items(sections, 3, 1), lang::items(sections, 3, 2),
+            lang::items(sections, 2, 2)};
 }
 
 // Raw container bytes: each section is a list of sub-sections given as their exact bytes (items with their
@@ -187,7 +196,7 @@ TEST_F(Packer, WritesTextsWithEscapesThatTheReaderReadsBack) {
     EXPECT_FALSE(packed.startsWith("\xEF\xBB\xBF"));
     EXPECT_FALSE(packed.contains('\r'));
 
-    const lang::Tables t = loadTables(m_dir.path());
+    const lang::Tables t = containerTables(m_dir.path());
     EXPECT_EQ(t.prompts, QStringList({"two\nlines", " 50 % ", "C:\\Temp\\x",
                                       QString::fromUtf8("\xC3\xA9t\xC3\xA9"), "..\\.", ""}));
     EXPECT_EQ(t.errorMessages, QStringList({"Error", ""}));
@@ -246,6 +255,45 @@ TEST_F(Packer, RefusesMisnumberedSections) {
     }
 }
 
+// The packed file replaces the target only once it is whole; other files beside the target, whatever their
+// names, are never touched, and a full disk is a failure with a message that leaves the old target.
+TEST_F(Packer, ReplacesOnlyTheTargetAndKeepsItOnAFullDisk) {
+    const QStringList beside = {"English.lng.part", "English.lng.tmp", "English.lng~"};
+    const struct {
+        const char* name;
+        qint64 fileSizeLimit;  // -1: none
+        bool packed;
+    } cases[] = {{"room enough", -1, true}, {"disk full", 40, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testenv::writeFile(target(), "old"));
+        for (const QString& name : beside)
+            ASSERT_TRUE(testenv::writeFile(m_dir.filePath(name), name.toUtf8()));
+        const QByteArray source =
+            sourceWithPrompts("0: Save the frame?\n1: A prompt long enough to pass the limit\n");
+        ASSERT_TRUE(testenv::writeFile(m_dir.filePath("English.txt"), source));
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QByteArray out;
+        int status = 0;
+        {
+            std::unique_ptr<testenv::FileSizeLimit> limit;
+            if (c.fileSizeLimit >= 0) limit = std::make_unique<testenv::FileSizeLimit>(c.fileSizeLimit);
+            status = testenv::runProgram(packerPath(), {m_dir.filePath("English.txt"), target()},
+                                         m_dir.path(), &out);
+        }
+        EXPECT_EQ(status == 0, c.packed) << out.constData();
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+        for (const QString& name : beside) EXPECT_EQ(testenv::readFile(m_dir.filePath(name)), name.toUtf8());
+        if (c.packed) {
+            EXPECT_EQ(containerTables(m_dir.path()).prompts.value(1),
+                      "A prompt long enough to pass the limit");
+        } else {
+            EXPECT_EQ(testenv::readFile(target()), "old");
+            EXPECT_TRUE(out.startsWith("packer: " + QFile::encodeName(target()) + ": ")) << out.constData();
+        }
+    }
+}
+
 TEST_F(Packer, MissingSourceIsReported) {
     QByteArray out;
     EXPECT_EQ(testenv::runProgram(packerPath(), {m_dir.filePath("none.txt"), target()}, m_dir.path(), &out),
@@ -260,7 +308,7 @@ class Container : public ::testing::Test {
 protected:
     lang::Tables load(const QByteArray& bytes) {
         EXPECT_TRUE(testenv::writeFile(m_dir.filePath("English.lng"), bytes));
-        return loadTables(m_dir.path());
+        return containerTables(m_dir.path());
     }
     QTemporaryDir m_dir;
 };

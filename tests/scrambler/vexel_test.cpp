@@ -1,14 +1,19 @@
 // vexel: the byte mapping, the built program in temporary folders (also under a file-size limit and without
-// root's rights to read anything), and failures reached through the core run with an injected staging file
-// or delete.
+// root's rights to read anything), the built program traced at chosen system calls (a file moved onto the
+// input's name part-way, a full disk reported at sync or close), and failures reached through the core run
+// with an injected staging file or delete.
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,7 +21,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "scrambler/scramble.h"
@@ -343,6 +354,241 @@ TEST_F(Vexel, LinkToARegularFileIsScrambledAndOnlyTheLinkDeleted) {
     EXPECT_EQ(testenv::readFile(path("temp")), scrambled("abc"));
     EXPECT_FALSE(QFileInfo(path("link.mpg")).isSymLink());
     EXPECT_EQ(testenv::readFile(path("movie.mpg")), "abc");
+}
+
+// ---- The built program traced: a moment inside the run, and answers of the kernel ----
+
+// A system call of the traced program, as it entered the kernel.
+struct Syscall {
+    long number = -1;
+    QString file;  // the file its first argument names when taken as a descriptor; "" when none
+};
+
+// What a test does inside a traced run. onEntry runs while a call waits to enter the kernel; failWith gives
+// the errno a call returns in place of its own answer (0 keeps the answer), for what a full disk reports
+// after the writes were taken (at sync or at close) and a file-size limit cannot show.
+struct Trace {
+    std::function<void(const Syscall&)> onEntry;
+    std::function<int(const Syscall&)> failWith;
+};
+
+// The file a traced program's descriptor names, "" when it names none.
+QString fileOfDescriptor(pid_t pid, unsigned long long fd) {
+    if (fd > 1u << 20) return QString();
+    return QFileInfo(QString("/proc/%1/fd/%2").arg(pid).arg(fd)).symLinkTarget();
+}
+
+bool isCall(const Syscall& call, std::initializer_list<long> numbers) {
+    return std::find(numbers.begin(), numbers.end(), call.number) != numbers.end();
+}
+
+// Runs the built vexel in dir under ptrace, stopping it at every system call, so that a test acts at one
+// exact point of the run whatever the machine's load. The exit status as the program returned it
+// (-1 stays -1); -1000 and below when the run could not be traced to its end.
+int runVexelTraced(const QString& dir, const QStringList& args, const Trace& trace, QByteArray* out) {
+#if !defined(__x86_64__)
+    (void)dir, (void)args, (void)trace, (void)out;
+    return -1000;
+#else
+    QTemporaryFile output;
+    if (!output.open()) return -1000;
+    const QByteArray program = QFile::encodeName(testenv::builtAppDir() + "/vexel");
+    const QByteArray workDir = QFile::encodeName(dir);
+    std::vector<QByteArray> argBytes{program};
+    for (const QString& a : args) argBytes.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : argBytes) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The leak check stops the program's threads through ptrace, which a traced program cannot give it; the
+    // untraced runs above check for leaks.
+    std::vector<QByteArray> envBytes;
+    for (char** e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("ASAN_OPTIONS=")) envBytes.emplace_back(*e);
+    envBytes.push_back("ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":detect_leaks=0");
+    std::vector<char*> envp;
+    for (QByteArray& e : envBytes) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int outFd = output.handle();
+
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1000;
+    if (pid == 0) {
+        if (::chdir(workDir.constData()) != 0 || ::dup2(outFd, 1) < 0 || ::dup2(outFd, 2) < 0 ||
+            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(125);
+        ::raise(SIGSTOP);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(126);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1000;
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+    Syscall call;
+    int deliver = 0;
+    for (;;) {
+        if (::ptrace(PTRACE_SYSCALL, pid, nullptr, deliver) != 0) return -1000;
+        deliver = 0;
+        if (::waitpid(pid, &status, 0) != pid) return -1000;
+        if (WIFEXITED(status)) break;
+        if (WIFSIGNALED(status)) return -1000 - WTERMSIG(status);
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            // The stop after exec is the tracer's own; any other signal is the program's.
+            if (status >> 8 != (SIGTRAP | (PTRACE_EVENT_EXEC << 8))) deliver = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) return -1000;
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+            call = {long(info.entry.nr), fileOfDescriptor(pid, info.entry.args[0])};
+            if (trace.onEntry) trace.onEntry(call);
+        } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && call.number >= 0) {
+            const int error = trace.failWith ? trace.failWith(call) : 0;
+            if (error != 0) {
+                user_regs_struct regs{};
+                if (::ptrace(PTRACE_GETREGS, pid, nullptr, &regs) != 0) return -1000;
+                regs.rax = static_cast<unsigned long long>(-static_cast<long long>(error));
+                if (::ptrace(PTRACE_SETREGS, pid, nullptr, &regs) != 0) return -1000;
+            }
+            call.number = -1;
+        }
+    }
+    *out = testenv::readFile(output.fileName());
+    return static_cast<signed char>(WEXITSTATUS(status));
+#endif
+}
+
+class VexelTraced : public Vexel {
+protected:
+    void SetUp() override {
+#if !defined(__x86_64__)
+        GTEST_SKIP() << "the tracer reads and sets the registers of x86-64 only";
+#endif
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("movies"));
+        m_folder = QFileInfo(m_dir.path()).canonicalFilePath();
+    }
+    // A file directly in the folder the run works in: "temp" or the copy on its way to it.
+    bool isOutput(const Syscall& call) const {
+        return !call.file.isEmpty() && QFileInfo(call.file).path() == m_folder;
+    }
+    QStringList entries(const QString& folder) const {
+        return QDir(path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    QString m_folder;
+    const QStringList kBesideTemp = {"temp.part", "temp.tmp", "temp~", ".temp", "temp.XXXXXX"};
+};
+
+// The name given is what is deleted, not the file that was read: a file moved onto that name while the
+// copy is made would be deleted in its place. It is kept and the run says so, with the status of a
+// deletion that failed; "temp" holds the copy of the file that was read.
+TEST_F(VexelTraced, FileMovedOntoTheInputsNameWhileItRunsIsKept) {
+    const QByteArray original = allByteValues(1000);  // several reads long
+    const QByteArray other = "the user's other file";
+    const struct {
+        const char* name;
+        std::initializer_list<long> when;  // the first of these calls, as it enters the kernel
+        bool onInput;                      // only when it works on the input's descriptor
+        bool otherMovedIn;                 // else the input is moved away and nothing takes its name
+        int status;
+        const char* output;
+    } cases[] = {
+        {"while the input is read",
+         {SYS_read},
+         true,
+         true,
+         vexel::kDeleteFailed,
+         "Kept movies/in.mpg: another file took its name while it was scrambled\n"},
+        {"once the copy is written, as it is put in place",
+         {SYS_rename, SYS_renameat, SYS_renameat2},
+         false,
+         true,
+         vexel::kDeleteFailed,
+         "Kept movies/in.mpg: another file took its name while it was scrambled\n"},
+        {"input moved away while it is read", {SYS_read}, true, false, vexel::kDeleteFailed, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write("movies/in.mpg", original));
+        ASSERT_TRUE(write("other.mpg", other));
+        for (const QString& name : kBesideTemp) ASSERT_TRUE(write(name, name.toUtf8()));
+        const QString input = QFileInfo(path("movies/in.mpg")).canonicalFilePath();
+        bool moved = false;
+        Trace trace;
+        trace.onEntry = [&](const Syscall& call) {
+            if (moved || !isCall(call, c.when)) return;
+            if (c.onInput && call.file != input) return;
+            moved = true;
+            if (c.otherMovedIn) {
+                ASSERT_EQ(::rename(QFile::encodeName(path("other.mpg")).constData(),
+                                   QFile::encodeName(input).constData()),
+                          0);
+            } else {
+                ASSERT_EQ(::rename(QFile::encodeName(input).constData(),
+                                   QFile::encodeName(path("away.mpg")).constData()),
+                          0);
+            }
+        };
+        QByteArray out;
+        EXPECT_EQ(runVexelTraced(m_dir.path(), {"movies/in.mpg"}, trace, &out), c.status);
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(out, c.output);
+        EXPECT_EQ(testenv::readFile(path("temp")), scrambled(original));
+        if (c.otherMovedIn) {
+            EXPECT_EQ(testenv::readFile(path("movies/in.mpg")), other);
+        } else {
+            EXPECT_EQ(testenv::readFile(path("away.mpg")), original);
+            QFile::remove(path("away.mpg"));
+        }
+        EXPECT_EQ(entries("movies"), c.otherMovedIn ? QStringList({"in.mpg"}) : QStringList());
+        for (const QString& name : kBesideTemp) EXPECT_EQ(testenv::readFile(path(name)), name.toUtf8());
+        QFile::remove(path("movies/in.mpg"));
+    }
+}
+
+// A full disk shows at whichever step of writing the copy first meets it: the write, the flush of the
+// buffered end, or, on file systems that take writes first and place them later, the sync or the close.
+// Each is a failed run with a message, the input and an existing "temp" are kept, and nothing is left.
+TEST_F(VexelTraced, FullDiskAtAnyStepOfWritingTheCopyKeepsEverything) {
+    const struct {
+        const char* name;
+        QByteArray input;
+        qint64 fileSizeLimit;                 // -1: none
+        std::initializer_list<long> refused;  // calls on the copy that answer "no space left"
+    } cases[] = {
+        {"a write refused part-way", allByteValues(40), 4096, {}},
+        {"the buffered end refused at the flush", QByteArray(100, 'x'), 50, {}},
+        {"the sync reports the disk full", QByteArray(100, 'x'), -1, {SYS_fsync, SYS_fdatasync}},
+        {"the close reports the disk full", QByteArray(100, 'x'), -1, {SYS_close}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write("movies/in.mpg", c.input));
+        ASSERT_TRUE(write("temp", "old"));
+        // Files of the user's beside "temp", named as a copy on its way might be.
+        for (const QString& name : kBesideTemp) ASSERT_TRUE(write(name, name.toUtf8()));
+        const QStringList before = entries(".");
+        int refusals = 0;
+        Trace trace;
+        trace.failWith = [&](const Syscall& call) {
+            if (!isCall(call, c.refused) || !isOutput(call)) return 0;
+            ++refusals;
+            return ENOSPC;
+        };
+        QByteArray out;
+        int status = 0;
+        {
+            std::unique_ptr<testenv::FileSizeLimit> limit;
+            if (c.fileSizeLimit >= 0) limit = std::make_unique<testenv::FileSizeLimit>(c.fileSizeLimit);
+            status = runVexelTraced(m_dir.path(), {"movies/in.mpg"}, trace, &out);
+        }
+        EXPECT_EQ(status, vexel::kCopyFailed);
+        EXPECT_EQ(out, "Couldn't write temp\n");
+        EXPECT_EQ(refusals > 0, c.refused.size() > 0);
+        EXPECT_EQ(testenv::readFile(path("movies/in.mpg")), c.input);
+        EXPECT_EQ(testenv::readFile(path("temp")), "old");
+        EXPECT_EQ(entries("."), before);
+        for (const QString& name : kBesideTemp) EXPECT_EQ(testenv::readFile(path(name)), name.toUtf8());
+    }
 }
 
 // ---- Failures the file system will not produce on demand, through the core run ----

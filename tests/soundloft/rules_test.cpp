@@ -411,7 +411,7 @@ TEST(LanguageRulesTest, ShippedEnglishFileHoldsEveryTableItem) {
 }
 
 // A missing file, or one without the sections the editor reads, gives the built-in English texts (the
-// shipped English file's) and says which file; a file that only ends early is used as it is.
+// shipped English file's) and says which file.
 TEST(LanguageRulesTest, MissingOrDamagedFileGivesTheBuiltInEnglishTexts) {
     const AudioTexts shipped = readAudioTexts(testenv::builtAppDir() + "/english.lng");
     ASSERT_EQ(shipped.problem, "");

@@ -25,9 +25,18 @@
 
 namespace {
 
-// Language file content: sections 0..3 with the given interface strings in 3.2.
-QByteArray languageFile(const QStringList& interfaceStrings, const QStringList& errors = {}) {
+QStringList numberedStrings(int count, const QString& prefix = "S") {
+    QStringList s;
+    for (int i = 0; i < count; ++i) s << QString("%1%2").arg(prefix).arg(i);
+    return s;
+}
+
+// Language file content: sections 0..3 with the given interface strings in 3.2, and prompts and error
+// messages as far as the window reads them.
+QByteArray languageFile(const QStringList& interfaceStrings) {
     const QString nul(QChar(0));
+    const QStringList prompts = QStringList({"Save the frame?"}) + numberedStrings(6, "P").mid(1);
+    const QStringList errors = numberedStrings(33, "E");
     auto sub = [&](const QStringList& items) {
         QString s;
         for (const QString& i : items) s += i + nul;
@@ -37,14 +46,8 @@ QByteArray languageFile(const QStringList& interfaceStrings, const QStringList& 
     text += sub({"Test"}) + "..\\" + nul;
     text += sub({}) + "..\\" + nul;
     text += sub({}) + sub({}) + sub({"t0", "t1", "t2", "Save?"}) + "..\\" + nul;
-    text += sub({"Save the frame?"}) + sub(errors) + sub(interfaceStrings) + "..\\" + nul;
+    text += sub(prompts) + sub(errors) + sub(interfaceStrings) + "..\\" + nul;
     return text.toUtf8();
-}
-
-QStringList numberedStrings(int count) {
-    QStringList s;
-    for (int i = 0; i < count; ++i) s << QString("S%1").arg(i);
-    return s;
 }
 
 }  // namespace
@@ -104,16 +107,21 @@ TEST(MainWindowTexts, SharedItemsAndComposedCaptions) {
     EXPECT_EQ(w.windowTitle(), "S23");
 }
 
-TEST(MainWindowTexts, StringsStoppingAtItem50LeaveLaterCaptionsEmpty) {
+// A file whose interface strings stop at item 50 would leave every later caption blank: it is taken as
+// damaged, so the window shows the built-in English texts and names the file.
+TEST(MainWindowTexts, StringsStoppingAtItem50GiveEnglishAndNameTheFile) {
     WindowFixture f;
     ASSERT_TRUE(testenv::writeFile(f.app.path("English.lng"), languageFile(numberedStrings(51))));
     frmPaint& w = f.open();
-    EXPECT_EQ(w.ui().cmbPreviewOutput->text(), "S50");
-    EXPECT_EQ(w.ui().fraConvert->title(), "");
-    EXPECT_EQ(w.ui().cmdConvert->text(), "");
-    EXPECT_EQ(w.ui().optTools[4]->toolTip(), "");
-    EXPECT_EQ(w.ui().fraBitRate->title(), " (kbps)");
-    EXPECT_TRUE(f.dialogs.calls.empty());  // a file that holds every part read is used as it is
+    EXPECT_EQ(w.ui().cmbPreviewOutput->text(), "Start");
+    EXPECT_EQ(w.ui().fraConvert->title(), "Convert Movie");
+    EXPECT_EQ(w.ui().cmdConvert->text(), "Convert");
+    EXPECT_EQ(w.ui().fraBitRate->title(), "Bit Rate (kbps)");
+    ASSERT_EQ(f.dialogs.calls.size(), 1u);
+    const QString message = f.dialogs.messages().value(0);
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(f.app.path("English.lng"))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("damaged")) << message.toStdString();
 }
 
 // The language file may be missing, empty, cut short or not text at all: the window still starts, shows
