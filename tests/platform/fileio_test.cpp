@@ -124,7 +124,9 @@ TEST(FileIo, ReadsRefuseWhatIsNotARegularFileAtOnce) {
                                                          : fileio::ReadError::NotRegular);
         EXPECT_TRUE(bytes.isEmpty());
         EXPECT_TRUE(why.startsWith(path + ": ")) << why.toStdString();
-        if (kind != testenv::NotAFile::Huge) EXPECT_FALSE(fileio::copyWhole(path, target, &why));
+        if (kind != testenv::NotAFile::Huge) {
+            EXPECT_FALSE(fileio::copyWhole(path, target, &why));
+        }
         EXPECT_EQ(testenv::readFile(target), "kept");
         EXPECT_LT(clock.elapsed(), 5000);
     }
