@@ -193,6 +193,38 @@ TEST(OutputSettingsPanel, EnterRunsTheRuleOnlyForAnAcceptedValue) {
     EXPECT_EQ(f.dialogs.calls.size(), 1u);
 }
 
+// Keys typed into a box and Tab: the box holds what was typed, never a listed value that merely starts
+// with it, and only the box's own rule changes it on leaving.
+TEST(OutputSettingsPanel, TypedNumbersAreKeptAsTyped) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct {
+        QComboBox* box;
+        const char* keys;
+        const char* kept;  // after Tab
+    } cases[] = {
+        {w.ui().cmbOutputWidth, "24", "24"},  {w.ui().cmbOutputHeight, "18", "18"},
+        {w.ui().cmbVideoRate, "10", "10"},    {w.ui().cmbAudioRate, "12", "64"},
+        {w.ui().cmbOutputWidth, "2", "2"},    {w.ui().cmbOutputHeight, "2", "2"},
+        {w.ui().cmbOutputWidth, "16", "16"},  {w.ui().cmbVideoRate, "3", "3"},
+        {w.ui().cmbAudioRate, "1", "64"},     {w.ui().cmbAudioRate, "128", "128"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.keys);
+        c.box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.box->hasFocus(); }));
+        c.box->lineEdit()->selectAll();
+        QTest::keyClicks(c.box->lineEdit(), c.keys);
+        EXPECT_EQ(c.box->currentText(), c.keys);
+        QTest::keyClick(c.box->lineEdit(), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.box->hasFocus(); }));
+        EXPECT_EQ(c.box->currentText(), c.kept);
+    }
+    EXPECT_TRUE(f.dialogs.calls.empty());
+}
+
 TEST(OutputSettingsFile, AFirstStartCreatesTheFileAndLeavesTheBoxesEmpty) {
     for (const bool emptyFile : {false, true}) {
         WindowFixture f;
