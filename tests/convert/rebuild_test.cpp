@@ -295,10 +295,8 @@ TEST_F(Rebuild, SourceNeverAcceptedIsRebuiltFromTheFramesWithoutSound) {
     EXPECT_EQ(w.conversion().workBaseName(), "nothing");
 }
 
-// A new extraction empties the output player, and its label no longer names the movie made before;
-// that movie itself stays.
-// The output frame's caption names the movie it plays, and only while it plays one; in the language the
-// window started in, not in English alone.
+// The output frame's caption names the movie it plays, and only while it plays one, in the language the
+// window started in; a new extraction empties the player and its caption, and the movie made before stays.
 TEST_F(Rebuild, ANewExtractionLeavesNoOutputLabelOverTheEmptyPlayer) {
     const struct {
         const char* code;
