@@ -35,6 +35,7 @@ constexpr int kErrorAlreadyRunning = 28;
 constexpr int kErrorWorkFolderNotWritable = 30;
 constexpr int kErrorOutOfRange = 31;
 constexpr int kErrorRateTooLow = 32;
+constexpr int kErrorMovieDamaged = 33;  // frames kept from a damaged movie; the tools' words follow
 
 // Error codes of ShowErrorCode; each shows the message beside it, code 0 (a described failure) none.
 constexpr int kCodeDescribed = 0;
