@@ -396,27 +396,11 @@ void expectDamageNote(Editor& e, const QString& failedStep) {
 // extraction ends saying the movie was damaged, with the tool's words. The source stays as it was.
 TEST_F(Extraction, ACutOffAviGivesThePicturesBeforeTheCut) {
     QTemporaryDir made;
-    ASSERT_EQ(testenv::runProgram("ffmpeg", {"-v",
-                                             "error",
-                                             "-y",
-                                             "-f",
-                                             "lavfi",
-                                             "-i",
-                                             "testsrc2=size=720x576:rate=25",
-                                             "-f",
-                                             "lavfi",
-                                             "-i",
-                                             "sine=frequency=440:sample_rate=48000",
-                                             "-t",
-                                             "2",
-                                             "-c:v",
-                                             "mpeg4",
-                                             "-q:v",
-                                             "2",
-                                             "-c:a",
-                                             "pcm_s16le",
-                                             made.filePath("whole.avi")}),
-              0);
+    const QStringList args = QString(
+                                 "-v error -y -f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i "
+                                 "sine=frequency=440:sample_rate=48000 -t 2 -c:v mpeg4 -q:v 2 -c:a pcm_s16le")
+                                 .split(' ');
+    ASSERT_EQ(testenv::runProgram("ffmpeg", args + QStringList{made.filePath("whole.avi")}), 0);
     const QByteArray cut = testenv::readFile(made.filePath("whole.avi")).left(100000);
     QTemporaryDir src;
     const QString source = src.filePath("cut.avi");
