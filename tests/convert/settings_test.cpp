@@ -240,8 +240,7 @@ TEST(OutputSettingsFile, AFirstStartCreatesTheFileAndLeavesTheBoxesEmpty) {
         EXPECT_EQ(w.ui().cmbOutputWidth->count(), 5);
         QStringList videoRates;
         for (int i = 0; i < w.ui().cmbVideoRate->count(); ++i) videoRates << w.ui().cmbVideoRate->itemText(i);
-        EXPECT_EQ(videoRates, (QStringList{"30", "50", "100", "300", "600"}))
-            << "every listed rate is one the tools take";
+        EXPECT_EQ(videoRates, (QStringList{"10", "30", "50", "100", "300", "600"}));
         EXPECT_FALSE(w.ui().chkAspectRatio->isChecked());
         EXPECT_EQ(w.conversion().processRecord().waitSliceMs, 100);
         EXPECT_FALSE(w.conversion().processRecord().logEnabled);
