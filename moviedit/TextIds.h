@@ -34,7 +34,8 @@ constexpr int kErrorJpegInitFailed = 27;   // shown with ": " and the encoder's 
 constexpr int kErrorAlreadyRunning = 28;
 constexpr int kErrorWorkFolderNotWritable = 30;
 constexpr int kErrorOutOfRange = 31;
-constexpr int kErrorRateTooLow = 32;
+constexpr int kErrorMovieDamaged = 33;  // frames kept from a damaged movie; the tools' words follow
+constexpr int kErrorRateReached = 34;   // the movie is kept; its video's rate follows
 
 // Error codes of ShowErrorCode; each shows the message beside it, code 0 (a described failure) none.
 constexpr int kCodeDescribed = 0;

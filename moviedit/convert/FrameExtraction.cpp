@@ -1,6 +1,7 @@
 // "Extract Frames": the source movie becomes the frame store. A work copy vfsrc.mpg (an AVI is converted
 // first), decoded to f0.tga, f1.tga, ... and converted to f0.bmp, f1.bmp, ...; then the strip and frame 0
-// on the canvas. Tools are judged by the files they leave; Cancel kills the running tool.
+// on the canvas. Tools are judged by the files they leave, so a damaged movie gives the frames that could be
+// decoded, with a note of what the tools met; Cancel kills the running tool.
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -56,13 +57,26 @@ public:
 private:
     bool makeWorkCopy();
     bool replaceExisting();
+    bool keptWhatItCould(bool ended, const QString& output);
 
     frmPaint& m_w;
     Conversion& m_c;
     const Source m_src;
     const QString m_workDir;
     QString m_appShort;
+    QStringList m_damage;  // what the tools that ended with an error but left their files said
 };
+
+// A tool that ended with an error but left its output met damage and kept what it could: the extraction
+// goes on with that, and tells at its end. A cancelled tool, or one that left nothing, ends it.
+bool Extraction::keptWhatItCould(bool ended, const QString& output) {
+    if (ended) return true;
+    const QFileInfo file(paths::resolve(output));
+    if (m_c.toolCancelled() || !file.isFile() || file.size() == 0) return false;
+    m_damage << m_c.toolFailure();
+    m_c.clearToolFailure();
+    return true;
+}
 
 // Asks before a tool overwrites files of an earlier run; true when the user chose to delete them.
 bool Extraction::replaceExisting() {
@@ -82,7 +96,7 @@ bool Extraction::makeWorkCopy() {
         m_w.showProgressWindow();
         const bool converted = m_c.runTool(toolcmd::aviConv(m_appShort, paths::resolve(sourceMovie), target));
         QFile::remove(target + ".part");  // what a cancelled conversion had not finished
-        return converted;
+        return keptWhatItCould(converted, target);
     }
     if (!QFile::copy(paths::resolve(sourceMovie), target)) {
         QFile::remove(target);  // never a partial copy in place of the movie
@@ -117,7 +131,9 @@ Outcome Extraction::run() {
     if (!paths::matchingFiles(m_workDir, "*.tga").isEmpty() && replaceExisting() &&
         !deleteMatching(m_workDir, "*.tga"))
         return Outcome::Failed;
-    if (!m_c.runTool(toolcmd::mpvDecode(m_appShort, m_c.workBaseName()))) return Outcome::Failed;
+    if (!keptWhatItCould(m_c.runTool(toolcmd::mpvDecode(m_appShort, m_c.workBaseName())),
+                         m_workDir + "/f0.tga"))
+        return Outcome::Failed;
 
     m_w.frames().newSequence(0);
     m_w.StepProgress();
@@ -127,7 +143,8 @@ Outcome Extraction::run() {
         if (!deleteMatching(m_workDir, "*.bmp")) return Outcome::Failed;
         overwrite = true;
     }
-    if (!m_c.runTool(toolcmd::imgConvert(m_appShort, overwrite))) return Outcome::Failed;
+    if (!keptWhatItCould(m_c.runTool(toolcmd::imgConvert(m_appShort, overwrite)), m_workDir + "/f0.bmp"))
+        return Outcome::Failed;
 
     const int frames = countFrames(m_workDir);
     if (frames > kMaxFrames) return Outcome::Failed;
@@ -151,6 +168,9 @@ Outcome Extraction::run() {
     // Writing the active tab raises the tab change, which shows the page.
     if (m_w.ui().LightTab1->ActiveTab() != frmPaint::PreviewTab)
         m_w.ui().LightTab1->setActiveTab(frmPaint::PreviewTab);
+    if (!m_damage.isEmpty())
+        m_w.msgBox(m_w.getErrorMsg(kErrorMovieDamaged) + "\n\n" + m_damage.join("\n\n"),
+                   dlg::OKOnly + dlg::Exclamation);
     return Outcome::Done;
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "moviedit/convert/RebuildPlan.h"
 #include "moviedit/convert/SettingsRules.h"
 #include "moviedit/convert/ShellAndWait.h"
+#include "moviedit/convert/VideoStreamRate.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/handlerguard.h"
@@ -106,10 +108,12 @@ private:
         m_w.activateWindow();
     }
     void deliver(const RebuildPlan& plan);
+    void noteRateReached(const QString& movie);
 
     frmPaint& m_w;
     Conversion& m_c;
     const paths::AppPaths& m_app;
+    long long m_videoKbps = 0;  // the video rate asked for
 };
 
 bool Rebuild::readSettings(RebuildInputs& in) {
@@ -121,8 +125,7 @@ bool Rebuild::readSettings(RebuildInputs& in) {
         }
     }
     // The tools take whole numbers in plain decimal form within their ranges: a value from a box, a preset
-    // or video.ini outside them is refused with the range it must lie in, and a video rate below what the
-    // picture size needs with that minimum.
+    // or video.ini outside them is refused with the range it must lie in.
     for (const OutputBox& b : kOutputBoxes) {
         const std::optional<long long> v =
             settings::wholeValueIn((m_w.ui().*b.box)->currentText(), b.lo, b.hi);
@@ -136,13 +139,7 @@ bool Rebuild::readSettings(RebuildInputs& in) {
         }
         in.*b.input = QString::number(*v);
     }
-    const long long needed = outputlimits::minVideoKbps(in.width.toLongLong(), in.height.toLongLong());
-    if (in.videoRate.toLongLong() < needed) {
-        m_w.msgBox(m_w.getErrorMsg(kErrorRateTooLow) + "\n\n" + in.width + " x " + in.height + ": " +
-                       QString::number(needed) + " " + kKbps,
-                   dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
-        return false;
-    }
+    m_videoKbps = in.videoRate.toLongLong();
     return true;
 }
 
@@ -273,6 +270,17 @@ void Rebuild::deliver(const RebuildPlan& plan) {
     enableWindow();
     m_c.resetSteps();
     m_w.setWindowTitle(m_w.getInterfaceStr(kTextMainTitle));
+    noteRateReached(plan.target);
+}
+
+// A rate the encoder starts with is not always one it can hold: a movie of few pictures, or a very busy
+// one, needs more. The movie is kept, and the rate its video stream reached is told.
+void Rebuild::noteRateReached(const QString& movie) {
+    const std::optional<streamrate::VideoStream> video = streamrate::measureMovie(paths::resolve(movie));
+    if (!video || !streamrate::aboveAsked(video->kbps(), m_videoKbps)) return;
+    m_w.msgBox(m_w.getErrorMsg(kErrorRateReached) + "\n\n" + QString::number(std::lround(video->kbps())) +
+                   " " + kKbps,
+               dlg::OKOnly + dlg::Information, m_w.appTitle());
 }
 
 }  // namespace

@@ -126,7 +126,9 @@ void frmPaint::cmdSaveDefaults_Click() {
     using State = videoini::FileContents::State;
     const QString path = settingsFile();
     const videoini::FileContents file = videoini::readFile(path);
-    if (file.state == State::Damaged) return reportDamagedSettings();
+    // Only record 0 is replaced and every line after it is kept as it stands, so damage further on loses
+    // nothing. Without a whole record 0 there is no telling where the presets begin.
+    if (file.state == State::Damaged && file.soundLines == 0) return reportDamagedSettings();
     // A file that exists but cannot be read is left alone, so its presets are not lost.
     if (file.state == State::Unreadable ||
         !videoini::writeLines(path, videoini::replaceRecord0(file.lines, outputRecord())))

@@ -11,8 +11,7 @@ QStringList audioRates() {
     return {"64", "128"};
 }
 QStringList videoRates() {
-    // Every listed rate lies within the range the tools take (10 kbit/s does not).
-    return {"30", "50", "100", "300", "600"};
+    return {"10", "30", "50", "100", "300", "600"};
 }
 QStringList outputWidths() {
     return {"80", "160", "240", "320", "352"};

@@ -56,6 +56,8 @@ QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items,
     c->setObjectName(name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // A number is typed, not picked: completing "24" to the listed "240" would change what was typed.
+    c->setCompleter(nullptr);
     c->addItems(items);
     c->setCurrentIndex(-1);
     c->setEditText(QString());

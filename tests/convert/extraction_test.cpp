@@ -372,10 +372,54 @@ TEST_F(Extraction, DamagedOrForeignInputEndsInErrorElevenWithTheSourceUntouched)
     }
 }
 
-// A movie with one byte in 200 changed still decodes, and the tool says what it could not. The AVI is handled
-// as the MPEG is: error 11 with the tool's reason, nothing of ours left anywhere, and a second try meets the
-// same, not a file of the first try standing in its way.
-TEST_F(Extraction, ScratchedMovieCanBeTriedAgainAndLeavesNothingBehind) {
+// The note a damaged movie's extraction ends with: the message, then the step and tool that met the damage
+// with the tool's own words.
+void expectDamageNote(Editor& e, const QString& failedStep) {
+    const QStringList messages = e.dialogs.messages();
+    ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_EQ(messages[0], e.w().getPrompt(4));
+    EXPECT_TRUE(messages[1].startsWith(e.w().getErrorMsg(33) + "\n\n" + failedStep))
+        << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].endsWith("kept what could")) << messages[1].toStdString();
+    EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + dlg::Exclamation);
+    EXPECT_TRUE(e.w().conversion().framesReady());
+    EXPECT_FALSE(e.w().conversion().isGettingFrames());
+    EXPECT_TRUE(e.w().isEnabled());
+    EXPECT_EQ(e.w().conversion().stepCounter(), 0);
+    EXPECT_EQ(e.w().windowTitle(), e.w().getInterfaceStr(23));
+    EXPECT_TRUE(e.w().ui().cmdSaveFrame->isEnabled());
+    EXPECT_FALSE(e.w().conversion().progressForm() && e.w().conversion().progressForm()->isVisible());
+    EXPECT_TRUE(paths::matchingFiles(e.work(), "*.part").isEmpty());
+}
+
+// A real AVI cut off after its first 100000 bytes: the pictures before the cut become the frames, and the
+// extraction ends saying the movie was damaged, with the tool's words. The source stays as it was.
+TEST_F(Extraction, ACutOffAviGivesThePicturesBeforeTheCut) {
+    QTemporaryDir made;
+    const QStringList args = QString(
+                                 "-v error -y -f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i "
+                                 "sine=frequency=440:sample_rate=48000 -t 2 -c:v mpeg4 -q:v 2 -c:a pcm_s16le")
+                                 .split(' ');
+    ASSERT_EQ(testenv::runProgram("ffmpeg", args + QStringList{made.filePath("whole.avi")}), 0);
+    const QByteArray cut = testenv::readFile(made.filePath("whole.avi")).left(100000);
+    QTemporaryDir src;
+    const QString source = src.filePath("cut.avi");
+    ASSERT_TRUE(testenv::writeFile(source, cut));
+    Editor e;
+    e.extract(source);
+    expectDamageNote(e, "Extracting frames (1/3), aviconv:\naviconv: ");
+    EXPECT_GE(e.w().frames().count(), 3);
+    expectFramesMatch(e, e.work("vfsrc.mpg"), probeFrameCount(e.work("vfsrc.mpg")), {720, 576});
+    EXPECT_EQ(testenv::readFile(source), cut);
+    EXPECT_EQ(QDir(src.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"cut.avi"});
+}
+
+// A movie with one byte in 200 changed still decodes, and the tool says what it could not: the pictures it
+// kept become the frames, the AVI as the MPEG, and the extraction says the movie was damaged. Nothing of
+// ours is left beside the source, and a second try meets the same, not a file of the first try standing in
+// its way.
+TEST_F(Extraction, ScratchedMovieGivesWhatCouldBeDecodedEveryTime) {
     const auto scratched = [](const QString& movie) {
         QByteArray bytes = testenv::readFile(movie);
         for (int i = bytes.size() / 3; i < bytes.size(); i += 200) bytes[i] = char(bytes[i] ^ 0x5a);
@@ -396,25 +440,27 @@ TEST_F(Extraction, ScratchedMovieCanBeTriedAgainAndLeavesNothingBehind) {
         const QString source = src.filePath(c.name);
         ASSERT_TRUE(testenv::writeFile(source, c.bytes));
         Editor e;
+        int firstCount = 0;
         for (int attempt = 1; attempt <= 2; ++attempt) {
             SCOPED_TRACE(attempt);
             e.dialogs.calls.clear();
-            e.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+            // The second try discards the first one's frames and replaces its pictures.
+            e.dialogs.msgAnswers = attempt == 1 ? std::deque<int>{dlg::Yes, dlg::OK}
+                                                : std::deque<int>{dlg::Yes, dlg::Yes, dlg::OK};
             e.extract(source);
-            const QStringList messages = e.dialogs.messages();
-            ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
-            EXPECT_EQ(messages[0], e.w().getPrompt(4));
-            EXPECT_TRUE(messages[1].startsWith(e.w().getErrorMsg(11) + "\n\n" + c.failedStep))
-                << messages[1].toStdString();
-            EXPECT_TRUE(messages[1].endsWith("kept what could")) << messages[1].toStdString();
+            QStringList messages = e.dialogs.messages();
+            if (attempt == 2) {
+                ASSERT_EQ(messages.value(1), e.w().getPrompt(1));
+                e.dialogs.calls.erase(e.dialogs.calls.begin() + 1);
+            }
+            expectDamageNote(e, c.failedStep);
+            EXPECT_GT(e.w().frames().count(), 0);
+            if (attempt == 1) firstCount = e.w().frames().count();
+            EXPECT_EQ(e.w().frames().count(), firstCount);
             EXPECT_EQ(
                 QDir(src.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join('|'),
                 c.name);
             EXPECT_EQ(testenv::readFile(source), c.bytes);
-            EXPECT_TRUE(e.leftovers().isEmpty()) << e.leftovers().join(' ').toStdString();
-            EXPECT_TRUE(paths::matchingFiles(e.work(), "*.part").isEmpty());
-            EXPECT_EQ(e.w().frames().count(), 0);
-            EXPECT_TRUE(e.w().isEnabled());
         }
     }
 }

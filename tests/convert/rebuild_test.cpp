@@ -19,10 +19,10 @@
 
 #include "../workspace/window_fixture.h"
 #include "moviedit/convert/SettingsRules.h"
+#include "moviedit/convert/VideoStreamRate.h"
 #include "moviedit/convert/frmConverting.h"
 #include "moviedit/workspace/LightTab.h"
 #include "platform/mediaplayer.h"
-#include "shared/outputlimits.h"
 
 namespace {
 
@@ -295,10 +295,8 @@ TEST_F(Rebuild, SourceNeverAcceptedIsRebuiltFromTheFramesWithoutSound) {
     EXPECT_EQ(w.conversion().workBaseName(), "nothing");
 }
 
-// A new extraction empties the output player, and its label no longer names the movie made before;
-// that movie itself stays.
-// The output frame's caption names the movie it plays, and only while it plays one; in the language the
-// window started in, not in English alone.
+// The output frame's caption names the movie it plays, and only while it plays one, in the language the
+// window started in; a new extraction empties the player and its caption, and the movie made before stays.
 TEST_F(Rebuild, ANewExtractionLeavesNoOutputLabelOverTheEmptyPlayer) {
     const struct {
         const char* code;
@@ -365,92 +363,203 @@ TEST_F(Rebuild, MoviesOfOneTwoAndThreePicturesAreConvertedAndPlayed) {
     }
 }
 
-// Every listed video rate at two output sizes of a ten-second movie: the movie's video keeps the rate to
-// within 15 %, or, where the size needs more, the conversion is refused with the minimum it needs.
-struct RateCase {
-    int width, height, kbps;
-};
+// A calm movie: a still picture like a photograph (soft colour gradients over a blurred fractal's edge,
+// with a fine grain that stays put) panned slowly across the frame.
+const char kCalmMovie[] =
+    "mandelbrot=size=640x480:rate=25:start_scale=0.05:end_scale=0.05:start_x=-0.7436:start_y=-0.1318:"
+    "maxiter=300,format=yuv420p,gblur=sigma=1[m];"
+    "gradients=size=640x480:rate=25:speed=0.00001:n=5:seed=7,format=yuv420p[g];"
+    "[g][m]blend=all_mode=softlight,noise=c0s=4:c0f=u,crop=352:288:x='t*9':y='t*6'[out0]";
 
-void PrintTo(const RateCase& c, std::ostream* os) {
-    *os << c.width << "x" << c.height << "@" << c.kbps;
+// The rate a finished movie's video reached, as ffprobe counts its packets.
+double reachedKbps(const QString& movie, int pictures, double picturesPerSecond) {
+    return videoBytes(movie) * 8.0 / (pictures / picturesPerSecond) / 1000.0;
 }
 
-class RebuildRate : public Rebuild, public ::testing::WithParamInterface<RateCase> {};
-
-TEST_P(RebuildRate, IsMetOrTheMinimumOfTheSizeIsNamed) {
-    const RateCase& c = GetParam();
-    ASSERT_TRUE(settings::videoRates().contains(QString::number(c.kbps)));
-    start({10, false, "320x240"});
-    setSettings(c.width, c.height, c.kbps, 64);
-    convert();
-    const long long needed = outputlimits::minVideoKbps(c.width, c.height);
-    if (c.kbps < needed) {
-        EXPECT_EQ(f.dialogs.messages(),
-                  QStringList{f.window->getErrorMsg(32) +
-                              QString("\n\n%1 x %2: %3 kbps").arg(c.width).arg(c.height).arg(needed)});
-        EXPECT_FALSE(QFile::exists(target()));
-        EXPECT_TRUE(f.window->isEnabled());
-        return;
-    }
-    expectMovieFile(false);
-    const double seconds = m_sourceFrames / m_sourceRate;
-    EXPECT_NEAR(videoBytes(target()) * 8.0 / seconds / 1000.0, c.kbps, c.kbps * 0.15);
-}
-
-INSTANTIATE_TEST_SUITE_P(ListedRates, RebuildRate,
-                         ::testing::Values(RateCase{160, 120, 30}, RateCase{160, 120, 50},
-                                           RateCase{160, 120, 100}, RateCase{160, 120, 300},
-                                           RateCase{160, 120, 600}, RateCase{352, 288, 30},
-                                           RateCase{352, 288, 50}, RateCase{352, 288, 100},
-                                           RateCase{352, 288, 300}, RateCase{352, 288, 600}),
-                         [](const auto& info) {
-                             return QString("%1x%2at%3")
-                                 .arg(info.param.width)
-                                 .arg(info.param.height)
-                                 .arg(info.param.kbps)
-                                 .toStdString();
-                         });
-
-// Busy movies of ten seconds, converted at the lowest video rate accepted for their size, keep that rate
-// to within 15 %; one below it is refused, naming it.
-struct BusyCase {
-    const char* label;
-    const char* pattern;  // ffmpeg filter source, %1 the size
+// Every listed video rate at every listed size, on the calm movie: each is taken and the movie made. From
+// 100 kbit/s on, the movie's video keeps the rate to within 15 %, without a word; below, where what every
+// picture costs whatever the rate can take more (about 12 kbit/s at 80x80, 60 at 352x288), it does so or
+// the end of the conversion tells the rate reached.
+struct SizeCase {
     int width, height;
 };
 
-void PrintTo(const BusyCase& c, std::ostream* os) {
-    *os << c.label;
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
 }
 
-class RebuildAtMinimumRate : public Rebuild, public ::testing::WithParamInterface<BusyCase> {};
+class RebuildRate : public Rebuild, public ::testing::WithParamInterface<SizeCase> {};
 
-TEST_P(RebuildAtMinimumRate, HoldsIt) {
-    const BusyCase& c = GetParam();
-    const QString size = QString("%1x%2").arg(c.width).arg(c.height);
-    start({10, false, size, QString(c.pattern).arg(size)});
-    const int minimum = int(outputlimits::minVideoKbps(c.width, c.height));
-    setSettings(c.width, c.height, minimum - 1, 64);
-    convert();
-    EXPECT_EQ(f.dialogs.messages(), QStringList{f.window->getErrorMsg(32) +
-                                                QString("\n\n%1 x %2: %3 kbps").arg(c.width).arg(c.height).arg(minimum)});
-    EXPECT_FALSE(QFile::exists(target()));
-
-    f.dialogs = {};
-    setSettings(c.width, c.height, minimum, 64);
-    convert();
-    expectMovieFile(false);
-    const double seconds = m_sourceFrames / m_sourceRate;
-    EXPECT_NEAR(videoBytes(target()) * 8.0 / seconds / 1000.0, minimum, minimum * 0.15);
+TEST_P(RebuildRate, EveryListedRateIsTakenAndHeldOrTheRateReachedIsTold) {
+    const SizeCase& c = GetParam();
+    ASSERT_TRUE(settings::outputWidths().contains(QString::number(c.width)));
+    ASSERT_TRUE(settings::outputHeights().contains(QString::number(c.height)));
+    start({10, false, QString(), kCalmMovie});
+    for (const QString& rate : settings::videoRates()) {
+        SCOPED_TRACE(rate.toStdString() + " kbps");
+        f.dialogs = {};
+        QFile::remove(target());
+        setSettings(c.width, c.height, rate.toInt(), 64);
+        convert();
+        expectMovieFile(false);
+        const double reached = reachedKbps(target(), m_sourceFrames, m_sourceRate);
+        const bool held = reached <= rate.toDouble() * 1.15;
+        if (rate.toInt() >= 100) {
+            EXPECT_TRUE(held) << reached;
+        }
+        const QStringList messages = f.dialogs.messages();
+        if (held) {
+            EXPECT_EQ(messages, QStringList{f.window->getPrompt(4)}) << messages.join('|').toStdString();
+        } else {
+            EXPECT_EQ(messages.value(1).toStdString(),
+                      (f.window->getErrorMsg(34) + QString("\n\n%1 kbps").arg(std::lround(reached))).toStdString());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    NoisyPatternAndZoomingFractal, RebuildAtMinimumRate,
-    ::testing::Values(BusyCase{"noisyPattern160x120", "testsrc2=size=%1:rate=25,noise=alls=30:allf=t+u", 160, 120},
-                      BusyCase{"noisyPattern320x240", "testsrc2=size=%1:rate=25,noise=alls=30:allf=t+u", 320, 240},
-                      BusyCase{"zoomingFractal176x144", "mandelbrot=size=%1:rate=25", 176, 144},
-                      BusyCase{"zoomingFractal352x288", "mandelbrot=size=%1:rate=25", 352, 288}),
+    ListedSizes, RebuildRate,
+    ::testing::Values(SizeCase{80, 80}, SizeCase{160, 120}, SizeCase{240, 180}, SizeCase{320, 240},
+                      SizeCase{352, 288}),
+    [](const auto& info) {
+        return QString("%1x%2").arg(info.param.width).arg(info.param.height).toStdString();
+    });
+
+// Movies the encoder cannot hold to a low rate, because they have few pictures or are very busy: the
+// movie is made and kept, and the end of the conversion says which rate its video reached.
+struct OvershootCase {
+    const char* label;
+    const char* pattern;  // ffmpeg filter source
+    double seconds;
+    int width, height, kbps;
+};
+
+void PrintTo(const OvershootCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class RebuildOvershoot : public Rebuild, public ::testing::WithParamInterface<OvershootCase> {};
+
+TEST_P(RebuildOvershoot, IsKeptAndTheRateReachedIsTold) {
+    const OvershootCase& c = GetParam();
+    start({c.seconds, false, QString(), c.pattern});
+    setSettings(c.width, c.height, c.kbps, 64);
+    convert();
+    expectMovieFile(false);
+    expectWindowBack();
+    const double reached = reachedKbps(target(), m_sourceFrames, m_sourceRate);
+    EXPECT_GT(reached, c.kbps * 1.15);
+    const QStringList messages = f.dialogs.messages();
+    ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_EQ(messages[0], f.window->getPrompt(4));
+    const QString note = f.window->getErrorMsg(34) + "\n\n";
+    ASSERT_TRUE(messages[1].startsWith(note) && messages[1].endsWith(" kbps")) << messages[1].toStdString();
+    EXPECT_NEAR(messages[1].mid(note.size()).chopped(5).toDouble(), reached, reached * 0.02 + 1);
+    EXPECT_EQ(f.dialogs.calls.back().style, dlg::OKOnly + dlg::Information);
+    EXPECT_EQ(f.window->ui().outputMediaPlayer->fileName(), paths::resolve(target()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShortOrBusy, RebuildOvershoot,
+    ::testing::Values(OvershootCase{"sixteenPictures", kCalmMovie, 0.64, 160, 120, 30},
+                      OvershootCase{"threePictures", kCalmMovie, 0.12, 80, 80, 10},
+                      OvershootCase{"heavyNoise", "testsrc2=size=320x240:rate=25,noise=alls=30:allf=t+u", 10,
+                                    320, 240, 100}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The rate reached, measured on a movie's video stream: the bytes of its video packets, as ffprobe counts
+// them, over its pictures at the rate of its sequence header, whatever that rate and whether the packets
+// are MPEG-1's or MPEG-2's; start codes split between packets or between the blocks the file is read in
+// are found all the same. What holds no such stream, or is not a file, measures nothing, at once.
+QByteArray packet(unsigned char id, const QByteArray& data) {
+    const QByteArray body = QByteArray(1, '\x0f') + data;  // MPEG-1: no time stamps
+    return QByteArray("\0\0\1", 3) + char(id) + char(body.size() >> 8) + char(body.size() & 0xff) + body;
+}
+
+TEST(VideoStreamRate, IsTheVideoPacketsSizeOverTheMoviesLength) {
+    if (!testenv::haveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg makes the movies";
+    QTemporaryDir dir;
+    const struct {
+        const char* rate;
+        double perSecond;
+        int pictures;
+        const char* size;
+        const char* format;
+    } made[] = {{"24000/1001", 24000.0 / 1001, 7, "90x66", "mpeg"},
+                {"25", 25, 40, "352x288", "mpeg"},
+                {"60", 60, 1, "16x16", "mpeg"},
+                {"30", 30, 90, "720x576", "vob"}};
+    for (const auto& m : made) {
+        SCOPED_TRACE(m.rate);
+        const QString path = dir.filePath("v.mpg");
+        const QString pictures = QString("testsrc2=size=%1:rate=%2").arg(m.size, m.rate);
+        const QStringList args = QString("-v error -y -f lavfi -i %1 -f lavfi -i sine -frames:v %2 -c:v mpeg1video "
+                                         "-q:v 1 -c:a mp2 -f %3")
+                                     .arg(pictures).arg(m.pictures).arg(m.format).split(' ');
+        ASSERT_EQ(testenv::runProgram("ffmpeg", args + QStringList{path}), 0);
+        const std::optional<streamrate::VideoStream> v = streamrate::measureMovie(path);
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->bytes, videoBytes(path));
+        EXPECT_EQ(v->pictures, m.pictures);
+        EXPECT_DOUBLE_EQ(v->picturesPerSecond, m.perSecond);
+        EXPECT_DOUBLE_EQ(v->kbps(), videoBytes(path) * 8.0 / (m.pictures / m.perSecond) / 1000);
+    }
+
+    const QByteArray pack("\0\0\1\xba\x21\0\1\0\1\x80\x1b\x83", 12);
+    const QByteArray header("\0\0\1\xB3\x05\x80\x40\x25\xff\xff\xe0\x18", 12);  // 88x64 at 30 a second
+    const QByteArray picture("\0\0\1\0\0\x0f\xff\xf8", 8);
+    const QByteArray stream = header + picture + picture;
+    // The video cut in two packets at each byte of its second picture's start code, with a sound packet
+    // between them that holds a picture's start code of its own.
+    for (int split = header.size() + picture.size(); split <= header.size() + picture.size() + 4; ++split) {
+        const QByteArray movie = pack + packet(0xe0, stream.left(split)) + packet(0xc0, picture) +
+                                 packet(0xe0, stream.mid(split)) + QByteArray("\0\0\1\xb9", 4);
+        ASSERT_TRUE(testenv::writeFile(dir.filePath("s.mpg"), movie));
+        const std::optional<streamrate::VideoStream> v = streamrate::measureMovie(dir.filePath("s.mpg"));
+        ASSERT_TRUE(v) << split;
+        EXPECT_EQ(v->pictures, 2) << split;
+        EXPECT_EQ(v->bytes, stream.size());
+        EXPECT_DOUBLE_EQ(v->picturesPerSecond, 30);
+    }
+    // A start code across the blocks of a megabyte the file is read in, at each of its bytes.
+    for (int shift = 0; shift < 8; ++shift) {
+        const QByteArray filler = packet(0xbe, QByteArray((1 << 20) - pack.size() - 7 - 6 - shift, '\xff'));
+        const QByteArray movie = pack + filler + packet(0xe0, stream);
+        ASSERT_TRUE(testenv::writeFile(dir.filePath("b.mpg"), movie));
+        const std::optional<streamrate::VideoStream> v = streamrate::measureMovie(dir.filePath("b.mpg"));
+        ASSERT_TRUE(v) << shift;
+        EXPECT_EQ(v->pictures, 2) << shift;
+        EXPECT_EQ(v->bytes, stream.size()) << shift;
+    }
+
+    const struct {
+        const char* label;
+        QByteArray bytes;
+    } none[] = {{"empty", QByteArray()},
+                {"text", "not a movie"},
+                {"a video stream without packets", stream},
+                {"pictures without a header", pack + packet(0xe0, picture + picture)},
+                {"a header without pictures", pack + packet(0xe0, header)},
+                {"a header naming no picture rate",
+                 pack + packet(0xe0, QByteArray(header).replace(7, 1, "\x20") + picture)},
+                {"only sound", pack + packet(0xc0, stream)},
+                {"cut inside its only packet", (pack + packet(0xe0, stream)).chopped(3)}};
+    for (const auto& n : none) {
+        SCOPED_TRACE(n.label);
+        ASSERT_TRUE(testenv::writeFile(dir.filePath("n.mpg"), n.bytes));
+        EXPECT_FALSE(streamrate::measureMovie(dir.filePath("n.mpg")));
+    }
+    // (A 3 GB file of zeros is a regular file: it is read to its end like any long movie.)
+    for (const testenv::NotAFile kind : testenv::kNotAFile) {
+        if (kind == testenv::NotAFile::Huge) continue;
+        SCOPED_TRACE(testenv::toString(kind));
+        const QString path = dir.filePath("odd.mpg");
+        ASSERT_TRUE(testenv::makeNotAFile(path, kind));
+        EXPECT_FALSE(streamrate::measureMovie(path));
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+    }
+}
 
 // Values from the boxes, presets or video.ini reach the tools as whole numbers within the tools' ranges;
 // anything else is refused, naming the box and its range, before a question is asked or a file deleted.
@@ -460,11 +569,11 @@ TEST_F(Rebuild, SettingsOutsideTheToolsRangesAreRefusedWithTheRange) {
         int box;  // 0 audio, 1 video, 2 width, 3 height
         const char* text;
         const char* range;
-    } refused[] = {{"listed once, far too low", 1, "10", "Video: 16 - 104000 kbps"},
+    } refused[] = {{"no video rate", 1, "0", "Video: 1 - 104000 kbps"},
                    {"zero width", 2, "0", "Width: 2 - 4094 pixels"},
                    {"too high", 3, "5000", "Height: 2 - 4094 pixels"},
                    {"audio from a preset", 0, "1000", "Audio: 8 - 448 kbps"},
-                   {"video rate beyond MPEG-1", 1, "2E5", "Video: 16 - 104000 kbps"}};
+                   {"video rate beyond MPEG-1", 1, "2E5", "Video: 1 - 104000 kbps"}};
     start({0.5, false});
     for (const auto& c : refused) {
         SCOPED_TRACE(c.label);

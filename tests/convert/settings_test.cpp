@@ -193,6 +193,38 @@ TEST(OutputSettingsPanel, EnterRunsTheRuleOnlyForAnAcceptedValue) {
     EXPECT_EQ(f.dialogs.calls.size(), 1u);
 }
 
+// Keys typed into a box and Tab: the box holds what was typed, never a listed value that merely starts
+// with it, and only the box's own rule changes it on leaving.
+TEST(OutputSettingsPanel, TypedNumbersAreKeptAsTyped) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct {
+        QComboBox* box;
+        const char* keys;
+        const char* kept;  // after Tab
+    } cases[] = {
+        {w.ui().cmbOutputWidth, "24", "24"}, {w.ui().cmbOutputHeight, "18", "18"},
+        {w.ui().cmbVideoRate, "10", "10"},   {w.ui().cmbAudioRate, "12", "64"},
+        {w.ui().cmbOutputWidth, "2", "2"},   {w.ui().cmbOutputHeight, "2", "2"},
+        {w.ui().cmbOutputWidth, "16", "16"}, {w.ui().cmbVideoRate, "3", "3"},
+        {w.ui().cmbAudioRate, "1", "64"},    {w.ui().cmbAudioRate, "128", "128"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.keys);
+        c.box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.box->hasFocus(); }));
+        c.box->lineEdit()->selectAll();
+        QTest::keyClicks(c.box->lineEdit(), c.keys);
+        EXPECT_EQ(c.box->currentText(), c.keys);
+        QTest::keyClick(c.box->lineEdit(), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.box->hasFocus(); }));
+        EXPECT_EQ(c.box->currentText(), c.kept);
+    }
+    EXPECT_TRUE(f.dialogs.calls.empty());
+}
+
 TEST(OutputSettingsFile, AFirstStartCreatesTheFileAndLeavesTheBoxesEmpty) {
     for (const bool emptyFile : {false, true}) {
         WindowFixture f;
@@ -208,8 +240,7 @@ TEST(OutputSettingsFile, AFirstStartCreatesTheFileAndLeavesTheBoxesEmpty) {
         EXPECT_EQ(w.ui().cmbOutputWidth->count(), 5);
         QStringList videoRates;
         for (int i = 0; i < w.ui().cmbVideoRate->count(); ++i) videoRates << w.ui().cmbVideoRate->itemText(i);
-        EXPECT_EQ(videoRates, (QStringList{"30", "50", "100", "300", "600"}))
-            << "every listed rate is one the tools take";
+        EXPECT_EQ(videoRates, (QStringList{"10", "30", "50", "100", "300", "600"}));
         EXPECT_FALSE(w.ui().chkAspectRatio->isChecked());
         EXPECT_EQ(w.conversion().processRecord().waitSliceMs, 100);
         EXPECT_FALSE(w.conversion().processRecord().logEnabled);
@@ -244,7 +275,8 @@ TEST(OutputSettingsFile, ACutShortRecordLoadsWhatItHas) {
 }
 
 // A damaged file is reported as it is read at start, naming it, with the panel showing what could be
-// read; "Set as default" then refuses with the same message and leaves the file as it was.
+// read. Without a whole record 0 there is no telling where the presets begin: "Set as default" then
+// refuses with the same message and leaves the file as it was.
 TEST(OutputSettingsFile, ADamagedFileIsReportedAtStartAndNeverWritten) {
     const QStringList record0{"128", "300", "320", "240", "1", "0", "0"};
     const struct {
@@ -255,8 +287,6 @@ TEST(OutputSettingsFile, ADamagedFileIsReportedAtStartAndNeverWritten) {
     } cases[] = {
         {"record 0 cut short", crlf({"64", "50", "160"}), "64", "160"},
         {"record 0 with a word for a flag", crlf(record0.mid(0, 4) + QStringList{"yes", "0", "0"}), "128",
-         "320"},
-        {"a preset cut short after sound defaults", crlf(record0 + QStringList{"p1", "64", "30"}), "128",
          "320"},
         {"one line of ten megabytes", QByteArray(10 * 1024 * 1024, '6'), "", ""},
     };
@@ -275,6 +305,45 @@ TEST(OutputSettingsFile, ADamagedFileIsReportedAtStartAndNeverWritten) {
         QTest::mouseClick(w.ui().cmdSaveDefaults, Qt::LeftButton);
         EXPECT_EQ(f.dialogs.messages(), QStringList(2, damaged));
         EXPECT_TRUE(testenv::readFile(f.app.path("video.ini")) == c.bytes) << "the file was written";
+    }
+}
+
+// Damage after a whole record 0 is reported at start, but "Set as default" replaces record 0 alone and
+// keeps every line after it as it stood (without blanks around it), the damaged ones too.
+TEST(OutputSettingsFile, SetAsDefaultAfterAWholeRecordZeroKeepsTheDamagedRest) {
+    const QStringList record0{"128", "300", "320", "240", "1", "0", "0"};
+    const QStringList preset{"p1", "64", "30", "160", "120", "0", "/films", "1", "0"};
+    const struct {
+        const char* label;
+        QStringList lines;
+    } cases[] = {
+        {"the last preset cut short", record0 + preset + QStringList{"p2", " 64 ", "30"}},
+        {"no defaults, then a preset cut short", QStringList{"---", "p2", "128", "50"}},
+        {"a preset with a word for a flag",
+         record0 + QStringList{"p2", "64", "30", "80", "60", "no", "0", "0"} + preset},
+        {"a preset name longer than a line may be",
+         record0 + QStringList{QString(5000, 'n')} + preset.mid(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowFixture f;
+        ASSERT_TRUE(testenv::writeFile(f.app.path("video.ini"), crlf(c.lines)));
+        frmPaint& w = f.open();
+        const QString damaged = w.getErrorMsg(15) + "\n\n" + QDir::toNativeSeparators(w.settingsFile());
+        ASSERT_EQ(f.dialogs.messages(), QStringList{damaged});
+
+        type(w.ui().cmbAudioRate, "64");
+        type(w.ui().cmbVideoRate, "50");
+        type(w.ui().cmbOutputWidth, "80");
+        type(w.ui().cmbOutputHeight, "80");
+        w.ui().chkSameFolder->setChecked(true);
+        QTest::mouseClick(w.ui().cmdSaveDefaults, Qt::LeftButton);
+        EXPECT_EQ(f.dialogs.messages(), QStringList{damaged}) << "no further message";
+        const int record0Lines = c.lines.first() == "---" ? 1 : record0.size();
+        QStringList rest = c.lines.mid(record0Lines);
+        for (QString& line : rest) line = line.trimmed();
+        EXPECT_EQ(testenv::readFile(f.app.path("video.ini")),
+                  crlf(QStringList{"64", "50", "80", "80", "1", "0", "0"} + rest));
     }
 }
 
@@ -311,15 +380,24 @@ TEST(OutputSettingsFile, SetAsDefaultWritesRecordZeroAndKeepsThePresets) {
 }
 
 TEST(OutputSettingsFile, SetAsDefaultThatCannotWriteNamesTheFile) {
-    WindowFixture f;
-    frmPaint& w = f.open();
-    const QString ini = f.app.path("video.ini");
-    QFile::remove(ini);
-    ASSERT_TRUE(
-        QDir().mkpath(ini));  // a folder where the file should be: neither readable nor writable as one
-    type(w.ui().cmbAudioRate, "64");
-    w.cmdSaveDefaults_Click();
-    ASSERT_EQ(f.dialogs.calls.size(), 1u);
-    EXPECT_TRUE(f.dialogs.calls.back().text.startsWith(w.getErrorMsg(16)));
-    EXPECT_TRUE(f.dialogs.calls.back().text.endsWith(QDir::toNativeSeparators(ini)));
+    // A folder where the file should be can be neither read nor written as one; a link into a folder that
+    // does not exist reads as no file, and a new one cannot be made there.
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a link into a missing folder");
+        WindowFixture f;
+        frmPaint& w = f.open();
+        const QString ini = f.app.path("video.ini");
+        QFile::remove(ini);
+        if (folder) {
+            ASSERT_TRUE(QDir().mkpath(ini));
+        } else {
+            ASSERT_TRUE(QFile::link(f.app.path("no such folder/video.ini"), ini));
+        }
+        type(w.ui().cmbAudioRate, "64");
+        w.cmdSaveDefaults_Click();
+        ASSERT_EQ(f.dialogs.calls.size(), 1u);
+        EXPECT_TRUE(f.dialogs.calls.back().text.startsWith(w.getErrorMsg(16)));
+        EXPECT_TRUE(f.dialogs.calls.back().text.endsWith(QDir::toNativeSeparators(ini)));
+        EXPECT_FALSE(QFileInfo::exists(f.app.path("no such folder")));
+    }
 }
