@@ -72,6 +72,8 @@ QPushButton* pictureButton(QWidget* parent, const QString& name, Picture picture
 QComboBox* goToBox(QWidget* parent, const QString& name, int left) {
     auto* c = make<QComboBox>(parent, name, left, 840, 615, 315);
     c->setEditable(true);
+    // A time is typed, not picked: completing "1" to the listed "10" would go to another time.
+    c->setCompleter(nullptr);
     c->setStyleSheet("QComboBox { background-color: rgb(255, 128, 0); }");
     return c;
 }

@@ -8,6 +8,7 @@
 #include <QDial>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 
 #include "audioedit/editor/ButtonPictures.h"
 #include "audioedit/editor/Frmwait.h"
@@ -315,4 +317,25 @@ TEST(WindowsTest, MissingHelpFileReportsNothing) {
     w.ui().helpfile->trigger();
     EXPECT_FALSE(w.helpWindow()->isVisible());
     EXPECT_TRUE(f.dialogs.calls.empty());
+}
+
+// Keys typed into a go-to box and Tab: the box holds what was typed, never a listed time that merely starts
+// with it.
+TEST(StartupTest, GoToBoxesKeepWhatIsTyped) {
+    EditorFixture f;
+    frmWriteWave& w = f.open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    for (QComboBox* box : {w.ui().cmbHH, w.ui().CmbMM, w.ui().CmbSS}) {
+        for (const char* keys : {"1", "5", "05", "3"}) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + keys);
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), keys);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+            EXPECT_EQ(box->currentText(), keys);
+        }
+    }
 }
