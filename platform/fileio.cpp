@@ -66,6 +66,15 @@ bool openStaged(QSaveFile& file, QString* why) {
     return false;
 }
 
+bool writeAll(QSaveFile& file, const char* data, qint64 size) {
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = file.write(data + done, size - done);
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
 bool commitStaged(QSaveFile& file, qint64 expectedSize, QString* why) {
     const QString target = file.fileName();
     if (!file.isOpen()) return abandon(file, why, target + ": the file could not be written");
@@ -92,7 +101,7 @@ bool commitStaged(QSaveFile& file, qint64 expectedSize, QString* why) {
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* why) {
     QSaveFile file(path);
     if (!openStaged(file, why)) return false;
-    if (file.write(bytes) != bytes.size()) return abandon(file, why, path + ": " + file.errorString());
+    if (!writeAll(file, bytes)) return abandon(file, why, path + ": " + file.errorString());
     return commitStaged(file, bytes.size(), why);
 }
 
@@ -112,7 +121,7 @@ bool copyWhole(const QString& from, const QString& to, QString* why) {
             return abandon(out, why, from + ": " + systemReason(errno));
         }
         if (got == 0) break;
-        if (out.write(block.constData(), got) != got) return abandon(out, why, to + ": " + out.errorString());
+        if (!writeAll(out, block.constData(), got)) return abandon(out, why, to + ": " + out.errorString());
         copied += got;
     }
     return commitStaged(out, copied, why);

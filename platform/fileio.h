@@ -19,6 +19,14 @@ namespace fileio {
 // fails at once instead of at commit, where Qt does not always report it. False with the reason.
 bool openStaged(QSaveFile& file, QString* why);
 
+// Writes all of size bytes to a staged file. A short write is followed by another, so that a full disk or a
+// file-size limit answers with its own reason (a short write alone carries none). False when not every
+// byte was taken; the file's errorString() then says why.
+bool writeAll(QSaveFile& file, const char* data, qint64 size);
+inline bool writeAll(QSaveFile& file, const QByteArray& bytes) {
+    return writeAll(file, bytes.constData(), bytes.size());
+}
+
 // Ends a staged write: flushes, syncs to disk, checks that the staging file holds exactly expectedSize
 // bytes (-1: as many as were written), then renames it over the target. On any failure the staging file
 // is removed, the target is untouched, and why says what failed. The file is closed either way.
