@@ -89,6 +89,8 @@ Result encodeFile(const QString& input, const QString& output, int bitrate, int 
                   const std::atomic<bool>& cancel) {
     QFile in(input);
     if (!in.exists()) return failure(Mp3Enc::Status::InputMissing, input, "no such file");
+    // A FIFO or a device would hold the encode (and whoever waits for it) for ever.
+    if (!fileio::isRegularFile(input)) return failure(Mp3Enc::Status::BadInput, input, "not a regular file");
     if (!in.open(QIODevice::ReadOnly)) return failure(Mp3Enc::Status::InputMissing, input, in.errorString());
     WavLayout wav;
     if (Result r = readWavLayout(in, wav); r.status != Mp3Enc::Status::Ok) return r;

@@ -202,6 +202,8 @@ TEST_F(Mp3EncTest, FailuresAreReportedByTheFinishAndLeaveTheOutputAlone) {
     QByteArray floatWav = toneWav(44100, 1, 16, 0.1);
     qToLittleEndian<quint16>(3, floatWav.data() + 20);
     ASSERT_TRUE(testenv::writeFile(file("float.wav"), floatWav));
+    ASSERT_TRUE(testenv::makeNotAFile(file("fifo.wav"), testenv::NotAFile::Fifo));
+    ASSERT_TRUE(testenv::makeNotAFile(file("zero.wav"), testenv::NotAFile::DevZero));
     const struct {
         const char* name;
         const char* input;
@@ -216,6 +218,8 @@ TEST_F(Mp3EncTest, FailuresAreReportedByTheFinishAndLeaveTheOutputAlone) {
         {"six channels", "6ch.wav", file("out.mp3"), 44100, Mp3Enc::Status::BadInput},
         {"no data chunk", "nodata.wav", file("out.mp3"), 44100, Mp3Enc::Status::BadInput},
         {"float samples", "float.wav", file("out.mp3"), 44100, Mp3Enc::Status::BadInput},
+        {"a FIFO nobody writes to", "fifo.wav", file("out.mp3"), 44100, Mp3Enc::Status::BadInput},
+        {"a link to /dev/zero", "zero.wav", file("out.mp3"), 44100, Mp3Enc::Status::BadInput},
         {"folder missing", "good.wav", file("no/such/folder/out.mp3"), 44100, Mp3Enc::Status::OutputFailed},
         {"output is a folder", "good.wav", m_dir.path(), 44100, Mp3Enc::Status::OutputFailed},
         {"impossible rate", "good.wav", file("out.mp3"), 12345, Mp3Enc::Status::EncoderFailed},
