@@ -197,7 +197,8 @@ TEST_F(WaveCommands, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy) {
             testenv::FileSizeLimit limit(room);
             EXPECT_EQ(send("save voice1 C:\\fulldisk\\kept.wav"), mci::FileNotSaved);
         }
-        EXPECT_EQ(m_mci.fileFailure(), target + ": " + QString::fromLocal8Bit(strerror(EFBIG)));
+        EXPECT_EQ(m_mci.fileFailure().toStdString(),
+                  (target + ": " + QString::fromLocal8Bit(strerror(EFBIG))).toStdString());
         EXPECT_EQ(testenv::readFile(target), "the user's older file");
         EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
     }

@@ -395,9 +395,10 @@ TEST_F(RecorderTest, SaveOnAFullDiskNamesTheUsersFileAndKeepsIt) {
         // An encode started all the same would end within this.
         mcitest::waitFor([&] { return f.dialogs.messages().size() > 2; }, 3000);
     }
-    EXPECT_EQ(f.dialogs.messages(),
-              QStringList({question, "The MP3 file could not be saved: " + target + ": " +
-                                         QString::fromLocal8Bit(strerror(EFBIG))}));
+    EXPECT_EQ(f.dialogs.messages().join('\n').toStdString(),
+              (question + "\nThe MP3 file could not be saved: " + target + ": " +
+               QString::fromLocal8Bit(strerror(EFBIG)))
+                  .toStdString());
     EXPECT_EQ(testenv::readFile(target), older);
     EXPECT_EQ(testenv::readFile(target + ".part"), download);
     EXPECT_EQ(QDir(f.media.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
@@ -407,7 +408,7 @@ TEST_F(RecorderTest, SaveOnAFullDiskNamesTheUsersFileAndKeepsIt) {
     f.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
     QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
     ASSERT_TRUE(mcitest::waitFor([&] { return f.dialogs.messages().size() > 1; }, 30000));
-    EXPECT_EQ(f.dialogs.messages(), QStringList({question, "File is Save"}));
+    EXPECT_EQ(f.dialogs.messages().join('\n').toStdString(), (question + "\nFile is Save").toStdString());
     EXPECT_EQ(testenv::probe(target, "stream=codec_name"), "mp3");
     EXPECT_EQ(testenv::readFile(target + ".part"), download);
     EXPECT_EQ(QDir(f.media.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
