@@ -7,11 +7,13 @@
 
 #include "audioedit/editor/ProgramVersion.h"
 #include "audioedit/editor/frmWriteWave.h"
+#include "platform/fileio.h"
 #include "platform/mediaplayer.h"
 #include "platform/quickexit.h"
 #include "shared/programinfo.h"
 
 int main(int argc, char** argv) {
+    fileio::ignoreFileSizeSignal();
     using namespace soundloft;
     const programinfo::About about{
         "soundloft",

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/fileio.h"
 #include "platform/paths.h"
 
 namespace soundloft {
@@ -29,14 +30,9 @@ QStringList reservedSegmentNames(const EditorFiles& files) {
 }
 
 QString replaceFile(const QString& source, const QString& target) {
-    const QString part = target + ".part";
-    QFile::remove(part);
-    QFile in(source);
-    if (!in.exists()) return source + ": the file is missing";
-    if (!in.copy(part)) return target + ": " + in.errorString();
-    const QString failure = moveOver(part, target);
-    if (!failure.isEmpty()) QFile::remove(part);
-    return failure;
+    if (!QFile::exists(source)) return source + ": the file is missing";
+    QString why;
+    return fileio::copyWhole(source, target, &why) ? QString() : why;
 }
 
 bool isSameFile(const QString& a, const QString& b) {

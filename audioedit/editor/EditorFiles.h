@@ -28,8 +28,9 @@ struct EditorFiles {
 // Item names whose list file would be one of the program's own files in the list folder.
 QStringList reservedSegmentNames(const EditorFiles& files);
 
-// Puts a copy of source in the place of target through a staging file beside it, so that the target stays
-// as it was until the copy is whole. Empty when done, else why not.
+// Puts a copy of source in the place of target through a staging file of its own beside it, so that the
+// target stays as it was until every byte of the copy is on disk. Empty when done, else which file and why
+// not.
 QString replaceFile(const QString& source, const QString& target);
 // True when both paths name one existing file, by whatever way of writing its path.
 bool isSameFile(const QString& a, const QString& b);

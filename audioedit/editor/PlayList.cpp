@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QSaveFile>
 
 #include "audioedit/editor/WaveRules.h"
+#include "platform/fileio.h"
 
 namespace soundloft {
 
@@ -123,13 +125,16 @@ int PlayList::takeNext() {
     return row;
 }
 
-// Joins through a staging file beside the target, so that a target that is itself a list file is not read
-// while it is being written, and the target stays as it was unless every item went in.
+// Joins through a staging file of its own beside the target (never a name someone else may own), so that a
+// target that is itself a list file is not read while it is being written, and the target stays as it was
+// unless every item's sound reached the disk.
 QString PlayList::join(const QString& target) const {
     const QStringList list = names();
     if (list.isEmpty()) return "the list is empty";
     QStringList sources;
     WaveHeader first;
+    QByteArray joinedHeader;
+    qint64 dataSize = 0;
     for (const QString& name : list) {
         const QString source = fileOf(name);
         if (source.isEmpty() || !QFile::exists(source)) return name + ": the segment's file is missing";
@@ -137,10 +142,14 @@ QString PlayList::join(const QString& target) const {
         // would play at the wrong speed or as noise.
         QFile file(source);
         WaveHeader header;
-        if (!file.open(QIODevice::ReadOnly) || !parseWaveHeader(file.read(kWaveHeaderSize), &header))
+        QByteArray headerBytes;
+        if (!fileio::isRegularFile(source) || !file.open(QIODevice::ReadOnly) ||
+            !parseWaveHeader(headerBytes = file.read(kWaveHeaderSize), &header))
             return name + ": the segment's file is no sound of the list";
+        dataSize += file.size() - kWaveHeaderSize;
         if (sources.isEmpty()) {
             first = header;
+            joinedHeader = headerBytes;
         } else if (header.channels != first.channels || header.sampleRate != first.sampleRate ||
                    header.bitsPerSample != first.bitsPerSample) {
             return name + QString(
@@ -155,16 +164,26 @@ QString PlayList::join(const QString& target) const {
         }
         sources << source;
     }
-    const QString part = target + ".part";
-    QFile::remove(part);
-    QFile firstFile(sources.first());
-    QString failure = firstFile.copy(part) ? QString() : target + ": " + firstFile.errorString();
-    for (int i = 1; i < sources.size() && failure.isEmpty(); ++i) {
-        if (!joinWaveFiles(part, sources[i])) failure = list[i] + ": cannot be added";
+    if (dataSize > INT32_MAX - kRiffOverhead) return target + ": the joined sound is too long for a WAV file";
+    const auto size32 = static_cast<int32_t>(dataSize);
+    joinedHeader.replace(kDataSizeOffset, 4, le32(size32));
+    joinedHeader.replace(kRiffSizeOffset, 4, le32(size32 + kRiffOverhead));
+    QSaveFile out(target);
+    QString why;
+    if (!fileio::openStaged(out, &why)) return why;
+    // A write the disk refused is told by the commit, which then keeps the file that was there.
+    bool written = fileio::writeAll(out, joinedHeader);
+    QByteArray block;
+    for (int i = 0; i < sources.size() && written; ++i) {
+        QFile in(sources[i]);
+        if (!in.open(QIODevice::ReadOnly) || !in.seek(kWaveHeaderSize)) return list[i] + ": cannot be added";
+        while (!in.atEnd() && written) {
+            block = in.read(1 << 16);
+            if (block.isEmpty()) return list[i] + ": " + in.errorString();
+            written = fileio::writeAll(out, block);
+        }
     }
-    if (failure.isEmpty()) failure = moveOver(part, target);
-    QFile::remove(part);
-    return failure;
+    return fileio::commitStaged(out, kWaveHeaderSize + dataSize, &why) ? QString() : why;
 }
 
 }  // namespace soundloft

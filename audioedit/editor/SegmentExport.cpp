@@ -44,11 +44,13 @@ void frmWriteWave::CmdSetNew_Click() {
         if (e == 0) e = m_sound->sendString(QString("delete voice1 from %1 to %2").arg(cut.from).arg(cut.to));
     }
     if (e == 0) e = m_sound->saveWave(kVoiceAlias, m_segment.file());
+    // Taken before the close, which has its own answer.
+    const QString failure = e != 0 ? m_sound->failureText(m_files.WorkingWave, e) : QString();
     m_sound->sendString("close voice1");
     if (e != 0) {
         // A segment that is not exactly the marked stretch is no segment: none is offered.
         removeSegmentFile();
-        reportFailure("The segment was not cut.", m_files.WorkingWave + ": " + m_sound->errorText(e));
+        reportFailure("The segment was not cut.", failure);
         return;
     }
     m_sound->setFileName(PlayerId::MMControl1, m_segment.file());
@@ -84,7 +86,7 @@ void frmWriteWave::Command3_Click() {
     m_sound->openWave(m_segment.file(), kVoiceAlias);
     showWait();
     const int e = m_sound->saveWave(kVoiceAlias, m_files.SaveStaging);
-    const QString failure = e != 0 ? m_segment.file() + ": " + m_sound->errorText(e)
+    const QString failure = e != 0 ? m_sound->failureText(m_segment.file(), e)
                                    : replaceFile(m_files.SaveStaging, cmd.fileName);
     hideWait();
     if (failure.isEmpty()) {

@@ -59,10 +59,12 @@ void frmWriteWave::CmdaddList_Click() {
     const QString target = m_playList->fileOf(answer);
     const int opened = m_sound->openWave(m_segment.file(), kVoiceAlias);
     const int saved = opened == 0 ? m_sound->saveWave(kVoiceAlias, target) : opened;
+    // Taken before the close, which has its own answer.
+    const QString failure = saved != 0 ? m_sound->failureText(opened != 0 ? m_segment.file() : target, saved)
+                                       : QString();
     m_sound->sendString("close voice1");
     if (saved != 0) {
-        reportFailure(m_texts.B(kMessageNotAdded),
-                      (opened != 0 ? m_segment.file() : target) + ": " + m_sound->errorText(saved));
+        reportFailure(m_texts.B(kMessageNotAdded), failure);
         return;
     }
     m_playList->add(answer);

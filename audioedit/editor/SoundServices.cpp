@@ -134,6 +134,11 @@ QString SoundServices::errorText(int code) {
     return mci::errorString(code);
 }
 
+QString SoundServices::failureText(const QString& path, int code) const {
+    const QString& file = m_interpreter->fileFailure();
+    return file.isEmpty() ? path + ": " + errorText(code) : file;
+}
+
 int64_t SoundServices::position(PlayerId player) const {
     return statusNumber(m_interpreter, m_impl->at(player).alias, "position");
 }

@@ -51,6 +51,9 @@ public:
     int64_t aliasLength(const QString& alias) const;
     // A readable sentence for a result code of the above.
     static QString errorText(int code);
+    // What the user is told of a failed command on path: the file and the system's reason when a file could
+    // not be read or written (a full disk, a file-size limit), else path and the code's sentence.
+    QString failureText(const QString& path, int code) const;
 
     // The MP3 encoder; encode returns at once and encodeFinished follows on this thread.
     void setBitrate(int kbps);

@@ -172,7 +172,12 @@ void AudioRecorder::cmdSave_Click() {
     const QString target = CommonDialog1.fileName;
     if (target.isEmpty()) return;
     if (!mayReplace(m_dialogs, this, kProgramTitle, target, m_replaceQuestion)) return;
-    if (!m_capture.SaveCapture(kRecorderStagingWave)) return;
+    QString failure;
+    if (!m_capture.SaveCapture(kRecorderStagingWave, &failure)) {
+        // The recording could not be written out for the encoder: the user's file stays as it was.
+        if (!failure.isEmpty()) msgBox("The MP3 file could not be saved: " + target + ": " + failure, dlg::OKOnly);
+        return;
+    }
     Mp3Enc1->setSampleRate(kMp3SampleRate);
     if (!Mp3Enc1->Encode(mci::localPath(kRecorderStagingWave), target)) return;
 }

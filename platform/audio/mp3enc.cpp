@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 #include <memory>
 #include <system_error>
 #include <vector>
 
+#include "platform/fileio.h"
 #include "platform/wav/wavheader.h"
 
 namespace {
@@ -87,6 +89,8 @@ Result encodeFile(const QString& input, const QString& output, int bitrate, int 
                   const std::atomic<bool>& cancel) {
     QFile in(input);
     if (!in.exists()) return failure(Mp3Enc::Status::InputMissing, input, "no such file");
+    // A FIFO or a device would hold the encode (and whoever waits for it) for ever.
+    if (!fileio::isRegularFile(input)) return failure(Mp3Enc::Status::BadInput, input, "not a regular file");
     if (!in.open(QIODevice::ReadOnly)) return failure(Mp3Enc::Status::InputMissing, input, in.errorString());
     WavLayout wav;
     if (Result r = readWavLayout(in, wav); r.status != Mp3Enc::Status::Ok) return r;
@@ -95,14 +99,19 @@ Result encodeFile(const QString& input, const QString& output, int bitrate, int 
     if (Result r = openEncoder(output, wav, bitrate, sampleRate, lame); r.status != Mp3Enc::Status::Ok)
         return r;
 
+    // The MP3 takes the output's place only once every byte of it is on disk; until then it lies in a
+    // staging file of its own, which is all a failure or a stop removes.
     QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly))
-        return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
+    QString why;
+    if (!fileio::openStaged(out, &why)) return Result{Mp3Enc::Status::OutputFailed, why};
     const int blockAlign = wav.channels * wav.bits / 8;
     std::vector<short> samples;
     std::vector<unsigned char> mp3(static_cast<size_t>(1.25 * kFramesPerBlock) + 7200);
+    qint64 written = 0;  // the stream's length; the tag frame at the end rewrites its first frame
     auto put = [&](int bytes) {
-        return bytes >= 0 && out.write(reinterpret_cast<const char*>(mp3.data()), bytes) == bytes;
+        if (bytes < 0 || !fileio::writeAll(out, reinterpret_cast<const char*>(mp3.data()), bytes)) return false;
+        written = std::max(written, out.pos());
+        return true;
     };
     qint64 left = wav.dataBytes - wav.dataBytes % blockAlign;
     while (left > 0) {
@@ -126,7 +135,7 @@ Result encodeFile(const QString& input, const QString& output, int bitrate, int 
     const size_t tagBytes = lame_get_lametag_frame(lame.get(), mp3.data(), mp3.size());
     if (tagBytes > 0 && tagBytes <= mp3.size() && (!out.seek(0) || !put(int(tagBytes))))
         return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
-    if (!out.commit()) return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
+    if (!fileio::commitStaged(out, written, &why)) return Result{Mp3Enc::Status::OutputFailed, why};
     return {};
 }
 

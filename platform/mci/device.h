@@ -35,10 +35,15 @@ public:
     virtual int cut(std::optional<int64_t> from, std::optional<int64_t> to);
     // An empty path saves to the file the device was opened from.
     virtual int save(const QString& path);
+    // The file and the system's reason when the last open or save of a file failed; empty otherwise.
+    const QString& fileFailure() const { return m_fileFailure; }
 
 signals:
     // A play or record ran to its end by itself (not stopped by a command).
     void ended();
+
+protected:
+    QString m_fileFailure;
 };
 
 }  // namespace mci

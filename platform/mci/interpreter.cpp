@@ -73,13 +73,19 @@ int CommandInterpreter::open(const Command& cmd) {
     if (type == kWaveAudio) {
         auto wave = std::make_unique<WaveDevice>();
         if (!isNew) {
-            if (const int e = wave->openFile(localPath(cmd.device))) return e;
+            if (const int e = wave->openFile(localPath(cmd.device))) {
+                m_fileFailure = wave->fileFailure();
+                return e;
+            }
         }
         device = std::move(wave);
     } else {
         if (isNew) return UnsupportedFunction;
         auto seq = std::make_unique<SequencerDevice>();
-        if (const int e = seq->openFile(localPath(cmd.device), m_soundFont)) return e;
+        if (const int e = seq->openFile(localPath(cmd.device), m_soundFont)) {
+            m_fileFailure = seq->fileFailure();
+            return e;
+        }
         device = std::move(seq);
     }
     connect(device.get(), &Device::ended, this, [this, key] { settle(key, NotifySuccessful); });
@@ -101,6 +107,7 @@ int CommandInterpreter::close(QString key) {
 
 int CommandInterpreter::execute(const Command& cmd, QString* reply) {
     if (reply) reply->clear();
+    m_fileFailure.clear();
     if (cmd.verb == "open") return open(cmd);
 
     const bool all = cmd.device.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
@@ -146,6 +153,7 @@ int CommandInterpreter::execute(const Command& cmd, QString* reply) {
         if (!e) settle(key, NotifyAborted);
     } else if (cmd.verb == "save") {
         e = device.save(cmd.fileName.isEmpty() ? QString() : localPath(cmd.fileName));
+        if (e) m_fileFailure = device.fileFailure();
     } else if (cmd.verb == "set") {
         e = device.set(cmd);
     } else if (cmd.verb == "status") {

@@ -30,6 +30,9 @@ public:
     // The sound font the sequencer plays with.
     void setSoundFont(const QString& path) { m_soundFont = path; }
     bool isOpen(const QString& alias) const;
+    // The file and the system's reason when the last command failed on opening or saving a file (a full
+    // disk, a file that is not a regular file); empty when it did not fail that way.
+    const QString& fileFailure() const { return m_fileFailure; }
 
 signals:
     // status is an mci::NotifyStatus value.
@@ -52,6 +55,7 @@ private:
     Devices m_devices;
     std::map<QString, QString> m_aliasCase;  // lower-case alias to the alias as opened
     QString m_soundFont;
+    QString m_fileFailure;
 };
 
 // Maps a file name from a command to a local path: drive-C names to the drive-C folder, names resolved

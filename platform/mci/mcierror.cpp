@@ -72,4 +72,15 @@ QString errorString(int code) {
     }
 }
 
+int readResult(fileio::ReadError error) {
+    switch (error) {
+        case fileio::ReadError::None:
+            return NoError;
+        case fileio::ReadError::TooLarge:
+            return OutOfMemory;
+        default:
+            return FileNotFound;
+    }
+}
+
 }  // namespace mci

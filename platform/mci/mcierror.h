@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/fileio.h"
+
 namespace mci {
 
 enum Error : int {
@@ -42,6 +44,10 @@ enum Error : int {
 
 // A readable sentence for a result code; an unknown code gets a generic text naming the number.
 QString errorString(int code);
+
+// The result code of a bounded file read: 0, FileNotFound (missing, unreadable, not a regular file) or
+// OutOfMemory (larger than the bound).
+int readResult(fileio::ReadError error);
 
 // How a command sent with "notify" ended, as delivered to the notification signal.
 enum NotifyStatus : int { NotifySuccessful = 1, NotifySuperseded = 2, NotifyAborted = 4, NotifyFailure = 8 };

@@ -8,6 +8,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/mci/interpreter.h"
+#include "platform/mci/mcierror.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 
@@ -79,10 +80,21 @@ void modWave::StartCapture() {
     send("record capture", {"Recording not possible, please restart your computer..."});
 }
 
-bool modWave::SaveCapture(const QString& path) {
+bool modWave::SaveCapture(const QString& path, QString* failure) {
     if (WaveFileExists(path) && !QFile::remove(mci::localPath(path))) return false;
-    send("save capture \"" + path + "\"", {"Saving file failed, file name was: " + path});
-    return true;
+    const QString command = "save capture \"" + path + "\"";
+    if (!failure) {
+        send(command, {"Saving file failed, file name was: " + path});
+        return true;
+    }
+    const int e = m_mci.sendString(command);
+    if (e == 0) return true;
+    // The reason alone: the caller names the file the user chose.
+    const QString file = mci::localPath(path) + ": ";
+    *failure = m_mci.fileFailure().startsWith(file) ? m_mci.fileFailure().mid(file.size())
+               : m_mci.fileFailure().isEmpty()      ? mci::errorString(e)
+                                                    : m_mci.fileFailure();
+    return false;
 }
 
 void modWave::StopCapture() {

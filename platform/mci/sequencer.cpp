@@ -4,10 +4,9 @@
 
 #include <fluidsynth.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <array>
 
+#include "platform/fileio.h"
 #include "platform/mci/mcierror.h"
 #include "platform/mci/pcmio.h"
 
@@ -15,6 +14,9 @@ namespace mci {
 
 namespace {
 constexpr int kRate = 44100;
+// A song of this size already lasts hours (the largest files people share are a few megabytes); the whole
+// file is held in memory while it plays.
+constexpr qint64 kMaxMidiFileBytes = 32 << 20;
 constexpr int kChannels = 2;
 constexpr int kBlockAlign = kChannels * 2;
 constexpr int kTailMs = 400;
@@ -47,9 +49,9 @@ SequencerDevice::~SequencerDevice() {
 }
 
 int SequencerDevice::openFile(const QString& path, const QString& soundFont) {
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return FileNotFound;
-    m_song = f.readAll();
+    m_fileFailure.clear();
+    if (const int e = readResult(fileio::readRegular(path, kMaxMidiFileBytes, &m_song, &m_fileFailure)))
+        return e;
     if (!parseMidiTiming(m_song, &m_timing)) return InvalidFile;
     m_song = withDefaultForZeroTempo(m_song, m_timing);
 

@@ -17,7 +17,8 @@ WaveDevice::~WaveDevice() {
 int WaveDevice::openFile(const QString& path) {
     WaveFormat format;
     QByteArray data;
-    if (const int e = loadWaveFile(path, &format, &data)) return e;
+    m_fileFailure.clear();
+    if (const int e = loadWaveFile(path, &format, &data, &m_fileFailure)) return e;
     m_format = format;
     m_data = data;
     m_fileName = path;
@@ -234,7 +235,8 @@ int WaveDevice::cut(std::optional<int64_t> from, std::optional<int64_t> to) {
 int WaveDevice::save(const QString& path) {
     const QString target = path.isEmpty() ? m_fileName : path;
     if (target.isEmpty()) return FilenameRequired;
-    return saveWaveFile(target, m_format, m_data);
+    m_fileFailure.clear();
+    return saveWaveFile(target, m_format, m_data, &m_fileFailure);
 }
 
 }  // namespace mci

@@ -1,10 +1,9 @@
 // RIFF WAVE reading and writing for the command layer's wave elements.
 #include "platform/mci/wavefile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/fileio.h"
 #include "platform/mci/mcierror.h"
 
 namespace mci {
@@ -30,20 +29,25 @@ int parseWave(const QByteArray& bytes, WaveFormat* format, QByteArray* data) {
     return NoError;
 }
 
-int loadWaveFile(const QString& path, WaveFormat* format, QByteArray* data) {
-    QFile f(path);
-    if (!QFileInfo(path).isFile()) return FileNotFound;
-    if (!f.open(QIODevice::ReadOnly)) return FileNotFound;
-    return parseWave(f.readAll(), format, data);
+int loadWaveFile(const QString& path, WaveFormat* format, QByteArray* data, QString* why) {
+    QByteArray bytes;
+    if (const int e = readResult(fileio::readRegular(path, kMaxWaveFileBytes, &bytes, why))) return e;
+    const int e = parseWave(bytes, format, data);
+    if (e != NoError && why) *why = path + ": " + errorString(e);
+    return e;
 }
 
-int saveWaveFile(const QString& path, const WaveFormat& format, const QByteArray& data) {
-    if (data.size() > static_cast<qsizetype>(UINT32_MAX - wav::kRiffOverhead)) return FileNotSaved;
+int saveWaveFile(const QString& path, const WaveFormat& format, const QByteArray& data, QString* why) {
+    if (data.size() > static_cast<qsizetype>(UINT32_MAX - wav::kRiffOverhead)) {
+        if (why) *why = path + ": " + QStringLiteral("the sound is too long for a WAV file");
+        return FileNotSaved;
+    }
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return FileNotSaved;
+    if (!fileio::openStaged(f, why)) return FileNotSaved;
     const QByteArray header = waveHeader(format, static_cast<uint32_t>(data.size()));
-    if (f.write(header) != header.size() || f.write(data) != data.size()) return FileNotSaved;
-    return f.commit() ? NoError : FileNotSaved;
+    // A write the disk refused is told by the commit, which then keeps the file that was there.
+    if (fileio::writeAll(f, header)) fileio::writeAll(f, data);
+    return fileio::commitStaged(f, header.size() + data.size(), why) ? NoError : FileNotSaved;
 }
 
 }  // namespace mci

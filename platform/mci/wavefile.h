@@ -36,8 +36,15 @@ QByteArray waveHeader(const WaveFormat& format, uint32_t dataSize);
 // Returns an mci::Error code (0, InvalidFile).
 int parseWave(const QByteArray& bytes, WaveFormat* format, QByteArray* data);
 
-// File forms of the above: FileNotFound / InvalidFile on reading, FileNotSaved on writing.
-int loadWaveFile(const QString& path, WaveFormat* format, QByteArray* data);
-int saveWaveFile(const QString& path, const WaveFormat& format, const QByteArray& data);
+// The largest file loadWaveFile reads: the editor's header holds signed 32-bit sizes, so none of the files
+// the suite writes is larger, and a device holds the whole sound in memory.
+inline constexpr qint64 kMaxWaveFileBytes = INT32_MAX;
+
+// File forms of the above. Reading takes only a regular file of at most kMaxWaveFileBytes: FileNotFound
+// (missing, unreadable, or not a regular file), OutOfMemory (larger), InvalidFile. Writing replaces path
+// only once every byte is on disk, else FileNotSaved and path is as it was. why (optional) gets the file and
+// the system's reason for a failure.
+int loadWaveFile(const QString& path, WaveFormat* format, QByteArray* data, QString* why = nullptr);
+int saveWaveFile(const QString& path, const WaveFormat& format, const QByteArray& data, QString* why = nullptr);
 
 }  // namespace mci

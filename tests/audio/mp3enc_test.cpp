@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -201,6 +202,8 @@ TEST_F(Mp3EncTest, FailuresAreReportedByTheFinishAndLeaveTheOutputAlone) {
     QByteArray floatWav = toneWav(44100, 1, 16, 0.1);
     qToLittleEndian<quint16>(3, floatWav.data() + 20);
     ASSERT_TRUE(testenv::writeFile(file("float.wav"), floatWav));
+    ASSERT_TRUE(testenv::makeNotAFile(file("fifo.wav"), testenv::NotAFile::Fifo));
+    ASSERT_TRUE(testenv::makeNotAFile(file("zero.wav"), testenv::NotAFile::DevZero));
     const struct {
         const char* name;
         const char* input;
@@ -215,6 +218,8 @@ TEST_F(Mp3EncTest, FailuresAreReportedByTheFinishAndLeaveTheOutputAlone) {
         {"six channels", "6ch.wav", file("out.mp3"), 44100, Mp3Enc::Status::BadInput},
         {"no data chunk", "nodata.wav", file("out.mp3"), 44100, Mp3Enc::Status::BadInput},
         {"float samples", "float.wav", file("out.mp3"), 44100, Mp3Enc::Status::BadInput},
+        {"a FIFO nobody writes to", "fifo.wav", file("out.mp3"), 44100, Mp3Enc::Status::BadInput},
+        {"a link to /dev/zero", "zero.wav", file("out.mp3"), 44100, Mp3Enc::Status::BadInput},
         {"folder missing", "good.wav", file("no/such/folder/out.mp3"), 44100, Mp3Enc::Status::OutputFailed},
         {"output is a folder", "good.wav", m_dir.path(), 44100, Mp3Enc::Status::OutputFailed},
         {"impossible rate", "good.wav", file("out.mp3"), 12345, Mp3Enc::Status::EncoderFailed},
@@ -233,6 +238,37 @@ TEST_F(Mp3EncTest, FailuresAreReportedByTheFinishAndLeaveTheOutputAlone) {
         EXPECT_EQ(testenv::readFile(file("out.mp3")), kept);
         EXPECT_FALSE(enc.isEncoding());
     }
+}
+
+// A disk that fills up (a file-size limit stands in) fails the encode, even when the whole MP3 is smaller
+// than any write buffer: the file that was there stays, and so does a download beside it of the name a
+// staging file could have had.
+TEST_F(Mp3EncTest, AFullDiskFailsTheEncodeAndLeavesTheOutputAlone) {
+    ASSERT_TRUE(testenv::writeFile(file("in.wav"), toneWav(22050, 1, 8, 0.3)));
+    const QByteArray kept = "the user's earlier file";
+    const QByteArray download = "a download not yet finished";
+    ASSERT_TRUE(testenv::writeFile(file("out.mp3"), kept));
+    ASSERT_TRUE(testenv::writeFile(file("out.mp3.part"), download));
+    const QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const qint64 room : {qint64{0}, qint64{1000}}) {
+        SCOPED_TRACE(room);
+        Mp3Enc enc;
+        Finish f;
+        {
+            testenv::FileSizeLimit limit(room);
+            f = encodeAndWait(enc, file("in.wav"), file("out.mp3"));
+        }
+        EXPECT_EQ(f.count, 1);
+        EXPECT_EQ(f.status, Mp3Enc::Status::OutputFailed) << f.message.toStdString();
+        EXPECT_TRUE(f.message.startsWith(file("out.mp3") + ": ")) << f.message.toStdString();
+        EXPECT_EQ(testenv::readFile(file("out.mp3")), kept);
+        EXPECT_EQ(testenv::readFile(file("out.mp3.part")), download);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    }
+    Mp3Enc enc;
+    EXPECT_EQ(encodeAndWait(enc, file("in.wav"), file("out.mp3")).status, Mp3Enc::Status::Ok);
+    EXPECT_EQ(testenv::readFile(file("out.mp3.part")), download);
+    EXPECT_EQ(testenv::probe(file("out.mp3"), "stream=codec_name"), "mp3");
 }
 
 TEST_F(Mp3EncTest, OneEncodeAtATimePerInstance) {

@@ -2,8 +2,11 @@
 // replies, time formats and the result codes of commands that cannot be carried out. No sound is played.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <cerrno>
+#include <cstring>
 
 #include "mcitestkit.h"
 #include "platform/mci/interpreter.h"
@@ -174,6 +177,58 @@ TEST_F(WaveCommands, CloseAllClosesEveryDevice) {
     EXPECT_EQ(send("status capture mode"), mci::InvalidDeviceName);
     EXPECT_EQ(send("close all"), 0);                              // nothing open is no failure
     ASSERT_EQ(send("open new type waveaudio alias capture"), 0);  // the alias is free again
+}
+
+// A save that the disk cannot take (a file-size limit stands in for a full disk) keeps the file that was
+// there and the user's unfinished download beside it, and says which file and why; with room the same save
+// goes through.
+TEST_F(WaveCommands, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+    ASSERT_EQ(send("open C:\\temp.wav type waveaudio alias voice1"), 0);
+    ASSERT_EQ(send("delete voice1 from 0 to 300"), 0);  // an element of its own, not the file as it was
+    const QDir folder(paths::driveC() + "/fulldisk");
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const QString target = folder.filePath("kept.wav");
+    ASSERT_TRUE(testenv::writeFile(target, "the user's older file"));
+    ASSERT_TRUE(testenv::writeFile(target + ".part", "a download not yet finished"));
+    const QStringList names = {"kept.wav", "kept.wav.part"};
+    for (const qint64 room : {qint64{0}, qint64{44}, qint64{4000}, qint64{100000}}) {
+        SCOPED_TRACE(room);
+        {
+            testenv::FileSizeLimit limit(room);
+            EXPECT_EQ(send("save voice1 C:\\fulldisk\\kept.wav"), mci::FileNotSaved);
+        }
+        EXPECT_EQ(m_mci.fileFailure().toStdString(),
+                  (target + ": " + QString::fromLocal8Bit(strerror(EFBIG))).toStdString());
+        EXPECT_EQ(testenv::readFile(target), "the user's older file");
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    }
+    ASSERT_EQ(send("save voice1 C:\\fulldisk\\kept.wav"), 0);
+    EXPECT_TRUE(m_mci.fileFailure().isEmpty());
+    EXPECT_EQ(testenv::readFile(target).mid(mci::kWaveHeaderSize), m_pcm.mid(300 * 176400 / 1000));
+    EXPECT_EQ(testenv::readFile(target + ".part"), "a download not yet finished");
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+}
+
+// Only a regular file of a size the device can hold opens, wave or MIDI: a FIFO nobody writes to, a device,
+// a folder or a file of gigabytes is refused at once with the file named, never read to its end.
+TEST_F(WaveCommands, OnlyARegularFileOfSaneSizeOpens) {
+    const struct {
+        const char* name;
+        const char* type;
+    } devices[] = {{"x.wav", "waveaudio"}, {"x.mid", "sequencer"}};
+    for (const testenv::NotAFile kind : testenv::kNotAFile) {
+        for (const auto& d : devices) {
+            SCOPED_TRACE(std::string(testenv::toString(kind)) + " as " + d.type);
+            const QString path = paths::driveC() + "/" + d.name;
+            ASSERT_TRUE(testenv::makeNotAFile(path, kind));
+            const int e = send(QString("open C:\\%1 type %2 alias x").arg(d.name, d.type));
+            EXPECT_EQ(e, kind == testenv::NotAFile::Huge ? mci::OutOfMemory : mci::FileNotFound);
+            EXPECT_TRUE(m_mci.fileFailure().startsWith(path + ": ")) << m_mci.fileFailure().toStdString();
+            EXPECT_FALSE(m_mci.isOpen("x"));
+            QFile::remove(path);
+            QDir(path).removeRecursively();
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QSlider>
 #include <QTimer>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "audioedit/recorder/AudioRecorder.h"
@@ -364,6 +367,51 @@ TEST_F(RecorderTest, SavedAsMp3AfterACancelThatWroteNothing) {
     EXPECT_EQ(probed[1], "44100");
     EXPECT_NEAR(probed[2].toDouble() * 1000, length, 100);
     EXPECT_FALSE(w.isEnabled());  // still open, the recorder keeps the editor disabled
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+// A disk that cannot take the recording (a file-size limit stands in) fails the save with the user's file and
+// the reason, keeps that file and a download beside it, and never says "File is Save"; with room again the
+// same save goes through and still keeps the download.
+TEST_F(RecorderTest, SaveOnAFullDiskNamesTheUsersFileAndKeepsIt) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
+    openEditor();
+    AudioRecorder& r = micIn();
+    recordFor(r, 500);
+    const QString target = f.media.filePath("take.mp3");
+    const QByteArray older(180 * 1024, 'o');
+    const QByteArray download = "a download not yet finished";
+    ASSERT_TRUE(testenv::writeFile(target, older));
+    ASSERT_TRUE(testenv::writeFile(target + ".part", download));
+    const QStringList files = QDir(f.media.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QString question = "This file already exists. Do you want to replace it?\n\n" + target;
+
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers = {{true, target, 0}};
+    f.dialogs.msgAnswers = {dlg::Yes, dlg::OK, dlg::OK};
+    {
+        testenv::FileSizeLimit limit(20000);  // half a second of the capture is 88200 bytes
+        QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
+        // An encode started all the same would end within this.
+        mcitest::waitFor([&] { return f.dialogs.messages().size() > 2; }, 3000);
+    }
+    EXPECT_EQ(f.dialogs.messages().join('\n').toStdString(),
+              (question + "\nThe MP3 file could not be saved: " + target + ": " +
+               QString::fromLocal8Bit(strerror(EFBIG)))
+                  .toStdString());
+    EXPECT_EQ(testenv::readFile(target), older);
+    EXPECT_EQ(testenv::readFile(target + ".part"), download);
+    EXPECT_EQ(QDir(f.media.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers = {{true, target, 0}};
+    f.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+    QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
+    ASSERT_TRUE(mcitest::waitFor([&] { return f.dialogs.messages().size() > 1; }, 30000));
+    EXPECT_EQ(f.dialogs.messages().join('\n').toStdString(), (question + "\nFile is Save").toStdString());
+    EXPECT_EQ(testenv::probe(target, "stream=codec_name"), "mp3");
+    EXPECT_EQ(testenv::readFile(target + ".part"), download);
+    EXPECT_EQ(QDir(f.media.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 

@@ -14,10 +14,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "audioedit/editor/ButtonPictures.h"
 #include "audioedit/editor/Frmwait.h"
@@ -337,5 +341,27 @@ TEST(StartupTest, GoToBoxesKeepWhatIsTyped) {
             QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
             EXPECT_EQ(box->currentText(), keys);
         }
+
+// The programs' first step makes a file-size limit a write error they can report, not a kill by SIGXFSZ:
+// a help text written into a file that the limit cuts short ends the program in the usual way.
+TEST(ProgramStart, AFileSizeLimitIsAWriteErrorNotAKill) {
+    QTemporaryDir dir;
+    for (const char* program : {"soundloft", "cinemill"}) {
+        SCOPED_TRACE(program);
+        const QString output = dir.filePath(QString(program) + ".txt");
+        QProcess p;
+        p.setStandardOutputFile(output);
+        // In the program only, and with the signal's default action, as a user's shell starts it.
+        p.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit limit {};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 16;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        p.start(testenv::builtAppDir() + "/" + program, {"--help"});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by signal " << p.exitCode();
+        EXPECT_EQ(QFileInfo(output).size(), 16);
     }
 }

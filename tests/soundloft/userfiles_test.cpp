@@ -16,7 +16,11 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "audioedit/editor/Frmwait.h"
 #include "editor_fixture.h"
@@ -509,6 +513,174 @@ TEST_F(UserFilesTest, AListItemIsAddedOnlyWithItsFile) {
         }
     }
     EXPECT_FALSE(QFile::exists(w->files().ListFolder + "/../up.wav"));
+}
+
+// Every kind of save, with the list and a segment ready for it: the file each one writes and how the user
+// starts it. Each case answers the replace question Yes, then Enter at whatever follows.
+struct SaveCase {
+    const char* name;
+    QPushButton* soundloft::frmWriteWaveUi::*button;
+    QString target;    // the file the save writes
+    QString typed;     // what the user names in the dialog; empty: a list item named "C"
+    bool encodes;      // the end comes with the encoder's finish
+    QString failure;   // how a failure begins
+};
+
+class SaveTest : public UserFilesTest {
+protected:
+    void SetUp() override {
+        UserFilesTest::SetUp();
+        const QString notSaved = QStringLiteral("The file was not saved.\n\n");
+        cases = {
+            {"segment to WAV", &soundloft::frmWriteWaveUi::Command3, f.media.filePath("seg.wav"),
+             f.media.filePath("seg.wav"), false, notSaved},
+            {"segment to MP3", &soundloft::frmWriteWaveUi::CmdSaveas, f.media.filePath("seg.mp3"),
+             f.media.filePath("seg.mp3"), true, notSaved},
+            {"list to WAV", &soundloft::frmWriteWaveUi::Command2, f.media.filePath("list.wav"),
+             f.media.filePath("list.wav"), false, notSaved},
+            {"list to MP3", &soundloft::frmWriteWaveUi::CmdCreate, f.media.filePath("list.mp3"),
+             f.media.filePath("list.mp3"), true, notSaved},
+            {"+ List", &soundloft::frmWriteWaveUi::CmdaddList, listFile("C"), QString(), false,
+             "The segment was not added to the list.\n\n" + listFile("C") + ": "},
+        };
+    }
+
+    // The list holds A and B with their files (again, after a join to WAV emptied it), and a segment is set.
+    void prepare() {
+        if (w->listNames().isEmpty()) {
+            addSegment("A", 0, 700);
+            addSegment("B", 900, 1500);
+        }
+        cut(1600, 2300);
+        ASSERT_EQ(w->listNames(), QStringList({"A", "B"}));
+    }
+
+    // Starts the save as the user does and waits for its end; the messages it showed.
+    QStringList save(const SaveCase& c) {
+        QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
+        f.dialogs.calls.clear();
+        if (c.typed.isEmpty()) {
+            f.dialogs.inputAnswers = {{true, "C"}};
+            f.dialogs.msgAnswers = {Scripted::kEnter};
+        } else {
+            f.dialogs.fileAnswers = {{true, c.typed, 0}};
+            f.dialogs.msgAnswers = {dlg::Yes, Scripted::kEnter, Scripted::kEnter};
+        }
+        click(w->ui().*c.button);
+        if (c.encodes && w->sound()->isEncoding()) {
+            EXPECT_TRUE(finished.wait(60000)) << c.name;
+        }
+        QStringList shown = f.dialogs.messages();
+        if (!c.typed.isEmpty() && !shown.isEmpty()) shown.removeFirst();  // the replace question
+        return shown;
+    }
+
+    // Names and contents of the files in a folder.
+    static std::map<QString, QByteArray> folder(const QString& path) {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden))
+            files[name] = testenv::readFile(QDir(path).filePath(name));
+        return files;
+    }
+
+    std::vector<SaveCase> cases;
+};
+
+// A file beside the target whose name a staging file could have had (a browser's unfinished download) is
+// the user's: every save keeps it, and leaves nothing of its own beside the target.
+TEST_F(SaveTest, EverySaveKeepsTheUsersPartFileBesideItsTarget) {
+    const QByteArray download = "a download not yet finished";
+    const QString concatPart = w->files().ConcatWave + ".part";
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        const QString folderPath = QFileInfo(c.target).path();
+        if (!c.typed.isEmpty()) {
+            ASSERT_TRUE(testenv::writeFile(c.target, "the user's older file"));
+        }
+        ASSERT_TRUE(testenv::writeFile(c.target + ".part", download));
+        ASSERT_TRUE(testenv::writeFile(concatPart, download));
+        std::map<QString, QByteArray> before = folder(folderPath);
+        // Adding to the list says nothing when it works; a join to MP3 goes on to offer deleting the list.
+        const QStringList shown = save(c);
+        EXPECT_EQ(shown.value(0), c.typed.isEmpty() ? QString() : QStringLiteral("Done."));
+        EXPECT_EQ(testenv::readFile(c.target + ".part"), download);
+        EXPECT_EQ(testenv::readFile(concatPart), download);
+        // Beside the target there is only what was there and the target (the list files when they stay).
+        std::map<QString, QByteArray> after = folder(folderPath);
+        EXPECT_EQ(after.count(QFileInfo(c.target).fileName()), 1u);
+        after.erase(QFileInfo(c.target).fileName());
+        before.erase(QFileInfo(c.target).fileName());
+        for (auto it = before.begin(); it != before.end();)
+            it = after.count(it->first) ? std::next(it) : before.erase(it);  // the list files a join deletes
+        EXPECT_EQ(after, before);
+        if (c.encodes) {
+            EXPECT_EQ(testenv::probe(c.target, "stream=codec_name"), "mp3");
+        } else {
+            EXPECT_FALSE(pcmOf(c.target).isEmpty());
+        }
+        QFile::remove(c.target + ".part");
+        QFile::remove(concatPart);
+    }
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+// A disk that fills up (a file-size limit stands in) fails every save: the file that was there stays whole,
+// the user is told which file and why, never "Done.", nothing is left beside the target, and the list and
+// the segment stay for another try.
+TEST_F(SaveTest, EverySaveOnAFullDiskKeepsTheOldFileAndSaysWhatFailed) {
+    const QString tooLarge = QString::fromLocal8Bit(strerror(EFBIG));
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        const QString folderPath = QFileInfo(c.target).path();
+        const QByteArray older(180 * 1024, 'o');
+        if (!c.typed.isEmpty()) {
+            ASSERT_TRUE(testenv::writeFile(c.target, older));
+        }
+        const std::map<QString, QByteArray> before = folder(folderPath);
+        const QByteArray segment = testenv::readFile(w->files().SegmentWave);
+        QStringList shown;
+        {
+            testenv::FileSizeLimit limit(2000);  // every file these saves write is larger
+            shown = save(c);
+        }
+        ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown[0].startsWith(c.failure)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].endsWith(": " + tooLarge)) << shown[0].toStdString();
+        EXPECT_EQ(folder(folderPath), before);
+        EXPECT_EQ(testenv::readFile(w->files().SegmentWave), segment);
+        expectList({"A", "B"}, c.name);
+        EXPECT_FALSE(QFile::exists(w->files().ConcatWave));
+        EXPECT_FALSE(QFile::exists(w->files().SaveStaging));
+        EXPECT_FALSE(w->waitWindow()->isVisible());
+    }
+
+    // A target whose folder is gone: the copy from the staging file cannot start, and that is said too.
+    prepare();
+    const QString gone = f.media.filePath("gone/seg.wav");
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers = {{true, gone, 0}};
+    f.dialogs.msgAnswers = {Scripted::kEnter};
+    click(w->ui().Command3);
+    ASSERT_EQ(f.dialogs.messages().size(), 1);
+    EXPECT_TRUE(f.dialogs.messages()[0].startsWith("The file was not saved.\n\n" + gone + ": "))
+        << f.dialogs.messages()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(gone));
+
+    // Set on a full disk keeps no segment that is not the marked stretch, and says why.
+    {
+        testenv::FileSizeLimit limit(2000);
+        f.dialogs.calls.clear();
+        cut(100, 1500);
+    }
+    ASSERT_EQ(f.dialogs.messages().size(), 1);
+    EXPECT_TRUE(f.dialogs.messages()[0].startsWith("The segment was not cut.\n\n" + w->files().SegmentWave +
+                                                   ": " + tooLarge))
+        << f.dialogs.messages()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(w->files().SegmentWave));
+    EXPECT_FALSE(w->ui().Command3->isEnabled());
+    EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
 }  // namespace
