@@ -341,6 +341,8 @@ TEST(StartupTest, GoToBoxesKeepWhatIsTyped) {
             QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
             EXPECT_EQ(box->currentText(), keys);
         }
+    }
+}
 
 // The programs' first step makes a file-size limit a write error they can report, not a kill by SIGXFSZ:
 // a help text written into a file that the limit cuts short ends the program in the usual way.
