@@ -156,8 +156,8 @@ bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
     const QStringList preset = QStringList{name} + videoini::recordLines(m_owner.outputRecord());
     // A write that does not reach the disk whole leaves the file as it was and says so; the window stays.
     const auto notSaved = [&] {
-        m_owner.msgBox(m_owner.getErrorMsg(kErrorSettingsNotSaved) + "\n\n" + QDir::toNativeSeparators(path), style,
-                       m_owner.appTitle());
+        m_owner.msgBox(m_owner.getErrorMsg(kErrorSettingsNotSaved) + "\n\n" + QDir::toNativeSeparators(path),
+                       style, m_owner.appTitle());
         return false;
     };
     if (deleteIt) {

@@ -25,8 +25,8 @@ struct BufferDeleter {
 // The whole file reaches the disk before it replaces an older one of that name.
 bool writeFile(const QString& fileName, const unsigned char* data, unsigned long size) {
     QString why;
-    if (fileio::writeWhole(fileName, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)),
-                           &why))
+    if (fileio::writeWhole(
+            fileName, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), &why))
         return true;
     qWarning("cinemill: %s", qUtf8Printable(why));
     return false;

@@ -241,8 +241,8 @@ TEST(PresetsWindowFullDisk, KeepsTheFileWholeAndSaysSo) {
         EXPECT_EQ(testenv::readFile(f.app.path("video.ini")), fileBytes(before));
         EXPECT_EQ(QDir(f.app.dir()).entryList(QDir::Files), files);
         ASSERT_FALSE(f.dialogs.calls.empty());
-        EXPECT_EQ(f.dialogs.calls.back().text, f.window->getErrorMsg(16) + "\n\n" +
-                                                   QDir::toNativeSeparators(f.window->settingsFile()));
+        EXPECT_EQ(f.dialogs.calls.back().text,
+                  f.window->getErrorMsg(16) + "\n\n" + QDir::toNativeSeparators(f.window->settingsFile()));
         EXPECT_EQ(f.dialogs.calls.back().style, dlg::OKOnly + dlg::Exclamation);
         EXPECT_TRUE(s.isVisible());
         EXPECT_EQ(s.ui().lstName->count(), 3);

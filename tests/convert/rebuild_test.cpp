@@ -826,7 +826,8 @@ TEST_F(Rebuild, AFileBesideTheTargetIsNeverTakenForTheCopy) {
         convert(existing ? 2 : 1);
         expectMovieFile(false);
         EXPECT_EQ(testenv::readFile(beside), "the user's own file");
-        EXPECT_EQ(QDir(outDir()).entryList(QDir::Files), QStringList({m_name + ".mpg", m_name + ".mpg.part"}));
+        EXPECT_EQ(QDir(outDir()).entryList(QDir::Files),
+                  QStringList({m_name + ".mpg", m_name + ".mpg.part"}));
     }
 }
 
@@ -839,7 +840,8 @@ TEST_F(Rebuild, AFullDiskAtTheCopyKeepsTheOldMovie) {
     // it): it was started without one, so only the copy meets it.
     const QString tool = f.app.path("convkit/sysmux");
     ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
-    ASSERT_TRUE(testenv::writeFile(tool, ("#!/bin/sh\n" + q(tool + ".real") + " \"$@\" || exit\nsleep 1\n").toUtf8()));
+    ASSERT_TRUE(testenv::writeFile(
+        tool, ("#!/bin/sh\n" + q(tool + ".real") + " \"$@\" || exit\nsleep 1\n").toUtf8()));
     ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     std::optional<testenv::FileSizeLimit> fullDisk;
     QTimer poll;
@@ -904,9 +906,10 @@ TEST_P(RebuildKeepsTheOldMovie, ThroughACancelOrAFailureAtEveryRun) {
     const QString tool = f.app.path(c.tool);
     ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
     const QString atThisRun = k.cancel ? "sleep 60" : "echo 'broken on purpose' >&2; exit 3";
-    ASSERT_TRUE(testenv::writeFile(tool, QString("#!/bin/sh\n%2 \"$@\" || exit\ncase \"$*\" in *%1*) %3;; esac\n")
-                                             .arg(c.match, q(tool + ".real"), atThisRun)
-                                             .toUtf8()));
+    ASSERT_TRUE(
+        testenv::writeFile(tool, QString("#!/bin/sh\n%2 \"$@\" || exit\ncase \"$*\" in *%1*) %3;; esac\n")
+                                     .arg(c.match, q(tool + ".real"), atThisRun)
+                                     .toUtf8()));
     ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     bool cancelled = false;
@@ -957,7 +960,8 @@ std::vector<KeepCase> keepCases() {
 
 INSTANTIATE_TEST_SUITE_P(EachRun, RebuildKeepsTheOldMovie, ::testing::ValuesIn(keepCases()),
                          [](const auto& info) {
-                             return std::string(info.param.run.run) + (info.param.cancel ? "Cancel" : "Fails");
+                             return std::string(info.param.run.run) +
+                                    (info.param.cancel ? "Cancel" : "Fails");
                          });
 
 // ---- the exact command lines ----
