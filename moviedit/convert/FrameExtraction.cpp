@@ -14,6 +14,7 @@
 #include "moviedit/convert/ToolCommands.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/fileio.h"
 #include "platform/handlerguard.h"
 
 namespace {
@@ -84,11 +85,11 @@ bool Extraction::makeWorkCopy() {
         QFile::remove(target + ".part");  // what a cancelled conversion had not finished
         return converted;
     }
-    if (!QFile::copy(paths::resolve(sourceMovie), target)) {
-        QFile::remove(target);  // never a partial copy in place of the movie
-        return false;
-    }
-    return true;
+    // Staged: a copy cut short (a full disk) never stands in place of the movie.
+    QString why;
+    if (fileio::copyWhole(paths::resolve(sourceMovie), target, &why)) return true;
+    qWarning("cinemill: %s", qUtf8Printable(why));
+    return false;
 }
 
 // Steps from the deletion of earlier frames on; the main window is disabled.
@@ -172,8 +173,10 @@ void frmPaint::cmdExtractFrames_Click() {
         m_conversion.setWorkingFolder(m_services.paths.workDir());
         cmbAudioRate_LostFocus();
 
+        // Only a regular file is a movie: a FIFO, a device or a folder would hold the copy or the tools
+        // for good, so it is refused as no source at all.
         const QString typed = txtSourceFile->text();
-        if (typed.isEmpty() || !paths::fileExists(typed)) {
+        if (typed.isEmpty() || !paths::fileExists(typed) || !fileio::isRegularFile(paths::resolve(typed))) {
             msgBox(getErrorMsg(kErrorNoSource), dlg::OKOnly + dlg::Exclamation);
             m_conversion.stopGettingFrames();
             return;

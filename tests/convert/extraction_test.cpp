@@ -500,6 +500,39 @@ TEST_F(Extraction, RefusalsBeforeTheWorkChangeNothing) {
     EXPECT_EQ(e.dialogs.unexpected, 0);
 }
 
+// A source that is no movie file (a FIFO, a device, a folder) is refused at once, before anything is asked
+// or copied, as no source at all. One far too large for the disk is taken and its copy fails whole: no
+// part of it stays in the work folder.
+TEST_F(Extraction, ASourceThatIsNotAFileIsRefusedAtOnce) {
+    Editor e;
+    frmPaint& w = e.w();
+    QTemporaryDir src;
+    for (const char* name : {"odd.mpg", "odd.avi"}) {
+        for (const testenv::NotAFile kind : testenv::kNotAFile) {
+            const bool huge = kind == testenv::NotAFile::Huge;
+            if (huge && QByteArray(name).endsWith("avi")) continue;  // the converter would read it all
+            SCOPED_TRACE(std::string(name) + " as " + testenv::toString(kind));
+            ASSERT_TRUE(testenv::writeFile(e.work("f0.bmp"), "old frame"));
+            ASSERT_TRUE(testenv::makeNotAFile(src.filePath(name), kind));
+            e.dialogs.calls.clear();
+            e.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};
+            {
+                const testenv::FileSizeLimit fullDisk(16 << 20);
+                e.extract(src.filePath(name));
+            }
+            const QStringList expected = huge ? QStringList{w.getPrompt(4), w.getPrompt(1), w.getErrorMsg(11)}
+                                              : QStringList{w.getErrorMsg(1)};
+            EXPECT_EQ(e.dialogs.messages(), expected);
+            EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + (huge ? dlg::Critical : dlg::Exclamation));
+            if (!huge) EXPECT_EQ(testenv::readFile(e.work("f0.bmp")), "old frame");
+            EXPECT_EQ(QDir(e.work()).entryList({"*.mpg*", "*.part"}, QDir::Files), QStringList());
+            EXPECT_FALSE(w.conversion().isGettingFrames());
+            EXPECT_TRUE(w.isEnabled());
+            EXPECT_EQ(w.conversion().stepCounter(), 0);
+        }
+    }
+}
+
 TEST_F(Extraction, ASecondExtractionDiscardsTheEarlierFramesOnYes) {
     QTemporaryDir src;
     ASSERT_TRUE(QFile::copy(movies().path("sys.mpg"), src.filePath("a.mpg")));
