@@ -176,7 +176,7 @@ void frmPaint::cmdExtractFrames_Click() {
         // Only a regular file is a movie: a FIFO, a device or a folder would hold the copy or the tools
         // for good, so it is refused as no source at all.
         const QString typed = txtSourceFile->text();
-        if (typed.isEmpty() || !paths::fileExists(typed) || !fileio::isRegularFile(paths::resolve(typed))) {
+        if (!sourcepath::isMovieFile(typed)) {
             msgBox(getErrorMsg(kErrorNoSource), dlg::OKOnly + dlg::Exclamation);
             m_conversion.stopGettingFrames();
             return;
