@@ -1,6 +1,8 @@
 // "Extract Frames": the source movie becomes the frame store. A work copy vfsrc.mpg (an AVI is converted
 // first), decoded to f0.tga, f1.tga, ... and converted to f0.bmp, f1.bmp, ...; then the strip and frame 0
 // on the canvas. Tools are judged by the files they leave; Cancel kills the running tool.
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStorageInfo>
 
 #include "moviedit/TextIds.h"
 #include "moviedit/convert/SourcePaths.h"
@@ -38,6 +41,17 @@ int countFrames(const QString& workDir) {
     int n = 0;
     while (n <= kMaxFrames && names.contains(QStringLiteral("f%1.bmp").arg(n))) ++n;
     return n;
+}
+
+// True when a copy of the file fits in the folder: in the free space of its disk, and under the file-size
+// limit this program runs with (ulimit -f), past which no write can go.
+bool roomForCopy(const QString& file, const QString& folder) {
+    const qint64 size = QFileInfo(file).size();
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && size > disk.bytesAvailable()) return false;
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           size <= qint64(limit.rlim_cur);
 }
 
 struct Source {
@@ -190,6 +204,14 @@ void frmPaint::cmdExtractFrames_Click() {
         if (!QDir().mkpath(workDir) || !paths::canWriteIn(workDir)) {
             msgBox(getErrorMsg(kErrorWorkFolderNotWritable) + "\n\n" + QDir::toNativeSeparators(workDir),
                    dlg::OKOnly + dlg::Critical);
+            m_conversion.stopGettingFrames();
+            return;
+        }
+        // A copy that cannot fit is refused before anything is asked or deleted, rather than failing after
+        // the old frames are gone and the disk has been filled. An AVI is converted, to a size not known yet.
+        if (!sourcepath::isAvi(typed) && !roomForCopy(paths::resolve(typed), workDir)) {
+            msgBox(getErrorMsg(kErrorNoRoomForSource) + "\n\n" + QDir::toNativeSeparators(workDir),
+                   dlg::OKOnly + dlg::Exclamation);
             m_conversion.stopGettingFrames();
             return;
         }
