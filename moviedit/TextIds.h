@@ -20,6 +20,7 @@ constexpr int kErrorEncoderFailed = 5;
 constexpr int kErrorMovieFailed = 6;
 constexpr int kErrorCannotDelete = 10;
 constexpr int kErrorExtractionFailed = 11;
+constexpr int kErrorNoRoomForSource = 13;  // the work folder follows on its own line
 constexpr int kErrorSourceMissing = 14;  // a typed source path names no file
 constexpr int kErrorSettingsDamaged = 15;
 constexpr int kErrorSettingsNotSaved = 16;

@@ -1,14 +1,20 @@
 // Surface figures drawn aliased with QPainter; XOR through the source-xor-destination raster operation.
 #include "platform/surface.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 
+#include "platform/fileio.h"
+
 namespace {
+
+// The largest picture file read: Qt decodes no image of more than 256 MB, and an uncompressed file of
+// such an image is that large plus its headers.
+constexpr qint64 kMaxPictureFileBytes = (256 + 1) * qint64(1024 * 1024);
 
 // Thin dashed pens use the classic cosmetic pen patterns (in pixels).
 QVector<qreal> dashPattern(DrawStyle style) {
@@ -95,7 +101,13 @@ void Surface::setPicture(const QImage& picture) {
 }
 
 bool Surface::loadPicture(const QString& path) {
-    QImageReader reader(path);
+    // Read as a regular file of a size a picture can have, so that a FIFO or a device in its place is
+    // refused at once instead of holding the window.
+    QByteArray bytes;
+    if (fileio::readRegular(path, kMaxPictureFileBytes, &bytes) != fileio::ReadError::None) return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QImage picture = reader.read();
     if (picture.isNull()) return false;
@@ -127,13 +139,11 @@ bool Surface::saveBmp(const QString& path) const {
     appendLe<quint32>(file, 0);
     file.append(bits);
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(file) != file.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    // Staged and counted: a file cut short by a full disk never replaces the picture that was there.
+    QString why;
+    if (fileio::writeWhole(path, file, &why)) return true;
+    qWarning("%s", qUtf8Printable(why));
+    return false;
 }
 
 void Surface::cls() {

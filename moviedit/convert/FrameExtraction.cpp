@@ -2,6 +2,8 @@
 // first), decoded to f0.tga, f1.tga, ... and converted to f0.bmp, f1.bmp, ...; then the strip and frame 0
 // on the canvas. Tools are judged by the files they leave, so a damaged movie gives the frames that could be
 // decoded, with a note of what the tools met; Cancel kills the running tool.
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -9,12 +11,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStorageInfo>
 
 #include "moviedit/TextIds.h"
 #include "moviedit/convert/SourcePaths.h"
 #include "moviedit/convert/ToolCommands.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/fileio.h"
 #include "platform/handlerguard.h"
 
 namespace {
@@ -38,6 +42,17 @@ int countFrames(const QString& workDir) {
     int n = 0;
     while (n <= kMaxFrames && names.contains(QStringLiteral("f%1.bmp").arg(n))) ++n;
     return n;
+}
+
+// True when a copy of the file fits in the folder: in the free space of its disk, and under the file-size
+// limit this program runs with (ulimit -f), past which no write can go.
+bool roomForCopy(const QString& file, const QString& folder) {
+    const qint64 size = QFileInfo(file).size();
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && size > disk.bytesAvailable()) return false;
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           size <= qint64(limit.rlim_cur);
 }
 
 struct Source {
@@ -98,11 +113,11 @@ bool Extraction::makeWorkCopy() {
         QFile::remove(target + ".part");  // what a cancelled conversion had not finished
         return keptWhatItCould(converted, target);
     }
-    if (!QFile::copy(paths::resolve(sourceMovie), target)) {
-        QFile::remove(target);  // never a partial copy in place of the movie
-        return false;
-    }
-    return true;
+    // Staged: a copy cut short (a full disk) never stands in place of the movie.
+    QString why;
+    if (fileio::copyWhole(paths::resolve(sourceMovie), target, &why)) return true;
+    qWarning("cinemill: %s", qUtf8Printable(why));
+    return false;
 }
 
 // Steps from the deletion of earlier frames on; the main window is disabled.
@@ -192,8 +207,10 @@ void frmPaint::cmdExtractFrames_Click() {
         m_conversion.setWorkingFolder(m_services.paths.workDir());
         cmbAudioRate_LostFocus();
 
+        // Only a regular file is a movie: a FIFO, a device or a folder would hold the copy or the tools
+        // for good, so it is refused as no source at all.
         const QString typed = txtSourceFile->text();
-        if (typed.isEmpty() || !paths::fileExists(typed)) {
+        if (!sourcepath::isMovieFile(typed)) {
             msgBox(getErrorMsg(kErrorNoSource), dlg::OKOnly + dlg::Exclamation);
             m_conversion.stopGettingFrames();
             return;
@@ -207,6 +224,14 @@ void frmPaint::cmdExtractFrames_Click() {
         if (!QDir().mkpath(workDir) || !paths::canWriteIn(workDir)) {
             msgBox(getErrorMsg(kErrorWorkFolderNotWritable) + "\n\n" + QDir::toNativeSeparators(workDir),
                    dlg::OKOnly + dlg::Critical);
+            m_conversion.stopGettingFrames();
+            return;
+        }
+        // A copy that cannot fit is refused before anything is asked or deleted, rather than failing after
+        // the old frames are gone and the disk has been filled. An AVI is converted, to a size not known yet.
+        if (!sourcepath::isAvi(typed) && !roomForCopy(paths::resolve(typed), workDir)) {
+            msgBox(getErrorMsg(kErrorNoRoomForSource) + "\n\n" + QDir::toNativeSeparators(workDir),
+                   dlg::OKOnly + dlg::Exclamation);
             m_conversion.stopGettingFrames();
             return;
         }

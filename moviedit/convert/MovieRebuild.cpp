@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "moviedit/TextIds.h"
@@ -18,6 +17,7 @@
 #include "moviedit/convert/VideoStreamRate.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/frmPaint.h"
+#include "platform/fileio.h"
 #include "platform/handlerguard.h"
 #include "platform/mediaplayer.h"
 #include "platform/twips.h"
@@ -49,24 +49,18 @@ void deleteMatching(const QString& folder, const char* const (&patterns)[N]) {
 }
 
 // Copies a file over an existing one of the same name (ignoring case). False when the copy is not there.
-// The copy is made beside the target first and then renamed over it, so that a failed copy (a full disk)
-// leaves the old file as it was.
+// The copy is staged under a name of its own beside the target and renamed over it only once every byte
+// is on disk, so a failed copy (a full disk) leaves the old file as it was and no file of the user's is
+// ever taken for the staging file.
 bool copyReplacing(const QString& from, const QString& to) {
     const QString target = paths::resolve(to);
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(target).canonicalFilePath() &&
         QFileInfo::exists(target))
         return true;
-    const QString part = target + ".part";
-    QFile::remove(part);
-    if (!QFile::copy(from, part)) {
-        QFile::remove(part);
-        return false;
-    }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(part);
-        return false;
-    }
-    return true;
+    QString why;
+    if (fileio::copyWhole(from, target, &why)) return true;
+    qWarning("cinemill: %s", qUtf8Printable(why));
+    return false;
 }
 
 bool moveReplacing(const QString& from, const QString& to) {
@@ -177,14 +171,9 @@ void Rebuild::run() {
     if (paths::fileExists(plan.target)) {
         if (m_w.msgBox(m_w.getPrompt(kPromptReplaceFiles), dlg::YesNo, m_w.appTitle()) != dlg::Yes)
             return enableWindow();
-        if (QFileInfo(paths::resolve(plan.target)).canonicalFilePath() ==
-            QFileInfo(paths::resolve(in.sourceFile)).canonicalFilePath()) {
-            // The target is the source itself: it is replaced once the result is there, not before it
-            // has been copied to the work folder.
-            m_w.emptyOutputPlayer();
-        } else {
-            m_w.KillOutput();
-        }
+        // The old movie is replaced only by the finished one: a Cancel, a failing tool or a full disk
+        // leaves it as it was (and the target may be the source itself, still to be copied).
+        m_w.emptyOutputPlayer();
     }
 
     deleteMatching(in.workDir, kStaleWorkFiles);

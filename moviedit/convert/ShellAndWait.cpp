@@ -2,6 +2,10 @@
 // its events, which is where a Cancel click reaches TerminateShellProcess.
 #include "moviedit/convert/ShellAndWait.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +13,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <cerrno>
 
 namespace {
 
@@ -21,11 +26,29 @@ constexpr int kErrorLineMaxChars = 400;
 // The run log keeps one older generation beside it once it has grown past this.
 constexpr qint64 kRunLogMaxBytes = 1 << 20;
 
-// Appends one line to the log; failures are of no concern to the run.
+// Appends bytes to a log, which must be a regular file or none: it is opened without blocking and
+// checked on the descriptor, so a FIFO or a device of that name never holds the run. Failures are of no
+// concern to the run.
+void appendToLog(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+    }
+    ::close(fd);
+}
+
+// Appends one line to the log.
 void appendLog(const QString& path, const QString& line) {
-    QFile log(path);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    log.write((line + "\r\n").toLocal8Bit());
+    appendToLog(path, (line + "\r\n").toLocal8Bit());
 }
 
 // The locale's long time form without a time zone, which a run's log has no use for.
@@ -57,8 +80,7 @@ void appendRunLog(const ShellProcessRecord& record) {
         QFile::remove(record.runLogFile + ".1");
         QFile::rename(record.runLogFile, record.runLogFile + ".1");
     }
-    QFile file(record.runLogFile);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) file.write(runReport(record).toUtf8());
+    appendToLog(record.runLogFile, runReport(record).toUtf8());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Source path cuts, as the extraction and the target derivations use them.
 #include "moviedit/convert/SourcePaths.h"
 
+#include "platform/fileio.h"
+#include "platform/paths.h"
+
 namespace sourcepath {
 
 std::optional<QString> folderOf(const QString& path) {
@@ -24,6 +27,10 @@ std::optional<QString> extensionOf(const QString& path) {
 
 bool isAvi(const QString& path) {
     return extensionOf(path) == QLatin1String("avi");
+}
+
+bool isMovieFile(const QString& path) {
+    return !path.isEmpty() && fileio::isRegularFile(paths::resolve(path));
 }
 
 }  // namespace sourcepath

@@ -15,4 +15,8 @@ std::optional<QString> extensionOf(const QString& path);  // lower case, without
 // is ever read as the source's pictures and sound.
 bool isAvi(const QString& path);
 
+// True when path (its letter case ignored) names a regular file: only such a file can be a movie. A FIFO, a
+// device or a folder would hold whatever opens it (the copy, the tools, the player) waiting for data.
+bool isMovieFile(const QString& path);
+
 }  // namespace sourcepath

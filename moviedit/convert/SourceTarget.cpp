@@ -51,7 +51,7 @@ bool frmPaint::cmdBrowseSource_Click() {
     if (chkPlayerEnable->isChecked()) {
         MediaPlayer->stop();
         MediaPlayer->setFileName(QString());
-        if (paths::fileExists(file)) {
+        if (sourcepath::isMovieFile(file)) {
             MediaPlayer->setFileName(paths::resolve(file));
             resizePlayer(MediaPlayer);
             MediaPlayer->stop();
@@ -67,7 +67,8 @@ bool frmPaint::cmdBrowseSource_Click() {
 void frmPaint::txtSourceFile_LostFocus() {
     const QString s = txtSourceFile->text();
     if (s.isEmpty()) return;
-    if (paths::fileExists(s)) {
+    // What is not a regular file is no movie: the player would wait on a FIFO or a device for good.
+    if (sourcepath::isMovieFile(s)) {
         if (chkPlayerEnable->isChecked()) MediaPlayer->setFileName(paths::resolve(s));
         // A path that cannot be cut leaves the derived boxes as they are.
         if (chkSameFolder->isChecked())
@@ -123,7 +124,7 @@ void frmPaint::chkPlayerEnable_Click() {
     MediaPlayer->setEnabled(true);
     MediaPlayer->stop();
     const QString s = txtSourceFile->text();
-    if (paths::fileExists(s)) {
+    if (sourcepath::isMovieFile(s)) {
         MediaPlayer->setFileName(paths::resolve(s));
         resizePlayer(MediaPlayer);
         MediaPlayer->stop();

@@ -1,9 +1,7 @@
 // Reading and writing video.ini records.
 #include "moviedit/convert/VideoIni.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/fileio.h"
 
 namespace videoini {
 
@@ -61,34 +59,51 @@ QStringList recordLines(const Record& r) {
     return lines << r.sameName << r.aspect;
 }
 
-bool readLines(const QString& path, QStringList* lines) {
-    lines->clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) return false;
-    const QByteArray bytes = f.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) return false;  // grew while it was read
-    if (f.error() != QFileDevice::NoError) return false;
-    if (bytes.isEmpty()) return true;
+namespace {
+
+// The file's bytes, read only from a regular file of a size a sound file can have (opened without
+// blocking, so a FIFO in its place never holds the program).
+fileio::ReadError readBytes(const QString& path, QByteArray* bytes) {
+    return fileio::readRegular(path, kMaxFileBytes, bytes);
+}
+
+QStringList linesOf(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return {};
     QStringList out = QString::fromUtf8(bytes).split('\n');
     if (out.last().isEmpty()) out.removeLast();  // the last line's end is not a further line
     for (QString& l : out)
         if (l.endsWith('\r')) l.chop(1);
-    *lines = out;
+    return out;
+}
+
+bool written(const QString& path, const QByteArray& bytes) {
+    QString why;
+    if (fileio::writeWhole(path, bytes, &why)) return true;
+    qWarning("cinemill: %s", qUtf8Printable(why));
+    return false;
+}
+
+}  // namespace
+
+bool readLines(const QString& path, QStringList* lines) {
+    lines->clear();
+    QByteArray bytes;
+    if (readBytes(path, &bytes) != fileio::ReadError::None) return false;
+    *lines = linesOf(bytes);
     return true;
 }
 
 bool writeLines(const QString& path, const QStringList& lines) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = joined(lines);
-    return f.write(bytes) == bytes.size() && f.commit();
+    return written(path, joined(lines));
 }
 
 bool appendLines(const QString& path, const QStringList& lines) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const QByteArray bytes = joined(lines);
-    return f.write(bytes) == bytes.size() && f.flush();
+    // The whole file is written anew with the lines after it, so a write cut short leaves the old file
+    // whole instead of a last record cut in the middle.
+    QByteArray bytes;
+    const fileio::ReadError read = readBytes(path, &bytes);
+    if (read != fileio::ReadError::None && read != fileio::ReadError::Missing) return false;
+    return written(path, bytes + joined(lines));
 }
 
 int soundLineCount(const QStringList& lines) {
@@ -125,12 +140,21 @@ int soundLineCount(const QStringList& lines) {
 FileContents readFile(const QString& path) {
     using State = FileContents::State;
     FileContents c;
-    const QFileInfo info(path);
-    if (!info.exists()) return c;
-    if (!readLines(path, &c.lines)) {
-        c.state = info.isFile() && info.size() > kMaxFileBytes ? State::Damaged : State::Unreadable;
-        return c;
+    QByteArray bytes;
+    switch (readBytes(path, &bytes)) {
+        case fileio::ReadError::None:
+            break;
+        case fileio::ReadError::Missing:
+            return c;
+        case fileio::ReadError::NotRegular:  // a FIFO, a device, a folder: nothing a settings file can be
+        case fileio::ReadError::TooLarge:
+            c.state = State::Damaged;
+            return c;
+        case fileio::ReadError::Unreadable:
+            c.state = State::Unreadable;
+            return c;
     }
+    c.lines = linesOf(bytes);
     c.soundLines = soundLineCount(c.lines);
     c.state = c.soundLines < c.lines.size() ? State::Damaged : State::Sound;
     return c;

@@ -72,8 +72,9 @@ struct FileContents {
     enum class State {
         Missing,
         Sound,
-        Damaged,     // larger than a sound file can be, or its lines run past its whole records
-        Unreadable,  // there, but not a file that can be read (a folder, no permission)
+        Damaged,     // larger than a sound file can be, not a regular file (a FIFO, a device, a folder),
+                     // or its lines run past its whole records
+        Unreadable,  // a regular file that cannot be read (no permission)
     };
     State state = State::Missing;
     QStringList lines;   // every line read; none when the file is missing, unreadable or too large

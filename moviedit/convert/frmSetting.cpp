@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,8 +154,14 @@ bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
 
     const QString path = m_owner.settingsFile();
     const QStringList preset = QStringList{name} + videoini::recordLines(m_owner.outputRecord());
+    // A write that does not reach the disk whole leaves the file as it was and says so; the window stays.
+    const auto notSaved = [&] {
+        m_owner.msgBox(m_owner.getErrorMsg(kErrorSettingsNotSaved) + "\n\n" + QDir::toNativeSeparators(path),
+                       style, m_owner.appTitle());
+        return false;
+    };
     if (deleteIt) {
-        if (!videoini::writeLines(path, presets::rewrittenLines(m_tables, name))) return false;
+        if (!videoini::writeLines(path, presets::rewrittenLines(m_tables, name))) return notSaved();
         for (int i = 1; i < m_tables.presetCount; ++i) {
             if (m_tables.presetNames[i] != name) continue;
             m_tables.presetNames[i].clear();
@@ -164,9 +171,10 @@ bool frmSetting::SaveSetting(const QString& name, bool deleteIt) {
     }
     // A replaced preset moves to the end with the panel's values. One write, so a failure loses nothing;
     // a file without record 0 gets the "no defaults" line first.
-    if (replace || QFileInfo(path).size() == 0)
-        return videoini::writeLines(path, presets::rewrittenLines(m_tables, name) + preset);
-    return videoini::appendLines(path, preset);
+    const bool written = replace || QFileInfo(path).size() == 0
+                             ? videoini::writeLines(path, presets::rewrittenLines(m_tables, name) + preset)
+                             : videoini::appendLines(path, preset);
+    return written || notSaved();
 }
 
 void frmSetting::UpdateList(const QString& name) {

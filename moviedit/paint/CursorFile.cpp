@@ -3,10 +3,11 @@
 #include "moviedit/paint/CursorFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QPixmap>
 #include <QtEndian>
+
+#include "platform/fileio.h"
 
 namespace paint {
 
@@ -14,12 +15,14 @@ namespace {
 constexpr int kDirectorySize = 6;
 constexpr int kEntrySize = 16;
 constexpr quint16 kCursorType = 2;
+// A cursor of 256 x 256 pixels in 32 bits with its mask is a quarter of this.
+constexpr qint64 kMaxCursorFileBytes = 1024 * 1024;
 }  // namespace
 
 std::optional<QCursor> loadCursorFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (fileio::readRegular(path, kMaxCursorFileBytes, &bytes) != fileio::ReadError::None)
+        return std::nullopt;
     if (bytes.size() < kDirectorySize + kEntrySize) return std::nullopt;
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     if (qFromLittleEndian<quint16>(data) != 0 || qFromLittleEndian<quint16>(data + 2) != kCursorType ||

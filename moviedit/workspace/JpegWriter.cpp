@@ -3,11 +3,11 @@
 
 #include <turbojpeg.h>
 
-#include <QSaveFile>
 #include <memory>
 
 #include "moviedit/TextIds.h"
 #include "moviedit/workspace/cDIBSection.h"
+#include "platform/fileio.h"
 
 namespace {
 
@@ -22,14 +22,14 @@ struct BufferDeleter {
     void operator()(unsigned char* buffer) const { tjFree(buffer); }
 };
 
+// The whole file reaches the disk before it replaces an older one of that name.
 bool writeFile(const QString& fileName, const unsigned char* data, unsigned long size) {
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    QString why;
+    if (fileio::writeWhole(
+            fileName, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), &why))
+        return true;
+    qWarning("cinemill: %s", qUtf8Printable(why));
+    return false;
 }
 
 }  // namespace

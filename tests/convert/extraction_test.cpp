@@ -546,6 +546,49 @@ TEST_F(Extraction, RefusalsBeforeTheWorkChangeNothing) {
     EXPECT_EQ(e.dialogs.unexpected, 0);
 }
 
+// A source that is no movie file (a FIFO, a device, a folder) is refused at once, before anything is asked
+// or copied, as no source at all; one whose copy cannot fit the work folder's disk (here the file-size
+// limit of a full disk) is refused at once too, naming the work folder.
+TEST_F(Extraction, ASourceThatIsNotAFileIsRefusedAtOnce) {
+    Editor e;
+    frmPaint& w = e.w();
+    QTemporaryDir src;
+    for (const char* name : {"odd.mpg", "odd.avi"}) {
+        for (const testenv::NotAFile kind : testenv::kNotAFile) {
+            const bool huge = kind == testenv::NotAFile::Huge;
+            if (huge && QByteArray(name).endsWith("avi")) continue;  // converted first, to a size not known
+            SCOPED_TRACE(std::string(name) + " as " + testenv::toString(kind));
+            ASSERT_TRUE(testenv::writeFile(e.work("f0.bmp"), "old frame"));
+            ASSERT_TRUE(testenv::makeNotAFile(src.filePath(name), kind));
+            e.dialogs.calls.clear();
+            e.dialogs.msgAnswers = {dlg::Yes, dlg::Yes};
+            {
+                const testenv::FileSizeLimit fullDisk(16 << 20);
+                e.extract(src.filePath(name));
+            }
+            const QString expected =
+                huge ? w.getErrorMsg(13) + "\n\n" + QDir::toNativeSeparators(e.work()) : w.getErrorMsg(1);
+            EXPECT_EQ(e.dialogs.messages(), QStringList{expected});
+            EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + dlg::Exclamation);
+            EXPECT_EQ(testenv::readFile(e.work("f0.bmp")), "old frame");
+            EXPECT_EQ(QDir(e.work()).entryList({"*.mpg*", "*.part"}, QDir::Files), QStringList());
+            EXPECT_FALSE(w.conversion().isGettingFrames());
+            EXPECT_TRUE(w.isEnabled());
+            EXPECT_EQ(w.conversion().stepCounter(), 0);
+        }
+    }
+}
+
+// A movie that fits is not refused by the room check: the same movie is extracted under a limit it fits.
+TEST_F(Extraction, AMovieThatFitsTheDiskIsTaken) {
+    Editor e;
+    {
+        const testenv::FileSizeLimit roomy(64 << 20);
+        e.extract(movies().path("sys.mpg"));
+    }
+    expectFinishedWell(e);
+}
+
 TEST_F(Extraction, ASecondExtractionDiscardsTheEarlierFramesOnYes) {
     QTemporaryDir src;
     ASSERT_TRUE(QFile::copy(movies().path("sys.mpg"), src.filePath("a.mpg")));

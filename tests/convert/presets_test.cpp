@@ -216,6 +216,39 @@ TEST_F(PresetsWindow, ReplaceCancelledWritesNothingAndStaysOpen) {
     EXPECT_FALSE(f.window->isEnabled());
 }
 
+// A full disk at each write of the window (a new preset appended, one replaced, one deleted): the file
+// stays whole as it was, nothing lies beside it, the user is told which file, and the window stays open
+// with its list.
+TEST(PresetsWindowFullDisk, KeepsTheFileWholeAndSaysSo) {
+    const struct {
+        const char* label;
+        const char* name;
+        bool deleteIt;
+    } cases[] = {{"append", "new", false}, {"replace", "p2", false}, {"delete", "p2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowFixture f;
+        const QStringList before = manyPresets(3);
+        frmSetting& s = openPresets(f, before);
+        const QStringList files = QDir(f.app.dir()).entryList(QDir::Files);
+        f.dialogs.msgAnswers = {dlg::OK, dlg::OK};
+        bool saved = true;
+        {
+            const testenv::FileSizeLimit fullDisk(16);
+            saved = s.SaveSetting(c.name, c.deleteIt);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(testenv::readFile(f.app.path("video.ini")), fileBytes(before));
+        EXPECT_EQ(QDir(f.app.dir()).entryList(QDir::Files), files);
+        ASSERT_FALSE(f.dialogs.calls.empty());
+        EXPECT_EQ(f.dialogs.calls.back().text,
+                  f.window->getErrorMsg(16) + "\n\n" + QDir::toNativeSeparators(f.window->settingsFile()));
+        EXPECT_EQ(f.dialogs.calls.back().style, dlg::OKOnly + dlg::Exclamation);
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(s.ui().lstName->count(), 3);
+    }
+}
+
 TEST_F(PresetsWindow, EmptyNameIsRefusedWithError25) {
     const QStringList before = manyPresets(1);
     frmSetting& s = open(before);

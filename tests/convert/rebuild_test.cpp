@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <optional>
+#include <vector>
 
 #include "../workspace/window_fixture.h"
 #include "moviedit/convert/SettingsRules.h"
@@ -917,6 +919,159 @@ TEST_F(Rebuild, SourceCopyThatFailsEndsWithError6) {
     EXPECT_FALSE(QFile::exists(target()));
     EXPECT_TRUE(f.window->isEnabled());
 }
+
+// ---- an existing movie under the target name ----
+
+// The user's own file named like the output movie's would-be staging file stays as it is, whether the
+// target is new or replaced.
+TEST_F(Rebuild, AFileBesideTheTargetIsNeverTakenForTheCopy) {
+    start({0.5, false});
+    const QString beside = target() + ".part";
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        ASSERT_TRUE(testenv::writeFile(beside, "the user's own file"));
+        if (existing) ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
+        f.dialogs = {};
+        convert(existing ? 2 : 1);
+        expectMovieFile(false);
+        EXPECT_EQ(testenv::readFile(beside), "the user's own file");
+        EXPECT_EQ(QDir(outDir()).entryList(QDir::Files),
+                  QStringList({m_name + ".mpg", m_name + ".mpg.part"}));
+    }
+}
+
+// The disk fills up while the finished movie is copied over the old one: the old one stays whole, the copy
+// leaves nothing beside it, and the conversion ends with error 6.
+TEST_F(Rebuild, AFullDiskAtTheCopyKeepsTheOldMovie) {
+    frmPaint& w = start({0.5, false});
+    ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
+    // The limit starts while the multiplexer runs (held a moment after its work so that the test sees
+    // it): it was started without one, so only the copy meets it.
+    const QString tool = f.app.path("convkit/sysmux");
+    ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
+    ASSERT_TRUE(testenv::writeFile(
+        tool, ("#!/bin/sh\n" + q(tool + ".real") + " \"$@\" || exit\nsleep 1\n").toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    std::optional<testenv::FileSizeLimit> fullDisk;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!fullDisk && w.conversion().processRecord().running &&
+            w.conversion().processRecord().commandLine.contains("sysmux"))
+            fullDisk.emplace(256);
+    });
+    poll.start(5);
+    convert(2);
+    poll.stop();
+    ASSERT_TRUE(fullDisk) << "the multiplexer was never seen";
+    fullDisk.reset();
+    EXPECT_EQ(f.dialogs.messages(), QStringList({w.getPrompt(4), w.getPrompt(5), w.getErrorMsg(6)}));
+    EXPECT_EQ(testenv::readFile(target()), "old movie");
+    EXPECT_EQ(QDir(outDir()).entryList(QDir::Files), QStringList{m_name + ".mpg"});
+    expectCleanedUp();
+}
+
+// A source that is no file of a movie (a FIFO, a device, a folder) is refused at once with error 6, and
+// one too large for the disk fails its copy the same way; the old movie stays.
+TEST_F(Rebuild, ASourceThatIsNotAFileIsRefusedAndTheOldMovieStays) {
+    frmPaint& w = start({0.5, false});
+    ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
+    const QString source = m_files.path() + "/odd/clip.mpg";
+    w.ui().txtSourceFile->setText(source);
+    for (const testenv::NotAFile kind : testenv::kNotAFile) {
+        SCOPED_TRACE(testenv::toString(kind));
+        ASSERT_TRUE(testenv::makeNotAFile(source, kind));
+        f.dialogs = {};
+        {
+            const testenv::FileSizeLimit fullDisk(16 << 20);
+            convert(2);
+        }
+        EXPECT_EQ(f.dialogs.messages().value(2), w.getErrorMsg(6));
+        EXPECT_EQ(testenv::readFile(target()), "old movie");
+        EXPECT_FALSE(f.window->conversion().processRecord().startTime.isValid()) << "no tool ran";
+        EXPECT_EQ(QDir(f.app.path("tmp")).entryList({"*.part", "*.mpg.*"}, QDir::Files), QStringList());
+        expectWindowBack();
+    }
+}
+
+struct KeepCase {
+    CancelCase run;
+    bool cancel;  // Cancel during the run; otherwise the tool fails at it
+};
+
+void PrintTo(const KeepCase& c, std::ostream* os) {
+    *os << c.run.run << (c.cancel ? " cancelled" : " failed");
+}
+
+class RebuildKeepsTheOldMovie : public Rebuild, public ::testing::WithParamInterface<KeepCase> {};
+
+// Yes to replacing an existing movie, then a Cancel or a failing tool at any run: the old movie is still
+// there as it was, and nothing of the conversion lies beside it.
+TEST_P(RebuildKeepsTheOldMovie, ThroughACancelOrAFailureAtEveryRun) {
+    const KeepCase& k = GetParam();
+    const CancelCase& c = k.run;
+    frmPaint& w = start({0.5, c.sound});
+    w.SetEdit(c.edited);
+    ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
+    const QString tool = f.app.path(c.tool);
+    ASSERT_TRUE(QFile::rename(tool, tool + ".real"));
+    const QString atThisRun = k.cancel ? "sleep 60" : "echo 'broken on purpose' >&2; exit 3";
+    ASSERT_TRUE(
+        testenv::writeFile(tool, QString("#!/bin/sh\n%2 \"$@\" || exit\ncase \"$*\" in *%1*) %3;; esac\n")
+                                     .arg(c.match, q(tool + ".real"), atThisRun)
+                                     .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    bool cancelled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        frmConverting* progress = w.conversion().progressForm();
+        const ShellProcessRecord& record = w.conversion().processRecord();
+        if (!k.cancel || cancelled || !record.running || !progress || !progress->isVisible() ||
+            !record.commandLine.contains(c.match) || !record.commandLine.contains(c.tool))
+            return;
+        cancelled = true;
+        QTest::mouseClick(progress->ui().cmdCCancel, Qt::LeftButton);
+    });
+    poll.start(20);
+    convert(2);
+    poll.stop();
+
+    EXPECT_EQ(cancelled, k.cancel);
+    const QStringList messages = f.dialogs.messages();
+    ASSERT_EQ(messages.size(), k.cancel ? 2 : 3) << messages.join("\n").toStdString();
+    EXPECT_EQ(messages[1], w.getPrompt(5));
+    EXPECT_EQ(testenv::readFile(target()), "old movie");
+    EXPECT_EQ(QDir(outDir()).entryList(QDir::Files), QStringList{m_name + ".mpg"});
+    expectCleanedUp();
+}
+
+const CancelCase kEveryRun[] = {{"C1", "tmp/imgconvert", "-a", true, true, 1, "tmp"},
+                                {"C2", "convkit/tgaencode", "ipb.ctl", true, true, 1, "tmp"},
+                                {"C3", "convkit/streamsplit", "0xe0", false, true, 1, "tmp"},
+                                {"C4", "convkit/mpvdecode", "-o0", false, true, 2, "tmp"},
+                                {"C5", "convkit/framescale", "f%d", false, true, 3, "tmp"},
+                                {"C6", "convkit/mpvencode", "output.m1v", false, true, 4, "tmp"},
+                                {"C7", "convkit/streamsplit", "0xc0", false, true, 5, "tmp"},
+                                {"C8", "convkit/mp2decode", "-A", false, true, 6, "convkit"},
+                                {"C9", "convkit/mp2encode", "temp.dec", false, true, 7, "convkit"},
+                                {"C10", "convkit/sysmux", "output.mp2", false, true, 8, "tmp"},
+                                {"C10silent", "convkit/sysmux", "output.m1v", false, false, 8, "tmp"}};
+
+std::vector<KeepCase> keepCases() {
+    std::vector<KeepCase> cases;
+    for (const CancelCase& c : kEveryRun) {
+        cases.push_back({c, true});
+        // The sound split's status is not judged: its failure shows only as a movie without sound.
+        if (QByteArray(c.run) != "C7") cases.push_back({c, false});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRun, RebuildKeepsTheOldMovie, ::testing::ValuesIn(keepCases()),
+                         [](const auto& info) {
+                             return std::string(info.param.run.run) +
+                                    (info.param.cancel ? "Cancel" : "Fails");
+                         });
 
 // ---- the exact command lines ----
 

@@ -167,6 +167,32 @@ TEST(ShellAndWait, RunLogKeepsEachRunAndOneOlderGeneration) {
     EXPECT_TRUE(testenv::readFile(r.runLogFile).endsWith(": /bin/sh -c true\n"));
 }
 
+// A log that is not a file (a FIFO nobody reads, a device, a folder) is left alone: the run neither waits
+// on it nor writes into it. A huge one is moved aside or trimmed as any other.
+TEST(ShellAndWait, LogsThatAreNotFilesAreLeftAlone) {
+    for (const testenv::NotAFile kind : testenv::kNotAFile) {
+        SCOPED_TRACE(testenv::toString(kind));
+        QTemporaryDir dir;
+        ShellProcessRecord r;
+        r.runLogFile = dir.filePath("tools.log");
+        r.logEnabled = true;
+        r.logFile = dir.filePath("runs.log");
+        ASSERT_TRUE(testenv::makeNotAFile(r.runLogFile, kind));
+        ASSERT_TRUE(testenv::makeNotAFile(r.logFile, kind));
+        prepare(r, dir.path(), "echo 'tool: said something' >&2; exit 1");
+        EXPECT_TRUE(ShellAndWait(r));
+        EXPECT_EQ(r.exitCode, 1);
+        for (const QString& log : {r.runLogFile, r.logFile}) {
+            const QFileInfo info(log);
+            if (kind == testenv::NotAFile::Huge) {
+                EXPECT_LT(info.size(), 4096) << "a fresh log";
+            } else {
+                EXPECT_FALSE(info.isFile() && !info.isSymLink()) << log.toStdString();
+            }
+        }
+    }
+}
+
 TEST(ShellAndWait, CancelKillsTheWholeGroupAndTheNextRunStartsClean) {
     QTemporaryDir dir;
     // The interpreter starts two children of its own; both must end with it.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -379,25 +380,62 @@ TEST(OutputSettingsFile, SetAsDefaultWritesRecordZeroAndKeepsThePresets) {
     EXPECT_EQ(f.dialogs.calls.size(), 0u);
 }
 
+// A full disk: the file stays whole as it was, nothing of the write lies beside it, and the user is told
+// which file could not be written.
 TEST(OutputSettingsFile, SetAsDefaultThatCannotWriteNamesTheFile) {
-    // A folder where the file should be can be neither read nor written as one; a link into a folder that
-    // does not exist reads as no file, and a new one cannot be made there.
-    for (const bool folder : {true, false}) {
-        SCOPED_TRACE(folder ? "a folder" : "a link into a missing folder");
+    WindowFixture f;
+    const QString ini = f.app.path("video.ini");
+    const QByteArray stored = crlf({"---", "preset", "64", "10", "80", "60", "1", "0", "0"});
+    ASSERT_TRUE(testenv::writeFile(ini, stored));
+    frmPaint& w = f.open();
+    const QStringList files = QDir(f.app.dir()).entryList(QDir::Files);
+    type(w.ui().cmbAudioRate, "64");
+    {
+        const testenv::FileSizeLimit fullDisk(16);
+        w.cmdSaveDefaults_Click();
+    }
+    ASSERT_EQ(f.dialogs.calls.size(), 1u);
+    EXPECT_TRUE(f.dialogs.calls.back().text.startsWith(w.getErrorMsg(16)));
+    EXPECT_TRUE(f.dialogs.calls.back().text.endsWith(QDir::toNativeSeparators(ini)));
+    EXPECT_EQ(testenv::readFile(ini), stored);
+    EXPECT_EQ(QDir(f.app.dir()).entryList(QDir::Files), files);
+}
+
+// A settings file that is not a file (a FIFO, a device, a folder) or is far too large: the window still
+// opens at once and reports it as damaged, "Set as default" refuses the same way, and the thing stays.
+TEST(OutputSettingsFile, ASettingsFileThatIsNotAFileIsTheDamagedCase) {
+    for (const testenv::NotAFile kind : testenv::kNotAFile) {
+        SCOPED_TRACE(testenv::toString(kind));
         WindowFixture f;
-        frmPaint& w = f.open();
         const QString ini = f.app.path("video.ini");
-        QFile::remove(ini);
-        if (folder) {
-            ASSERT_TRUE(QDir().mkpath(ini));
-        } else {
-            ASSERT_TRUE(QFile::link(f.app.path("no such folder/video.ini"), ini));
-        }
+        ASSERT_TRUE(testenv::makeNotAFile(ini, kind));
+        const QFileInfo before(ini);
+        frmPaint& w = f.open();
+        const QString damaged = w.getErrorMsg(15) + "\n\n" + QDir::toNativeSeparators(w.settingsFile());
+        EXPECT_EQ(f.dialogs.messages(), QStringList{damaged});
+        EXPECT_EQ(w.ui().cmbAudioRate->currentText(), "");
         type(w.ui().cmbAudioRate, "64");
         w.cmdSaveDefaults_Click();
-        ASSERT_EQ(f.dialogs.calls.size(), 1u);
-        EXPECT_TRUE(f.dialogs.calls.back().text.startsWith(w.getErrorMsg(16)));
-        EXPECT_TRUE(f.dialogs.calls.back().text.endsWith(QDir::toNativeSeparators(ini)));
-        EXPECT_FALSE(QFileInfo::exists(f.app.path("no such folder")));
+        EXPECT_EQ(f.dialogs.messages(), QStringList(2, damaged));
+        const QFileInfo after(ini);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
     }
+}
+
+// A link into a folder that does not exist reads as no file, and a new one cannot be made there: the user
+// is told which file could not be written, and no folder is made.
+TEST(OutputSettingsFile, SetAsDefaultThroughALinkIntoAMissingFolderNamesTheFile) {
+    WindowFixture f;
+    frmPaint& w = f.open();
+    const QString ini = f.app.path("video.ini");
+    QFile::remove(ini);
+    ASSERT_TRUE(QFile::link(f.app.path("no such folder/video.ini"), ini));
+    type(w.ui().cmbAudioRate, "64");
+    w.cmdSaveDefaults_Click();
+    ASSERT_EQ(f.dialogs.calls.size(), 1u);
+    EXPECT_TRUE(f.dialogs.calls.back().text.startsWith(w.getErrorMsg(16)));
+    EXPECT_TRUE(f.dialogs.calls.back().text.endsWith(QDir::toNativeSeparators(ini)));
+    EXPECT_FALSE(QFileInfo::exists(f.app.path("no such folder")));
 }

@@ -122,6 +122,35 @@ TEST(SourceTyped, AMissingFileIsReportedAndAnExistingOneDerivesTheTarget) {
     EXPECT_EQ(f.dialogs.calls.size(), 1u);
 }
 
+// A source that is no file of a movie (a FIFO, a device, a folder) never reaches the player, which would
+// wait on it for good: typed, it is reported as no movie; chosen in the dialog or loaded by the player box,
+// it leaves the player empty.
+TEST(SourceTyped, WhatIsNotAMovieFileNeverReachesThePlayer) {
+    for (const testenv::NotAFile kind : testenv::kNotAFile) {
+        if (kind == testenv::NotAFile::Huge) continue;  // a regular file, the player's own to judge
+        SCOPED_TRACE(testenv::toString(kind));
+        WindowFixture f;
+        frmPaint& w = f.open();
+        const QString odd = f.app.path("films/odd.mpg");
+        ASSERT_TRUE(testenv::makeNotAFile(odd, kind));
+        w.ui().chkPlayerEnable->setChecked(true);
+        f.dialogs.msgAnswers.push_back(dlg::OK);
+        w.ui().txtSourceFile->setText(odd);
+        leave(w.ui().txtSourceFile);
+        EXPECT_EQ(f.dialogs.messages(), QStringList{w.getErrorMsg(14)});
+        EXPECT_EQ(w.ui().MediaPlayer->fileName(), "");
+
+        f.dialogs.fileAnswers.push_back({true, odd, 0});
+        EXPECT_TRUE(w.cmdBrowseSource_Click());
+        EXPECT_EQ(w.ui().txtSourceFile->text(), odd);
+        EXPECT_EQ(w.ui().MediaPlayer->fileName(), "");
+        w.ui().chkPlayerEnable->setChecked(false);
+        w.ui().chkPlayerEnable->setChecked(true);
+        EXPECT_EQ(w.ui().MediaPlayer->fileName(), "");
+        EXPECT_EQ(f.dialogs.calls.size(), 2u);  // the message and the dialog
+    }
+}
+
 TEST(SourceOptions, SameFolderAndPlayerBoxes) {
     WindowFixture f;
     frmPaint& w = f.open();

@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include "moviedit/paint/CursorFile.h"
 #include "testenv.h"
@@ -112,4 +113,16 @@ TEST(CursorFiles, EveryToolHasALoadableCursorWithItsHotSpot) {
     EXPECT_EQ(cursorFileName(Text), "text.cur");
     EXPECT_EQ(cursorFileName(RoundedRectangle), "cross.cur");
     EXPECT_FALSE(loadCursorFile(testenv::builtAppDir() + "/Cursors/missing.cur").has_value());
+}
+
+// A cursor file that is not one (a FIFO, a device, a folder, a file far too large) gives no cursor at
+// once, so the tool keeps the ordinary pointer.
+TEST(CursorFiles, WhatIsNotACursorFileGivesNoneAtOnce) {
+    QTemporaryDir dir;
+    for (const testenv::NotAFile kind : testenv::kNotAFile) {
+        SCOPED_TRACE(testenv::toString(kind));
+        const QString path = dir.filePath("pencil.cur");
+        ASSERT_TRUE(testenv::makeNotAFile(path, kind));
+        EXPECT_FALSE(loadCursorFile(path).has_value());
+    }
 }

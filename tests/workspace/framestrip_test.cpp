@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/QTest>
+#include <optional>
 
 #include "moviedit/workspace/FormSurface.h"
 #include "moviedit/workspace/StripRules.h"
@@ -312,23 +314,37 @@ TEST(FrameSelection, SaveQuestionAnswers) {
     }
 }
 
-// A failed write keeps the edit: nothing is loaded, the frame stays dirty and the user is told.
+// A failed write keeps the edit: nothing is loaded, the frame stays dirty and the user is told. A folder
+// where the file should go, or a full disk, which leaves the stored frame as it was and nothing beside it.
 TEST(FrameSelection, FailedSaveKeepsTheEditedFrame) {
-    ShownWindow s(20);
-    frmPaint& w = *s.w;
-    clickCell(w, 3);
-    paintOnCanvas(w);
-    const QImage edited = w.ui().picPaint->surface().image();
-    ASSERT_TRUE(QFile::remove(s.f.workFile("f3.bmp")));
-    ASSERT_TRUE(QDir().mkdir(s.f.workFile("f3.bmp")));  // a folder where the file should go
-    s.f.dialogs.msgAnswers = {dlg::Yes};
-    clickCell(w, 5);
-    EXPECT_EQ(w.frames().current(), 3);
-    EXPECT_TRUE(w.frames().dirty());
-    EXPECT_FALSE(w.frames().edited());
-    EXPECT_EQ(w.ui().picPaint->surface().image(), edited);
-    ASSERT_EQ(s.f.dialogs.calls.size(), 2u);
-    EXPECT_EQ(s.f.dialogs.calls[1].text, w.getErrorMsg(21));
+    for (const bool fullDisk : {false, true}) {
+        SCOPED_TRACE(fullDisk ? "full disk" : "folder");
+        ShownWindow s(20);
+        frmPaint& w = *s.w;
+        clickCell(w, 3);
+        paintOnCanvas(w);
+        const QImage edited = w.ui().picPaint->surface().image();
+        if (!fullDisk) {
+            ASSERT_TRUE(QFile::remove(s.f.workFile("f3.bmp")));
+            ASSERT_TRUE(QDir().mkdir(s.f.workFile("f3.bmp")));
+        }
+        const QByteArray stored = testenv::readFile(s.f.workFile("f3.bmp"));
+        const QStringList files = QDir(s.f.app.path("tmp")).entryList(QDir::Files);
+        s.f.dialogs.msgAnswers = {dlg::Yes};
+        {
+            std::optional<testenv::FileSizeLimit> limit;
+            if (fullDisk) limit.emplace(64);
+            clickCell(w, 5);
+        }
+        EXPECT_EQ(testenv::readFile(s.f.workFile("f3.bmp")), stored);
+        EXPECT_EQ(QDir(s.f.app.path("tmp")).entryList(QDir::Files), files);
+        EXPECT_EQ(w.frames().current(), 3);
+        EXPECT_TRUE(w.frames().dirty());
+        EXPECT_FALSE(w.frames().edited());
+        EXPECT_EQ(w.ui().picPaint->surface().image(), edited);
+        ASSERT_EQ(s.f.dialogs.calls.size(), 2u);
+        EXPECT_EQ(s.f.dialogs.calls[1].text, w.getErrorMsg(21));
+    }
 }
 
 // A frame file that went bad after the strip was drawn: the canvas, frame number and caption stay.
@@ -346,6 +362,30 @@ TEST(FrameSelection, UnreadableFrameLeavesTheCanvas) {
     ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
     EXPECT_EQ(s.f.dialogs.calls[0].style, dlg::OKOnly + dlg::Critical);
     EXPECT_TRUE(s.f.dialogs.calls[0].text.contains("f4.bmp"));
+}
+
+// A frame file that is not a picture file at all (a FIFO, a device, a folder, a file far too large) is
+// refused at once by the strip and by the selection: nothing waits on it and the canvas stays.
+TEST(FrameSelection, AFrameThatIsNotAFileIsRefusedAtOnce) {
+    for (const testenv::NotAFile kind : testenv::kNotAFile) {
+        SCOPED_TRACE(testenv::toString(kind));
+        ShownWindow s(20);
+        frmPaint& w = *s.w;
+        clickCell(w, 1);
+        const QImage shown = w.ui().picPaint->surface().image();
+        ASSERT_TRUE(testenv::makeNotAFile(s.f.workFile("f4.bmp"), kind));
+        w.ResizeAndDisplayFrameSeq();
+        clickCell(w, 4);
+        EXPECT_EQ(w.frames().current(), 1);
+        EXPECT_EQ(w.ui().picPaint->surface().image(), shown);
+        if (kind == testenv::NotAFile::Folder) {
+            EXPECT_TRUE(s.f.dialogs.calls.empty());  // no frame file there: the cell is not a frame
+        } else {
+            ASSERT_EQ(s.f.dialogs.calls.size(), 1u);
+            EXPECT_TRUE(s.f.dialogs.calls[0].text.startsWith(w.getErrorMsg(17)));
+            EXPECT_TRUE(s.f.dialogs.calls[0].text.contains("f4.bmp"));
+        }
+    }
 }
 
 TEST(FrameSelection, NothingHappensWithoutFrames) {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLineEdit>
@@ -190,6 +191,53 @@ TEST_F(SavingTest, AWriteIntoAVanishedFolderReportsAndKeepsTheFrameDirty) {
         EXPECT_EQ(f.dialogs.messages().last(), w().getErrorMsg(expected)) << name;
         EXPECT_EQ(f.dialogs.calls.back().style, dlg::OKOnly + dlg::Critical) << name;
         EXPECT_EQ(f.dialogs.calls.back().title, w().appTitle()) << name;
+    }
+}
+
+// A full disk at every write of the frame: the file that was there stays as it was, nothing of the write
+// is left beside it, the user is told, and the frame stays dirty.
+TEST_F(SavingTest, AFullDiskKeepsTheOldFileAndSaysSo) {
+    const struct {
+        const char* name;  // empty: the store file, by "Save Current Frame"
+        int filter;
+        int message;
+    } cases[] = {{"", 0, 21}, {"old.bmp", 1, 21}, {"old.jpg", 2, kErrorJpegWriteFailed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool store = QString(c.name).isEmpty();
+        const QString target = store ? f.workFile("f7.bmp") : out.filePath(c.name);
+        if (!store) ASSERT_TRUE(testenv::writeFile(target, "the user's old picture"));
+        const QByteArray before = testenv::readFile(target);
+        const QStringList folderBefore = QDir(QFileInfo(target).path()).entryList(QDir::Files);
+        drawLine();
+        f.dialogs.calls.clear();
+        f.dialogs.msgAnswers = {dlg::OK};
+        {
+            const testenv::FileSizeLimit fullDisk(64);
+            if (store) {
+                w().ui().cmdSaveFrame->click();
+            } else {
+                f.dialogs.fileAnswers = {{true, target, c.filter}};
+                w().ui().mnuFileSaveFrameAs->trigger();
+            }
+        }
+        EXPECT_EQ(testenv::readFile(target), before);
+        EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files), folderBefore);
+        EXPECT_EQ(f.dialogs.messages(), QStringList{w().getErrorMsg(c.message)});
+        ASSERT_FALSE(f.dialogs.calls.empty());
+        EXPECT_EQ(f.dialogs.calls.back().style, dlg::OKOnly + dlg::Critical);
+        EXPECT_TRUE(w().frames().dirty());
+        // With room again the same save goes through.
+        f.dialogs.calls.clear();
+        if (store) {
+            w().ui().cmdSaveFrame->click();
+        } else {
+            f.dialogs.fileAnswers = {{true, target, c.filter}};
+            w().ui().mnuFileSaveFrameAs->trigger();
+        }
+        EXPECT_TRUE(f.dialogs.messages().isEmpty());
+        EXPECT_FALSE(w().frames().dirty());
+        EXPECT_TRUE(c.filter == 2 ? isJpeg(target) : isBmp(target));
     }
 }
 
