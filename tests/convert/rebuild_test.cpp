@@ -366,11 +366,13 @@ TEST_F(Rebuild, MoviesOfOneTwoAndThreePicturesAreConvertedAndPlayed) {
 }
 
 // A calm movie: a still picture like a photograph (soft colour gradients over a blurred fractal's edge,
-// with a fine grain that stays put) panned slowly across the frame.
+// with a fine grain that stays put) panned slowly across the frame. Every source of it is drawn the same
+// way at every run, so the rates a test reads off it are the same too.
 const char kCalmMovie[] =
     "mandelbrot=size=640x480:rate=25:start_scale=0.05:end_scale=0.05:start_x=-0.7436:start_y=-0.1318:"
     "maxiter=300,format=yuv420p,gblur=sigma=1[m];"
-    "gradients=size=640x480:rate=25:speed=0.00001:n=5:seed=7,format=yuv420p[g];"
+    "color=size=640x480:rate=25,format=gbrp,geq=r='128+90*sin(X/150)*cos(Y/110)':"
+    "g='128+80*cos(X/90+Y/200)':b='128+70*sin((X+Y)/170)',format=yuv420p[g];"
     "[g][m]blend=all_mode=softlight,noise=c0s=4:c0f=u,crop=352:288:x='t*9':y='t*6'[out0]";
 
 // The rate a finished movie's video reached, as ffprobe counts its packets.
@@ -930,7 +932,9 @@ TEST_F(Rebuild, AFileBesideTheTargetIsNeverTakenForTheCopy) {
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing);
         ASSERT_TRUE(testenv::writeFile(beside, "the user's own file"));
-        if (existing) ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
+        if (existing) {
+            ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
+        }
         f.dialogs = {};
         convert(existing ? 2 : 1);
         expectMovieFile(false);

@@ -36,7 +36,10 @@ QStringList numberedStrings(int count, const QString& prefix = "S") {
 QByteArray languageFile(const QStringList& interfaceStrings) {
     const QString nul(QChar(0));
     const QStringList prompts = QStringList({"Save the frame?"}) + numberedStrings(6, "P").mid(1);
-    const QStringList errors = numberedStrings(33, "E");
+    int errorCount = 0;
+    for (const lang::SubSection& table : lang::kMovieEditorSubSections)
+        if (table.section == 3 && table.subSection == 1) errorCount = table.items;
+    const QStringList errors = numberedStrings(errorCount, "E");
     auto sub = [&](const QStringList& items) {
         QString s;
         for (const QString& i : items) s += i + nul;

@@ -206,7 +206,9 @@ TEST_F(SavingTest, AFullDiskKeepsTheOldFileAndSaysSo) {
         SCOPED_TRACE(c.name);
         const bool store = QString(c.name).isEmpty();
         const QString target = store ? f.workFile("f7.bmp") : out.filePath(c.name);
-        if (!store) ASSERT_TRUE(testenv::writeFile(target, "the user's old picture"));
+        if (!store) {
+            ASSERT_TRUE(testenv::writeFile(target, "the user's old picture"));
+        }
         const QByteArray before = testenv::readFile(target);
         const QStringList folderBefore = QDir(QFileInfo(target).path()).entryList(QDir::Files);
         drawLine();
