@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -25,6 +26,8 @@
 namespace {
 
 const QString kKbps = QStringLiteral("kbps");  // as the bit-rate frame's caption writes it
+// How a decoder ends its words when a damaged stream decoded only in part: what it kept is whole.
+const QString kKeptWhatCould = QStringLiteral("kept what could");
 constexpr char kMovieExtension[] = ".mpg";
 constexpr int kOutputPlayerWidthTwips = 3375;
 constexpr int kOutputPlayerHeightTwips = 3015;
@@ -103,11 +106,13 @@ private:
     }
     void deliver(const RebuildPlan& plan);
     void noteRateReached(const QString& movie);
+    void noteDamage();
 
     frmPaint& m_w;
     Conversion& m_c;
     const paths::AppPaths& m_app;
     long long m_videoKbps = 0;  // the video rate asked for
+    QStringList m_damage;       // what the decoders that met a damaged source and went on said
 };
 
 bool Rebuild::readSettings(RebuildInputs& in) {
@@ -203,7 +208,14 @@ bool Rebuild::runSteps(const RebuildPlan& plan) {
             m_w.CancelConvert();
             return false;
         }
-        if (!step.statusJudged) {
+        const auto outputsThere = [&] {
+            return std::all_of(step.outputs.begin(), step.outputs.end(),
+                               [&](const QString& output) { return nonEmptyFile(step.folder + "/" + output); });
+        };
+        if (!ended && step.keepsWhatItCould && m_c.toolFailure().endsWith(kKeptWhatCould) && outputsThere()) {
+            m_damage << m_c.toolFailure();
+            m_c.clearToolFailure();
+        } else if (!step.statusJudged) {
             m_c.clearToolFailure();
         } else if (!ended) {
             end(step.failed);
@@ -259,7 +271,16 @@ void Rebuild::deliver(const RebuildPlan& plan) {
     enableWindow();
     m_c.resetSteps();
     m_w.setWindowTitle(m_w.getInterfaceStr(kTextMainTitle));
+    noteDamage();
     noteRateReached(plan.target);
+}
+
+// A damaged source converts as far as it decodes, as its frames were extracted; the movie is kept, and what
+// the decoders met is told.
+void Rebuild::noteDamage() {
+    if (m_damage.isEmpty()) return;
+    m_w.msgBox(m_w.getErrorMsg(kErrorMovieDamaged) + "\n\n" + m_damage.join("\n\n"),
+               dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
 }
 
 // A rate the encoder starts with is not always one it can hold: a movie of few pictures, or a very busy

@@ -54,7 +54,8 @@ RebuildPlan planRebuild(const RebuildInputs& in) {
     } else {
         add(1, c.splitVideo(), work, {W + ".m1v"}, critical(kErrorVideoFailed), kQuietly);
     }
-    add(2, c.decodeVideo(), work, {"f0.Y", "f0.U", "f0.V"}, critical(kErrorVideoFailed), kQuietly);
+    add(2, c.decodeVideo(), work, {"f0.Y", "f0.U", "f0.V"}, critical(kErrorVideoFailed), kQuietly)
+        .keepsWhatItCould = true;
     add(3, c.scaleFrames(in.width, in.height, in.videoRate, in.audioRate), work, {W + ".txt"},
         critical(kErrorVideoFailed), critical(kErrorVideoFailed));
     // The encoder is handed the parameter file by its name alone: it runs beside it.
@@ -64,9 +65,10 @@ RebuildPlan planRebuild(const RebuildInputs& in) {
     add(5, c.splitSound(), work, {}, kQuietly, kQuietly).statusJudged = false;
 
     if (in.openedSource) {
-        add(6, c.decodeSound(), in.toolsDir, {"temp.dec"}, critical(kErrorMovieFailed),
-            critical(kErrorMovieFailed))
-            .only = Sound::With;
+        RebuildStep& decode = add(6, c.decodeSound(), in.toolsDir, {"temp.dec"}, critical(kErrorMovieFailed),
+                                  critical(kErrorMovieFailed));
+        decode.only = Sound::With;
+        decode.keepsWhatItCould = true;
         RebuildStep& encode = add(7, c.encodeSound(in.audioRate), in.toolsDir, {"output.mp2"},
                                   critical(kErrorMovieFailed), critical(kErrorMovieFailed));
         encode.only = Sound::With;

@@ -49,6 +49,9 @@ struct RebuildStep {
     QString folder;            // the run's current folder
     QStringList outputs;       // files the run must leave in its folder, not empty
     bool statusJudged = true;  // false: the run's status tells nothing (a source without sound fails it)
+    // A decoder that meets a damaged stream keeps what it could decode and says so: when every output is
+    // there, they decide, as they do when the frames are extracted.
+    bool keepsWhatItCould = false;
     RebuildEnd failed;         // the tool failed
     RebuildEnd missing;        // the tool ended well but an output is missing or empty
     QStringList movedToWork;   // outputs moved from the run's folder into the work folder afterwards

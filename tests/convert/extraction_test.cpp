@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -462,6 +463,68 @@ TEST_F(Extraction, ScratchedMovieGivesWhatCouldBeDecodedEveryTime) {
                 c.name);
             EXPECT_EQ(testenv::readFile(source), c.bytes);
         }
+    }
+}
+
+// The frames kept from a damaged movie are what Convert rebuilds from, edited or not: the damage that the
+// extraction passed over must not fail the conversion at its first tool.
+TEST_F(Extraction, TheFramesKeptFromADamagedMovieConvert) {
+    QTemporaryDir made;
+    ASSERT_EQ(testenv::runProgram("ffmpeg", QString("-v error -y -f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi "
+                                                    "-i sine=sample_rate=48000 -t 2 -c:v mpeg4 -q:v 2 -c:a pcm_s16le")
+                                                    .split(' ') +
+                                                QStringList{made.filePath("whole.avi")}),
+              0);
+    QByteArray scratched = testenv::readFile(movies().path("sys.mpg"));
+    for (int i = scratched.size() / 3; i < scratched.size(); i += 200) scratched[i] = char(scratched[i] ^ 0x5a);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* failedStep;
+    } cases[] = {
+        {"cut.avi", testenv::readFile(made.filePath("whole.avi")).left(100000),
+         "Extracting frames (1/3), aviconv:\naviconv: "},
+        {"scratched.mpg", scratched, "Extracting frames (2/3), mpvdecode:\nmpvdecode: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir src, out;
+        const QString source = src.filePath(c.name);
+        ASSERT_TRUE(testenv::writeFile(source, c.bytes));
+        Editor e;
+        e.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+        e.w().conversion().setSourceKind("open");  // chosen in the open dialog, as a user does
+        e.extract(source, out.path(), "kept");
+        expectDamageNote(e, c.failedStep);
+        const int frames = e.w().frames().count();
+        ASSERT_GT(frames, 0);
+
+        e.dialogs.calls.clear();
+        e.dialogs.msgAnswers = {dlg::Yes};
+        frmPaint& w = e.w();
+        w.ui().cmbOutputWidth->setEditText("160");
+        w.ui().cmbOutputHeight->setEditText("120");
+        w.ui().cmbVideoRate->setEditText("300");
+        w.ui().cmbAudioRate->setEditText("64");
+        QTest::mouseClick(w.ui().cmdConvert, Qt::LeftButton);
+        const QString movie = out.filePath("kept.mpg");
+        ASSERT_TRUE(QFileInfo(movie).isFile()) << e.dialogs.messages().join('|').toStdString();
+        QByteArray probed;
+        testenv::runProgram("ffprobe",
+                            {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                             "stream=codec_name,width,height,nb_read_frames", "-of", "default=nw=1:nk=1", movie},
+                            QString(), &probed);
+        EXPECT_EQ(QString::fromUtf8(probed).split('\n', Qt::SkipEmptyParts),
+                  (QStringList{"mpeg1video", "160", "120", QString::number(frames)}));
+        const QStringList messages = e.dialogs.messages();
+        ASSERT_GE(messages.size(), 1);
+        EXPECT_EQ(messages[0], w.getPrompt(4));
+        // Where the conversion decoded the damage again, it says so as the extraction did (a movie this short
+        // may also be told the rate its video reached).
+        for (const QString& note : messages.mid(1))
+            EXPECT_TRUE((note.startsWith(w.getErrorMsg(33) + "\n\n") && note.endsWith("kept what could")) ||
+                        note.startsWith(w.getErrorMsg(34) + "\n\n"))
+                << note.toStdString();
     }
 }
 
