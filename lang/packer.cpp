@@ -12,10 +12,12 @@
 // closing each section; UTF-8 without a byte-order mark. An item holding NUL or ending in "\\" or "..\"
 // would be read as a separator, so it is refused with "packer: file:line: reason" and nothing is written.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "common/ckstage.h"
 
 namespace {
 
@@ -256,45 +258,32 @@ std::string Packer::finish() {
     return m_out;
 }
 
-bool readWhole(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    *bytes = buffer.str();
+// A language source is a few hundred kilobytes; anything past this is not one.
+constexpr size_t kMaxSourceBytes = size_t(16) << 20;
+
+bool readWhole(const std::string& path, std::string* bytes, std::string* reason) {
+    std::vector<uint8_t> data;
+    if (!convkit::readRegularFile(path, kMaxSourceBytes, data, *reason)) return false;
+    bytes->assign(data.begin(), data.end());
     return true;
 }
 
-// Writes beside the target and renames, so a failed pack never leaves a half-written language file.
+// Writes through a staged file beside the target, so a failed pack never leaves a half-written language
+// file and never touches another file of the folder.
 bool writeWhole(const std::string& path, const std::string& bytes, std::string* reason) {
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            *reason = "cannot create " + part;
-            return false;
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(part.c_str());
-            *reason = "cannot write " + part;
-            return false;
-        }
-    }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
-        *reason = "cannot replace " + path;
+    convkit::StagedFile file;
+    if (!file.open(path) || !file.write(bytes.data(), bytes.size()) || !file.commit()) {
+        *reason = file.error();
         return false;
     }
     return true;
 }
 
 int run(const std::string& source, const std::string& target) {
-    std::string bytes;
-    if (!readWhole(source, &bytes)) {
-        std::cerr << "packer: " << source << ": cannot read\n";
+    std::string bytes, reason;
+    if (!convkit::outputIsNotInput("packer", target, {source})) return 1;
+    if (!readWhole(source, &bytes, &reason)) {
+        std::cerr << "packer: " << source << ": " << reason << "\n";
         return 1;
     }
     if (startsWith(bytes, kUtf8Bom))
@@ -304,7 +293,6 @@ int run(const std::string& source, const std::string& target) {
     std::istringstream lines(bytes);
     std::string line;
     int lineNumber = 0;
-    std::string reason;
     while (std::getline(lines, line)) {
         ++lineNumber;
         if (!packer.addLine(line, &reason)) {
@@ -326,5 +314,6 @@ int main(int argc, char** argv) {
         std::cerr << "usage: lngpack SOURCE.txt TARGET.lng\n";
         return 2;
     }
+    convkit::ignoreFileSizeSignal();
     return run(argv[1], argv[2]);
 }

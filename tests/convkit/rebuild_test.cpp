@@ -242,7 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"sixteenPicturesLowRate", 16, "98x54", 25, 1, 30, nullptr},
                       LengthCase{"seventyFivePicturesNtscWithSound", 75, "176x144", 30000, 1001, 300,
                                  "frequency=440:sample_rate=22050"},
-                      LengthCase{"seventyFivePictures", 75, "352x288", 25, 1, 300, nullptr}),
+                      LengthCase{"seventyFivePictures", 75, "352x288", 25, 1, 300, nullptr},
+                      // The largest pictures the panel allows: pictures coded after the one shown last would
+                      // lie between its time stamp and the end of the file.
+                      LengthCase{"onePictureLargest", 1, "4094x4094", 25, 1, 20000, nullptr},
+                      LengthCase{"threePicturesLargest", 3, "4094x4094", 25, 1, 20000, nullptr},
+                      LengthCase{"sixteenPicturesLargest", 16, "4094x4094", 25, 1, 20000, nullptr},
+                      LengthCase{"threePicturesLargestWithSound", 3, "4094x4094", 25, 1, 20000,
+                                 "frequency=440:sample_rate=48000"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
