@@ -148,8 +148,10 @@ TEST_P(ConvkitFullDisk, LeavesNoStagingFileAndSaysSo) {
     for (const QString& target : c.targets) before[target] = testenv::readFile(ws.at(target));
     RunResult r;
     {
+        // The limit ignores the signal it raises, and children inherit that: the tool starts with the signal
+        // as a user's shell leaves it, so that it must ignore it itself.
         const testenv::FileSizeLimit limit(64);
-        r = shell(c.command, ws.work());
+        r = shell("env --default-signal=XFSZ " + c.command, ws.work());
     }
     EXPECT_TRUE(r.code == 1 || r.code == 2) << "exit " << r.code << ": " << r.output.toStdString();
     EXPECT_TRUE(QString::fromUtf8(r.output).contains(QRegularExpression(": File too large($|\n)")))
