@@ -44,6 +44,9 @@ private:
                         "mp2", "-f", "mp2"});
         media("temp.dec", {"-f", "lavfi", "-i", "sine=frequency=600:sample_rate=8000", "-t", "0.3037", "-c:a",
                            "pcm_s16le", "-f", "wav"});
+        // Rows of a multiple of four bytes: imgconvert copies these pixels file to file.
+        media("q%d.bmp", {"-f", "lavfi", "-i", "testsrc=size=96x72:rate=25", "-frames:v", "2", "-pix_fmt", "bgr24",
+                          "-start_number", "0"});
         QFile::copy(testenv::builtAppDir() + "/tmp/ipb.ctl", m_path + "/ipb.ctl");
         QFile::copy(QString(ORVANE_TEST_SOURCE_DIR) + "/../lang/English.txt", m_path + "/English.txt");
         const RunResult r = shell(tool("mpvdecode") + " -b movie.mpg -f -o2 'f%d' && " + tool("mpvdecode") +
@@ -95,6 +98,7 @@ const ToolRun kToolRuns[] = {
     {"sysmux", tool("sysmux") + " a.mp2 v.m1v out.mpg", {"out.mpg"}},
     {"sysmuxSilent", tool("sysmux") + " v.m1v out.mpg", {"out.mpg"}},
     {"imgconvert", imgconvert() + " -Q -w 'f*.tga' -o", {"f0.bmp"}},
+    {"imgconvertPlain", imgconvert() + " -Q -a 'q*.bmp' -o", {"q0.tga"}},
     {"lngpack", lngpack() + " English.txt out.lng", {"out.lng"}},
 };
 
@@ -159,10 +163,10 @@ TEST_P(ConvkitFullDisk, LeavesNoStagingFileAndSaysSo) {
     EXPECT_TRUE(partFiles(ws.work()).isEmpty()) << partFiles(ws.work()).join(' ').toStdString();
     for (const QString& target : c.targets) {
         // A numbered picture is written in place: it is either whole or gone.
-        if (target.startsWith('g') || (target.startsWith('f') && target.endsWith(".bmp"))) continue;
+        if (target.startsWith('g') || target == "f0.bmp" || target == "q0.tga") continue;
         EXPECT_EQ(testenv::readFile(ws.at(target)), before[target]) << target.toStdString();
     }
-    QDirIterator pictures(ws.work(), {"g*.tga", "f*.bmp"}, QDir::Files);
+    QDirIterator pictures(ws.work(), {"g*.tga", "f*.bmp", "q*.tga"}, QDir::Files);
     while (pictures.hasNext()) {
         const QString path = pictures.next();
         if (testenv::readFile(path) == old) continue;
@@ -179,6 +183,31 @@ TEST_P(ConvkitFullDisk, LeavesNoStagingFileAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ConvkitFullDisk, ::testing::ValuesIn(kToolRuns),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+class ConvkitTargetCannotBeReplaced : public ::testing::TestWithParam<ToolRun> {};
+
+// A target that cannot be replaced (a folder holding a file of the user's) fails the tool with a message;
+// the folder and its file stay, and nothing of the tool's staging is left.
+TEST_P(ConvkitTargetCannotBeReplaced, FailsAndLeavesNoStagingFile) {
+    if (!haveFfmpeg()) {
+        GTEST_SKIP();
+    }
+    const ToolRun& c = GetParam();
+    Workspace ws;
+    copyFixtures(ws);
+    const QString target = c.targets.last();
+    QFile::remove(ws.at(target));
+    ASSERT_TRUE(testenv::writeFile(ws.at(target + "/kept"), "the user's"));
+    const RunResult r = shell(c.command, ws.work());
+    EXPECT_TRUE(r.code == 1 || r.code == 2) << "exit " << r.code << ": " << r.output.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.output).contains(QRegularExpression("(^|\n)[a-z0-9]+: [^\n]+: [^\n]+")))
+        << r.output.toStdString();
+    EXPECT_EQ(testenv::readFile(ws.at(target + "/kept")), "the user's");
+    EXPECT_TRUE(partFiles(ws.work()).isEmpty()) << partFiles(ws.work()).join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ConvkitTargetCannotBeReplaced, ::testing::ValuesIn(kToolRuns),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // An output named as one of the inputs (or the same file under another name) is refused, and the input
