@@ -279,8 +279,9 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
     opt.pattern = cl.arguments[1];
     opt.kind = cl.has("-o0") ? OutputKind::Yuv : OutputKind::Tga;
     if (!validFramePattern(opt.pattern)) return diag.fail(opt.pattern, "the output name needs one %d");
-    const std::vector<std::string> extensions =
-        opt.kind == OutputKind::Tga ? std::vector<std::string>{".tga"} : std::vector<std::string>{".Y", ".U", ".V"};
+    const std::vector<std::string> extensions = opt.kind == OutputKind::Tga
+                                                    ? std::vector<std::string>{".tga"}
+                                                    : std::vector<std::string>{".Y", ".U", ".V"};
     if (isFrameName(opt.pattern, extensions, opt.input))
         return diag.fail(opt.input, "is also an output (a frame of " + opt.pattern + "), not replaced");
     return outputIsNotInput("mpvdecode", kFrameInfoFile, {opt.input});

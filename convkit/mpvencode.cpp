@@ -43,7 +43,8 @@ int run(const Diag& diag, const Options& opt) {
     if (!readKeyValues(opt.params, kv, err)) return diag.fail(opt.params, err), 1;
     // Every number is checked in 64 bits before it is narrowed or multiplied.
     long long width = 0, height = 0, rateNum = 0, rateDen = 0, kbps = 0, frames = 0;
-    if (!numberIn(kv, "width", 1, kMaxImageSide, width, err) || !numberIn(kv, "height", 1, kMaxImageSide, height, err) ||
+    if (!numberIn(kv, "width", 1, kMaxImageSide, width, err) ||
+        !numberIn(kv, "height", 1, kMaxImageSide, height, err) ||
         !numberIn(kv, "rate_num", 1, kMaxRateTerm, rateNum, err) ||
         !numberIn(kv, "rate_den", 1, kMaxRateTerm, rateDen, err) ||
         !numberIn(kv, "video_kbps", outputlimits::kMinVideoKbps, outputlimits::kMaxVideoKbps, kbps, err) ||

@@ -199,7 +199,9 @@ int run(const Diag& diag, const Options& opt) {
         pkt->stream_index = src.out->index;
         pkt->pos = -1;
         const int ret = av_interleaved_write_frame(out.get(), pkt);
-        if (ret < 0) ok = file.ok() ? diag.av(opt.output, ret, "write error") >= 0 : diag.fail(opt.output, file.error());
+        if (ret < 0)
+            ok = file.ok() ? diag.av(opt.output, ret, "write error") >= 0
+                           : diag.fail(opt.output, file.error());
         ok = ok && readNext(diag, src);
     }
     ok = ok && writeTrailer(diag, out.get(), file);
@@ -218,7 +220,8 @@ int main(int argc, char** argv) {
     avptr::limitMediaAllocations();
     const Diag diag("sysmux");
     if (argc != 3 && argc != 4) return diag.fail("usage", "sysmux [<audio.mp2>] <video.m1v> <output.mpg>"), 2;
-    const Options opt = argc == 4 ? Options{argv[1], argv[2], argv[3]} : Options{std::string(), argv[1], argv[2]};
+    const Options opt =
+        argc == 4 ? Options{argv[1], argv[2], argv[3]} : Options{std::string(), argv[1], argv[2]};
     if (!outputIsNotInput("sysmux", opt.output, {opt.audio, opt.video})) return 2;
     return diag.guard([&] { return run(diag, opt); });
 }

@@ -36,7 +36,9 @@ bool readControl(const Diag& diag, const std::string& path, VideoEncoderSettings
         !numberIn(kv, "qscale", 1, 31, qscale, err) ||
         !numberIn(kv, "bit_rate", 0, outputlimits::kMaxVideoKbps, kbps, err))
         return diag.fail(path, err);
-    if (bFrames >= gop) return diag.fail(path, "b_frames=" + std::to_string(bFrames) + " must be below gop_size=" + std::to_string(gop));
+    if (bFrames >= gop)
+        return diag.fail(
+            path, "b_frames=" + std::to_string(bFrames) + " must be below gop_size=" + std::to_string(gop));
     s.gopSize = static_cast<int>(gop);
     s.bFrames = static_cast<int>(bFrames);
     s.qscale = static_cast<int>(qscale);
@@ -116,7 +118,8 @@ int run(const Diag& diag, const Options& opt) {
         names.push_back(name);
     if (names.empty()) return diag.fail(frameName(opt.pattern, 0), "no pictures"), 1;
     std::vector<std::string> inputs = names;
-    for (const char* side : {opt.control.c_str(), control.c_str(), kFrameInfoFile, kMovieCopy}) inputs.push_back(side);
+    for (const char* side : {opt.control.c_str(), control.c_str(), kFrameInfoFile, kMovieCopy})
+        inputs.push_back(side);
     if (!outputIsNotInput("tgaencode", opt.output, inputs)) return 1;
     if (isFrameName(opt.pattern, {""}, opt.output))
         return diag.fail(opt.output, "is also an input (a picture of " + opt.pattern + "), not replaced"), 1;

@@ -391,7 +391,8 @@ bool encodeInOne(const Diag& diag, const std::string& path, const VideoEncoderSe
         // The last pictures are never bidirectional: the picture shown last is then also the last one in
         // the stream, so that a player reading the movie's end finds its time there (large pictures coded
         // after it would hide it).
-        frame->pict_type = n + s.bFrames + 1 >= map.outFrames && n > 0 ? AV_PICTURE_TYPE_P : AV_PICTURE_TYPE_NONE;
+        frame->pict_type =
+            n + s.bFrames + 1 >= map.outFrames && n > 0 ? AV_PICTURE_TYPE_P : AV_PICTURE_TYPE_NONE;
         if (s.bitRate <= 0) frame->quality = enc->global_quality;
         if (!encodeFrame(diag, path, enc.get(), frame.get(), writePacket)) return false;
     }
@@ -419,7 +420,8 @@ bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSett
     if (!openMpeg1Encoder(diag, path, s, 1)) return false;
     StagedFile out;
     if (!out.open(path)) return diag.fail(path, out.error());
-    return encodeInOne(diag, path, s, map, workers, load, out) && (out.commit() || diag.fail(path, out.error()));
+    return encodeInOne(diag, path, s, map, workers, load, out) &&
+           (out.commit() || diag.fail(path, out.error()));
 }
 
 }  // namespace convkit

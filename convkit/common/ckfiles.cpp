@@ -157,13 +157,14 @@ std::string frameName(const std::string& pattern, long long n) {
     return unescapePercent(pattern.substr(0, pos)) + num + unescapePercent(pattern.substr(pos + len));
 }
 
-bool isFrameName(const std::string& pattern, const std::vector<std::string>& extensions, const std::string& path) {
+bool isFrameName(const std::string& pattern, const std::vector<std::string>& extensions,
+                 const std::string& path) {
     size_t pos = 0, len = 0;
     int width = 0;
     if (!findNumberField(pattern, pos, len, width)) return false;
     const size_t slash = pattern.rfind('/', pos);
-    const std::string prefix = unescapePercent(pattern.substr(slash == std::string::npos ? 0 : slash + 1,
-                                                              pos - (slash == std::string::npos ? 0 : slash + 1)));
+    const std::string prefix = unescapePercent(pattern.substr(
+        slash == std::string::npos ? 0 : slash + 1, pos - (slash == std::string::npos ? 0 : slash + 1)));
     const std::string suffix = unescapePercent(pattern.substr(pos + len));
     const size_t nameAt = path.rfind('/');
     const std::string name = nameAt == std::string::npos ? path : path.substr(nameAt + 1);
@@ -174,7 +175,8 @@ bool isFrameName(const std::string& pattern, const std::vector<std::string>& ext
             continue;
         const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - tail.size());
         long long n = 0;
-        if (digits.find_first_not_of("0123456789") != std::string::npos || !parseNumber(digits, 0, kMaxFrameNumber, n))
+        if (digits.find_first_not_of("0123456789") != std::string::npos ||
+            !parseNumber(digits, 0, kMaxFrameNumber, n))
             continue;
         if (sameFile(frameName(pattern, n) + ext, path)) return true;
     }
@@ -382,8 +384,10 @@ bool readFrameInfo(const std::string& path, FrameInfo& info, std::string& err) {
     if (!readKeyValues(path, kv, err)) return false;
     // Checked in 64 bits before narrowing: a damaged file must not wrap into a plausible value.
     long long num = 0, den = 0, width = 0, height = 0, frames = 0;
-    if (!numberIn(kv, "rate_num", 1, kMaxRateTerm, num, err) || !numberIn(kv, "rate_den", 1, kMaxRateTerm, den, err) ||
-        !numberIn(kv, "width", 1, kMaxImageSide, width, err) || !numberIn(kv, "height", 1, kMaxImageSide, height, err) ||
+    if (!numberIn(kv, "rate_num", 1, kMaxRateTerm, num, err) ||
+        !numberIn(kv, "rate_den", 1, kMaxRateTerm, den, err) ||
+        !numberIn(kv, "width", 1, kMaxImageSide, width, err) ||
+        !numberIn(kv, "height", 1, kMaxImageSide, height, err) ||
         !numberIn(kv, "frames", 0, kMaxNumber, frames, err))
         return err = "damaged frame information: " + err, false;
     info.frames = frames;

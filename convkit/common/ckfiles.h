@@ -42,7 +42,8 @@ bool validFramePattern(const std::string& pattern);
 // True when `path` is (or would be) the file of a number of the pattern followed by one of the extensions:
 // a tool writing those frames would write over it.
 constexpr long long kMaxFrameNumber = 999999999999999999LL;
-bool isFrameName(const std::string& pattern, const std::vector<std::string>& extensions, const std::string& path);
+bool isFrameName(const std::string& pattern, const std::vector<std::string>& extensions,
+                 const std::string& path);
 
 // A tool's command line split into options and the other arguments. Options listed in `withValue` take the
 // next argument as their value; those in `flags` stand alone; any other word starting with '-' is refused

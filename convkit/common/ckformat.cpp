@@ -70,7 +70,8 @@ bool writeHeader(const Diag& diag, AVFormatContext* out, StagedFile& file) {
     if (!(out->oformat->flags & AVFMT_NOFILE)) {
         constexpr int kBufferBytes = 1 << 16;
         auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferBytes));
-        if (buffer) out->pb = avio_alloc_context(buffer, kBufferBytes, 1, &file, nullptr, &writeToStage, nullptr);
+        if (buffer)
+            out->pb = avio_alloc_context(buffer, kBufferBytes, 1, &file, nullptr, &writeToStage, nullptr);
         if (!out->pb) {
             av_free(buffer);
             return diag.av(file.target(), AVERROR(ENOMEM)), false;

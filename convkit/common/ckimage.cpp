@@ -268,7 +268,8 @@ bool convertPlainPicture(const std::string& from, const std::string& to, bool to
 
     FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
     if (out.fd < 0) return err = std::string("cannot create: ") + std::strerror(errno), true;
-    if (::fstat(out.fd, &st) != 0 || !S_ISREG(st.st_mode)) return err = "cannot create: not a regular file", true;
+    if (::fstat(out.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return err = "cannot create: not a regular file", true;
     // From here on a picture not written whole is removed.
     auto failed = [&](const std::string& why) {
         err = why;

@@ -127,7 +127,8 @@ bool StagedFile::commit(bool replace) {
     if (replace) {
         if (std::rename(m_path.c_str(), m_target.c_str()) != 0) fail(errnoText("cannot create", errno));
     } else if (::link(m_path.c_str(), m_target.c_str()) != 0) {
-        fail(errno == EEXIST ? std::string("already exists, not replaced") : errnoText("cannot create", errno));
+        fail(errno == EEXIST ? std::string("already exists, not replaced")
+                             : errnoText("cannot create", errno));
     } else {
         ::unlink(m_path.c_str());
     }
@@ -168,8 +169,8 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8
     struct stat st {};
     if (::fstat(fd, &st) != 0) return err = errnoText("cannot read", errno), false;
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-        return err = "too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(maxBytes) +
-                     ")",
+        return err = "too large (" + std::to_string(st.st_size) + " bytes, at most " +
+                     std::to_string(maxBytes) + ")",
                false;
     data.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
@@ -187,7 +188,8 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     const bool ea = ::stat(a.c_str(), &sa) == 0, eb = ::stat(b.c_str(), &sb) == 0;
     if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     if (ea != eb) {
@@ -205,7 +207,8 @@ bool sameFile(const std::string& a, const std::string& b) {
 bool outputIsNotInput(const char* tool, const std::string& output, const std::vector<std::string>& inputs) {
     for (const std::string& input : inputs) {
         if (input.empty() || !sameFile(output, input)) continue;
-        std::fprintf(stderr, "%s: %s: is also an input (%s), not replaced\n", tool, output.c_str(), input.c_str());
+        std::fprintf(stderr, "%s: %s: is also an input (%s), not replaced\n", tool, output.c_str(),
+                     input.c_str());
         return false;
     }
     return true;

@@ -33,8 +33,8 @@ private:
             EXPECT_TRUE(makeMedia(m_path + "/" + name, args)) << name.toStdString();
         };
         media("movie.mpg", {"-f", "lavfi", "-i", "testsrc=size=98x70:rate=25", "-f", "lavfi", "-i",
-                            "sine=frequency=300:sample_rate=48000", "-t", "0.52", "-c:v", "mpeg1video", "-c:a",
-                            "mp2", "-f", "mpeg"});
+                            "sine=frequency=300:sample_rate=48000", "-t", "0.52", "-c:v", "mpeg1video",
+                            "-c:a", "mp2", "-f", "mpeg"});
         media("movie.avi", {"-f", "lavfi", "-i", "testsrc=size=66x50:rate=15", "-f", "lavfi", "-i",
                             "sine=frequency=500:sample_rate=11025", "-t", "0.413", "-c:v", "mpeg4", "-c:a",
                             "pcm_u8", "-ac", "1"});
@@ -45,14 +45,14 @@ private:
         media("temp.dec", {"-f", "lavfi", "-i", "sine=frequency=600:sample_rate=8000", "-t", "0.3037", "-c:a",
                            "pcm_s16le", "-f", "wav"});
         // Rows of a multiple of four bytes: imgconvert copies these pixels file to file.
-        media("q%d.bmp", {"-f", "lavfi", "-i", "testsrc=size=96x72:rate=25", "-frames:v", "2", "-pix_fmt", "bgr24",
-                          "-start_number", "0"});
+        media("q%d.bmp", {"-f", "lavfi", "-i", "testsrc=size=96x72:rate=25", "-frames:v", "2", "-pix_fmt",
+                          "bgr24", "-start_number", "0"});
         QFile::copy(testenv::builtAppDir() + "/tmp/ipb.ctl", m_path + "/ipb.ctl");
         QFile::copy(QString(ORVANE_TEST_SOURCE_DIR) + "/../lang/English.txt", m_path + "/English.txt");
-        const RunResult r = shell(tool("mpvdecode") + " -b movie.mpg -f -o2 'f%d' && " + tool("mpvdecode") +
-                                      " -b movie.mpg -f -o0 'f%d' && " + tool("framescale") +
-                                      " 'f%d' W 96 72 300 128",
-                                  m_path);
+        const RunResult r =
+            shell(tool("mpvdecode") + " -b movie.mpg -f -o2 'f%d' && " + tool("mpvdecode") +
+                      " -b movie.mpg -f -o0 'f%d' && " + tool("framescale") + " 'f%d' W 96 72 300 128",
+                  m_path);
         EXPECT_EQ(r.code, 0) << r.output.toStdString();
     }
     QTemporaryDir m_dir;
@@ -312,7 +312,8 @@ const ReaderCase kReaders[] = {
     {"mpvencodeParameters", tool("mpvencode") + " W.txt out.m1v", "W.txt"},
     {"mpvencodePlane", tool("mpvencode") + " W.txt out.m1v", "f3.Y"},
     {"mpvencodeFrameFile", tool("mpvencode") + " P.txt out.m1v", "W.out", true,
-     "printf 'input=W.out\\nwidth=98\\nheight=70\\nrate_num=25\\nrate_den=1\\nframes=1\\nvideo_kbps=300\\n' > "
+     "printf 'input=W.out\\nwidth=98\\nheight=70\\nrate_num=25\\nrate_den=1\\nframes=1\\nvideo_kbps=300\\n' "
+     "> "
      "P.txt"},
     {"mp2decodeInput", tool("mp2decode") + " -A movie.mpg out.dec", "movie.mpg"},
     {"mp2encodeInput", tool("mp2encode") + " -l 2 -b 128 temp.dec out.mp2", "temp.dec"},
@@ -341,7 +342,8 @@ TEST_P(ConvkitNotAFile, IsRefusedAtOnceWithinBounds) {
     EXPECT_GE(r.code, 0) << r.output.toStdString();
     if (c.mustFail) {
         EXPECT_TRUE(r.code == 1 || r.code == 2) << "exit " << r.code << ": " << r.output.toStdString();
-        EXPECT_TRUE(QString::fromUtf8(r.output).contains(QRegularExpression("(^|\n)[a-z0-9]+: [^\n]+: [^\n]+")))
+        EXPECT_TRUE(
+            QString::fromUtf8(r.output).contains(QRegularExpression("(^|\n)[a-z0-9]+: [^\n]+: [^\n]+")))
             << r.output.toStdString();
     }
     const QString out = QString::fromUtf8(r.output);
@@ -350,7 +352,8 @@ TEST_P(ConvkitNotAFile, IsRefusedAtOnceWithinBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, ConvkitNotAFile,
-                         ::testing::Combine(::testing::ValuesIn(kReaders), ::testing::ValuesIn(testenv::kNotAFile)),
+                         ::testing::Combine(::testing::ValuesIn(kReaders),
+                                            ::testing::ValuesIn(testenv::kNotAFile)),
                          [](const auto& info) {
                              std::string kind = testenv::toString(std::get<1>(info.param));
                              for (char& ch : kind)
@@ -407,7 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NumberCase{"controlQscaleHuge", control("qscale=999999999999999999999"), kTgaencode,
                    "qscale=999999999999999999999 is out of range (1 to 31)"},
-        NumberCase{"controlQscaleZero", control("qscale=0"), kTgaencode, "qscale=0 is out of range (1 to 31)"},
+        NumberCase{"controlQscaleZero", control("qscale=0"), kTgaencode,
+                   "qscale=0 is out of range (1 to 31)"},
         NumberCase{"controlBitRateHuge", control("bit_rate=9223372036854775807"), kTgaencode,
                    "bit_rate=9223372036854775807 is out of range (0 to 104000)"},
         NumberCase{"controlBitRateNegative", control("bit_rate=-5"), kTgaencode,

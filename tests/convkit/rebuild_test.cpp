@@ -203,10 +203,10 @@ TEST_P(ConvkitRebuiltLength, IsPicturesOverRate) {
     const LengthCase& c = GetParam();
     Workspace ws;
     const QString rate = QString("%1/%2").arg(c.rateNum).arg(c.rateDen);
-    ASSERT_TRUE(makeMedia(ws.at("W.out"), {"-f", "lavfi", "-i",
-                                           QString("testsrc=size=%1:rate=%2").arg(c.size, rate), "-vf",
-                                           c.busy ? "noise=alls=60:allf=t" : "null", "-frames:v",
-                                           QString::number(c.pictures), "-f", "rawvideo", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(
+        makeMedia(ws.at("W.out"), {"-f", "lavfi", "-i", QString("testsrc=size=%1:rate=%2").arg(c.size, rate),
+                                   "-vf", c.busy ? "noise=alls=60:allf=t" : "null", "-frames:v",
+                                   QString::number(c.pictures), "-f", "rawvideo", "-pix_fmt", "yuv420p"}));
     const QStringList wh = QString(c.size).split('x');
     ASSERT_TRUE(testenv::writeFile(ws.at("W.txt"),
                                    QString("input=W.out\nwidth=%1\nheight=%2\nrate_num=%3\nrate_den=%4\n"
