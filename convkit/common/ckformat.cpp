@@ -19,6 +19,20 @@ void FormatOutputCloser::operator()(AVFormatContext* p) const {
     avformat_free_context(p);
 }
 
+namespace {
+
+// What may be read to find a file's streams. The libraries stop at their probe size only once packets come
+// out; a parser that never finds a frame (gigabytes of zeros named .mp2) would read the whole file.
+constexpr int64_t kMaxProbeBytes = int64_t(64) << 20;
+
+// Ends the search for streams past kMaxProbeBytes; the context's opaque is set while it searches.
+int probeTooFar(void* opaque) {
+    const auto* in = static_cast<const AVFormatContext*>(opaque);
+    return in->opaque && in->pb && avio_tell(in->pb) > kMaxProbeBytes;
+}
+
+}  // namespace
+
 InputPtr openInput(const Diag& diag, const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -29,14 +43,26 @@ InputPtr openInput(const Diag& diag, const std::string& path) {
         diag.fail(path, "the file is empty");
         return nullptr;
     }
-    AVFormatContext* raw = nullptr;
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        diag.av(path, AVERROR(ENOMEM));
+        return nullptr;
+    }
+    raw->interrupt_callback.callback = &probeTooFar;
+    raw->interrupt_callback.opaque = raw;
     int ret = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (ret < 0) {
         diag.av(path, ret, "cannot open");
         return nullptr;
     }
     InputPtr in(raw);
+    in->opaque = in.get();
     ret = avformat_find_stream_info(in.get(), nullptr);
+    in->opaque = nullptr;
+    if (ret == AVERROR_EXIT) {
+        diag.fail(path, "no media found in its first " + std::to_string(kMaxProbeBytes >> 20) + " MB");
+        return nullptr;
+    }
     if (ret < 0) {
         diag.av(path, ret, "cannot read stream information");
         return nullptr;

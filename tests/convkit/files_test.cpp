@@ -12,7 +12,7 @@ using namespace convkit_test;
 namespace {
 
 // Bounds a run that would otherwise wait for ever: the tool is killed after this many seconds.
-const QString kTimeLimit = "timeout -s KILL 60 ";
+const QString kTimeLimit = "timeout -s KILL 20 ";
 
 QString lngpack() {
     return quoted(testenv::builtAppDir() + "/../tools/lngpack");
