@@ -13,6 +13,7 @@
 #include "common/ckav.h"
 #include "common/ckfiles.h"
 #include "common/cklimits.h"
+#include "common/ckstage.h"
 
 using namespace convkit;
 
@@ -33,24 +34,20 @@ public:
         : m_diag(diag), m_input(std::move(input)), m_output(output.empty() ? outputPath(m_input) : output) {}
 
     int run() {
-        if (m_output == m_input) return m_diag.fail(m_input, "the movie is already named .mpg"), 1;
+        if (m_output == m_input || sameFile(m_output, m_input))
+            return m_diag.fail(m_input, "the movie is already named .mpg"), 1;
         // A file of the output's name may be the user's own: never replace it.
         if (::access(m_output.c_str(), F_OK) == 0)
             return m_diag.fail(m_output, "already exists, not replaced"), 1;
-        m_tmp = m_output + ".part";
-        const bool ok = convert();
+        if (!m_file.open(m_output)) return m_diag.fail(m_output, m_file.error()), 1;
+        bool ok = convert();
         m_out.reset();
-        // link() fails rather than replace a file that appeared meanwhile.
-        if (ok && ::link(m_tmp.c_str(), m_output.c_str()) == 0) {
-            std::remove(m_tmp.c_str());
-            std::printf("aviconv: %s -> %s\n", m_input.c_str(), m_output.c_str());
-            const bool clean =
-                reportDamage(m_diag, m_input, m_videoDec) && reportDamage(m_diag, m_input, m_audioDec);
-            return clean ? 0 : 1;
-        }
-        if (ok) m_diag.fail(m_output, "cannot create");
-        std::remove(m_tmp.c_str());
-        return 1;
+        // Linked into place, which fails rather than replace a file that appeared meanwhile.
+        if (!ok || !m_file.commit(false)) return ok && m_diag.fail(m_output, m_file.error()), 1;
+        std::printf("aviconv: %s -> %s\n", m_input.c_str(), m_output.c_str());
+        const bool clean =
+            reportDamage(m_diag, m_input, m_videoDec) && reportDamage(m_diag, m_input, m_audioDec);
+        return clean ? 0 : 1;
     }
 
 private:
@@ -61,7 +58,7 @@ private:
         if (m_videoIndex < 0) return false;
         m_audioIndex = chooseSound();
         if (!openVideo() || (m_audioIndex >= 0 && !openAudio())) return false;
-        if (!writeHeader(m_diag, m_out.get(), m_tmp)) return false;
+        if (!writeHeader(m_diag, m_out.get(), m_file)) return false;
 
         PacketPtr pkt = makePacket();
         if (!pkt) return m_diag.av(m_input, AVERROR(ENOMEM)), false;
@@ -93,7 +90,7 @@ private:
         if (m_audioIndex >= 0 && (!m_audioDec.decode(nullptr, onSound) ||
                                   !m_audioEnc.push(nullptr, muxer(m_audioOut, m_audioEnc.context()))))
             return false;
-        return writeTrailer(m_diag, m_out.get(), m_tmp);
+        return writeTrailer(m_diag, m_out.get(), m_file);
     }
 
     bool openVideo() {
@@ -109,7 +106,7 @@ private:
         s.qscale = kQuality;
         m_videoEnc = openMpeg1Encoder(m_diag, m_output, s);
         if (!m_videoEnc) return false;
-        m_out = openOutput(m_diag, m_tmp, "mpeg");
+        m_out = openOutput(m_diag, m_output, "mpeg");
         if (!m_out) return false;
         m_videoOut = avformat_new_stream(m_out.get(), nullptr);
         if (!m_videoOut) return m_diag.av(m_output, AVERROR(ENOMEM)), false;
@@ -160,6 +157,7 @@ private:
             av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
             pkt->stream_index = st->index;
             const int ret = av_interleaved_write_frame(m_out.get(), pkt);
+            if (!m_file.ok()) return m_diag.fail(m_output, m_file.error());
             return ret >= 0 || (m_diag.av(m_output, ret, "write error"), false);
         };
     }
@@ -206,7 +204,7 @@ private:
     const Diag& m_diag;
     const std::string m_input;
     const std::string m_output;
-    std::string m_tmp;
+    StagedFile m_file;  // before m_out, which writes into it until it goes
     InputPtr m_in;
     OutputPtr m_out;
     int m_videoIndex = -1;
@@ -226,6 +224,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     av_log_set_level(AV_LOG_ERROR);
     avptr::limitMediaAllocations();
     const Diag diag("aviconv");

@@ -13,6 +13,7 @@
 
 #include "common/ckdiag.h"
 #include "common/ckfiles.h"
+#include "common/ckstage.h"
 #include "shared/outputlimits.h"
 
 using namespace convkit;
@@ -58,6 +59,9 @@ int run(const Diag& diag, const Options& opt) {
                        1;
 
     const std::string txt = opt.base + ".txt";
+    if (!outputIsNotInput("framescale", txt, {kFrameInfoFile})) return 1;
+    if (isFrameName(opt.pattern, {".Y", ".U", ".V"}, txt))
+        return diag.fail(txt, "is also an input (a frame of " + opt.pattern + "), not replaced"), 1;
     if (!writeKeyValues(txt, "mpvencode parameters, written by framescale",
                         {{"planes", opt.pattern},
                          {"source_width", std::to_string(sw)},
@@ -99,6 +103,7 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     const Diag diag("framescale");
     Options opt;
     if (!parseArgs(diag, argc, argv, opt)) return 2;

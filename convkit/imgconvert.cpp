@@ -11,6 +11,7 @@
 #include "common/ckdiag.h"
 #include "common/ckfiles.h"
 #include "common/ckimage.h"
+#include "common/ckstage.h"
 
 using namespace convkit;
 
@@ -63,16 +64,13 @@ int run(const Diag& diag, const Options& opt) {
                 }
                 outName = present;
             }
-            if (toLower(outName) == toLower(name))
-                return diag.fail(prefix + name, "input and output are the same file");
+            if (toLower(outName) == toLower(name) || sameFile(prefix + outName, prefix + name))
+                return diag.fail(prefix + name, "input and output are the same file, not replaced");
             // Most pictures need only a new header: their pixels are copied file to file.
             std::string err;
             if (convertPlainPicture(prefix + name, prefix + outName, opt.direction == Direction::TgaToBmp,
                                     err)) {
-                if (!err.empty()) {
-                    std::remove((prefix + outName).c_str());
-                    return diag.fail(prefix + outName, err);
-                }
+                if (!err.empty()) return diag.fail(prefix + outName, err);
                 ++converted;
                 return true;
             }
@@ -83,10 +81,7 @@ int run(const Diag& diag, const Options& opt) {
             if (!err.empty()) return diag.fail(prefix + name, err);
             err = opt.direction == Direction::TgaToBmp ? writeBmp(prefix + outName, img)
                                                        : writeTga(prefix + outName, img);
-            if (!err.empty()) {
-                std::remove((prefix + outName).c_str());
-                return diag.fail(prefix + outName, err);
-            }
+            if (!err.empty()) return diag.fail(prefix + outName, err);
             ++converted;
             return true;
         });
@@ -112,6 +107,7 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     const Diag diag("imgconvert");
     Options opt;
     if (!parseArgs(diag, argc, argv, opt)) return 2;

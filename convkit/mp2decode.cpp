@@ -8,6 +8,7 @@
 
 #include "common/ckav.h"
 #include "common/ckfiles.h"
+#include "common/ckstage.h"
 #include "platform/wav/wavlayout.h"
 
 using namespace convkit;
@@ -19,33 +20,31 @@ struct Options {
     std::string output;
 };
 
+// Writes the WAV file into a staged file; its header is completed once the length is known.
 class WavWriter {
 public:
     bool open(const std::string& path, int rate, int channels) {
-        m_file.reset(std::fopen(path.c_str(), "wb"));
         m_rate = rate;
         m_channels = channels;
-        return m_file && writeHeader();
+        return m_file.open(path) && writeHeader(false);
     }
     bool write(const uint8_t* data, size_t bytes) {
         // RIFF sizes are 32-bit; a longer recording cannot be described.
-        if (m_bytes + bytes > 0xFFFFFFFFull - (wav::kLayoutSize - 8)) return false;
+        if (m_bytes + bytes > 0xFFFFFFFFull - (wav::kLayoutSize - 8))
+            return m_file.fail("too long for a WAV file");
         m_bytes += bytes;
-        return std::fwrite(data, 1, bytes, m_file.get()) == bytes;
+        return m_file.write(data, bytes);
     }
-    bool close() {
-        bool ok = std::fseek(m_file.get(), 0, SEEK_SET) == 0 && writeHeader();
-        ok = std::fclose(m_file.release()) == 0 && ok;
-        return ok;
-    }
+    bool commit() { return writeHeader(true) && m_file.commit(); }
+    const std::string& error() const { return m_file.error(); }
     unsigned long long bytes() const { return m_bytes; }
 
 private:
-    bool writeHeader() {
+    bool writeHeader(bool final) {
         const auto h = wav::pcmHeaderLayout(m_channels, m_rate, 16, static_cast<uint32_t>(m_bytes));
-        return std::fwrite(h.data(), 1, h.size(), m_file.get()) == h.size();
+        return final ? m_file.writeAt(h.data(), h.size(), 0) : m_file.write(h.data(), h.size());
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> m_file{nullptr, &std::fclose};
+    StagedFile m_file;
     int m_rate = 0;
     int m_channels = 0;
     unsigned long long m_bytes = 0;
@@ -73,9 +72,8 @@ int run(const Diag& diag, const Options& opt) {
     if (ret >= 0) ret = swr_init(swr.get());
     if (ret < 0) return diag.av(opt.input, ret, "resampler"), 1;
 
-    const std::string tmp = opt.output + ".part";
     WavWriter wav;
-    if (!wav.open(tmp, dec->sample_rate, channels)) return diag.fail(opt.output, "cannot create"), 1;
+    if (!wav.open(opt.output, dec->sample_rate, channels)) return diag.fail(opt.output, wav.error()), 1;
     FramePtr out = makeFrame();
     if (!out) return diag.av(opt.input, AVERROR(ENOMEM)), 1;
     auto convert = [&](AVFrame* frame) {
@@ -87,15 +85,10 @@ int run(const Diag& diag, const Options& opt) {
         if (r >= 0) r = swr_convert_frame(swr.get(), out.get(), frame);
         if (r < 0) return diag.av(opt.input, r, "converting samples"), false;
         const size_t bytes = static_cast<size_t>(out->nb_samples) * channels * 2;
-        return bytes == 0 || wav.write(out->data[0], bytes) || diag.fail(opt.output, "write error");
+        return bytes == 0 || wav.write(out->data[0], bytes) || diag.fail(opt.output, wav.error());
     };
-    bool ok = decodeStream(diag, opt.input, in.get(), index, decoder, convert) && convert(nullptr);
-    ok = wav.close() && ok;
-    if (ok && std::rename(tmp.c_str(), opt.output.c_str()) != 0) ok = diag.fail(opt.output, "cannot create");
-    if (!ok) {
-        std::remove(tmp.c_str());
-        return 1;
-    }
+    const bool ok = decodeStream(diag, opt.input, in.get(), index, decoder, convert) && convert(nullptr);
+    if (!ok || !wav.commit()) return ok && diag.fail(opt.output, wav.error()), 1;
     std::printf("mp2decode: %s: %llu samples at %d Hz, %d channel(s)\n", opt.input.c_str(),
                 wav.bytes() / (2ull * channels), dec->sample_rate, channels);
     return reportDamage(diag, opt.input, decoder) ? 0 : 1;
@@ -109,12 +102,13 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
     if (cl.arguments.size() != 2) return diag.fail("usage", "mp2decode -A <audio> <output>");
     opt.input = cl.arguments[0];
     opt.output = cl.arguments[1];
-    return true;
+    return outputIsNotInput("mp2decode", opt.output, {opt.input});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     av_log_set_level(AV_LOG_ERROR);
     avptr::limitMediaAllocations();
     const Diag diag("mp2decode");

@@ -6,6 +6,7 @@
 
 #include "common/ckav.h"
 #include "common/ckfiles.h"
+#include "common/ckstage.h"
 #include "shared/outputlimits.h"
 
 using namespace convkit;
@@ -30,31 +31,29 @@ int run(const Diag& diag, const Options& opt) {
 
     Mp2Encoder encoder;
     if (!encoder.open(diag, opt.output, decoder.context(), opt.kbps * 1000LL)) return 1;
-    const std::string tmp = opt.output + ".part";
-    OutputPtr out = openOutput(diag, tmp, "mp2");
+    StagedFile file;
+    if (!file.open(opt.output)) return diag.fail(opt.output, file.error()), 1;
+    OutputPtr out = openOutput(diag, opt.output, "mp2");
     if (!out) return 1;
     AVStream* st = avformat_new_stream(out.get(), nullptr);
     if (!st) return diag.av(opt.output, AVERROR(ENOMEM)), 1;
     int ret = avcodec_parameters_from_context(st->codecpar, encoder.context());
     if (ret < 0) return diag.av(opt.output, ret), 1;
     st->time_base = encoder.context()->time_base;
-    if (!writeHeader(diag, out.get(), tmp)) return std::remove(tmp.c_str()), 1;
+    if (!writeHeader(diag, out.get(), file)) return 1;
 
     const PacketSink mux = [&](AVPacket* pkt) {
         av_packet_rescale_ts(pkt, encoder.context()->time_base, st->time_base);
         pkt->stream_index = st->index;
         const int r = av_interleaved_write_frame(out.get(), pkt);
+        if (!file.ok()) return diag.fail(opt.output, file.error());
         return r >= 0 || (diag.av(opt.output, r, "write error"), false);
     };
     bool ok = decodeStream(diag, opt.input, in.get(), index, decoder,
                            [&](AVFrame* frame) { return encoder.push(frame, mux); }) &&
-              encoder.push(nullptr, mux) && writeTrailer(diag, out.get(), tmp);
+              encoder.push(nullptr, mux) && writeTrailer(diag, out.get(), file);
     out.reset();
-    if (ok && std::rename(tmp.c_str(), opt.output.c_str()) != 0) ok = diag.fail(opt.output, "cannot create");
-    if (!ok) {
-        std::remove(tmp.c_str());
-        return 1;
-    }
+    if (!ok || !file.commit()) return ok && diag.fail(opt.output, file.error()), 1;
     std::printf("mp2encode: %s: Layer II at %d kbit/s, %d Hz\n", opt.output.c_str(), opt.kbps,
                 encoder.context()->sample_rate);
     return reportDamage(diag, opt.input, decoder) ? 0 : 1;
@@ -78,12 +77,13 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
                   "Layer II has no such bit rate; using " + std::to_string(opt.kbps) + " kbit/s");
     opt.input = cl.arguments[0];
     opt.output = cl.arguments[1];
-    return true;
+    return outputIsNotInput("mp2encode", opt.output, {opt.input});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     av_log_set_level(AV_LOG_ERROR);
     avptr::limitMediaAllocations();
     const Diag diag("mp2encode");

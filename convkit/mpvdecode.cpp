@@ -16,6 +16,7 @@
 #include "common/ckimage.h"
 #include "common/cklimits.h"
 #include "common/ckmpegdecode.h"
+#include "common/ckstage.h"
 
 using namespace convkit;
 
@@ -278,12 +279,18 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
     opt.pattern = cl.arguments[1];
     opt.kind = cl.has("-o0") ? OutputKind::Yuv : OutputKind::Tga;
     if (!validFramePattern(opt.pattern)) return diag.fail(opt.pattern, "the output name needs one %d");
-    return true;
+    const std::vector<std::string> extensions = opt.kind == OutputKind::Tga
+                                                    ? std::vector<std::string>{".tga"}
+                                                    : std::vector<std::string>{".Y", ".U", ".V"};
+    if (isFrameName(opt.pattern, extensions, opt.input))
+        return diag.fail(opt.input, "is also an output (a frame of " + opt.pattern + "), not replaced");
+    return outputIsNotInput("mpvdecode", kFrameInfoFile, {opt.input});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     av_log_set_level(AV_LOG_ERROR);
     avptr::limitMediaAllocations();
     const Diag diag("mpvdecode");

@@ -15,6 +15,8 @@
 #include "common/ckav.h"
 #include "common/ckfiles.h"
 #include "common/cklimits.h"
+#include "common/ckstage.h"
+#include "shared/outputlimits.h"
 
 using namespace convkit;
 
@@ -40,22 +42,26 @@ int run(const Diag& diag, const Options& opt) {
     std::string err;
     if (!readKeyValues(opt.params, kv, err)) return diag.fail(opt.params, err), 1;
     // Every number is checked in 64 bits before it is narrowed or multiplied.
-    const long long width = numberOr(kv, "width", 0), height = numberOr(kv, "height", 0);
-    const long long rateNum = numberOr(kv, "rate_num", 0), rateDen = numberOr(kv, "rate_den", 0);
-    const long long kbps = numberOr(kv, "video_kbps", 0);
-    const long long frames = numberOr(kv, "frames", 0);
+    long long width = 0, height = 0, rateNum = 0, rateDen = 0, kbps = 0, frames = 0;
+    if (!numberIn(kv, "width", 1, kMaxImageSide, width, err) ||
+        !numberIn(kv, "height", 1, kMaxImageSide, height, err) ||
+        !numberIn(kv, "rate_num", 1, kMaxRateTerm, rateNum, err) ||
+        !numberIn(kv, "rate_den", 1, kMaxRateTerm, rateDen, err) ||
+        !numberIn(kv, "video_kbps", outputlimits::kMinVideoKbps, outputlimits::kMaxVideoKbps, kbps, err) ||
+        !numberIn(kv, "frames", 1, kMaxNumber, frames, err))
+        return diag.fail(opt.params, err), 1;
     const std::string input = kv.count("input") ? folderOf(opt.params) + kv["input"] : std::string();
     const std::string planes = kv.count("planes") ? kv["planes"] : std::string();
-    if (width < 1 || height < 1 || rateNum <= 0 || rateDen <= 0 || kbps <= 0 || frames <= 0 ||
-        (input.empty() && planes.empty()))
-        return diag.fail(opt.params, "incomplete encoder parameters"), 1;
+    if (input.empty() && planes.empty()) return diag.fail(opt.params, "incomplete encoder parameters"), 1;
     if (!pictureSizeOk(width, height))
         return diag.fail(opt.params, "picture size " + std::to_string(width) + "x" + std::to_string(height) +
                                          " is out of range"),
                1;
     if (!pictureRateOk(rateNum, rateDen))
         return diag.fail(opt.params, pictureRateProblem(rateNum, rateDen)), 1;
-    if (kbps > 1000000) return diag.fail(opt.params, "video bit rate is out of range"), 1;
+    if (!outputIsNotInput("mpvencode", opt.output, {opt.params, input})) return 1;
+    if (!planes.empty() && isFrameName(folderOf(opt.params) + planes, {".Y", ".U", ".V"}, opt.output))
+        return diag.fail(opt.output, "is also an input (a frame of " + planes + "), not replaced"), 1;
     VideoEncoderSettings s;
     s.width = static_cast<int>(width);
     s.height = static_cast<int>(height);
@@ -73,9 +79,11 @@ bool encodeFrameFile(const Diag& diag, const std::string& input, const VideoEnco
                      long long frames, const std::string& output) {
     const size_t frameSize = yuv420FrameSize(s.width, s.height);
     size_t total = 0;
-    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(input.c_str(), "rb"), &std::fclose);
+    std::string err;
+    const FileDescriptor in(openRegular(input, err));
     struct stat st {};
-    if (!in || fstat(fileno(in.get()), &st) != 0) return diag.fail(input, "cannot open");
+    if (in.fd < 0) return diag.fail(input, err);
+    if (fstat(in.fd, &st) != 0) return diag.fail(input, "cannot open");
     if (!checkedMul(frameSize, static_cast<size_t>(frames), total) ||
         static_cast<size_t>(st.st_size) != total)
         return diag.fail(input, "does not hold the frames the parameter file announces");
@@ -83,7 +91,7 @@ bool encodeFrameFile(const Diag& diag, const std::string& input, const VideoEnco
     FramePool pool;
     if (!pool.init(s.width, s.height, AV_PIX_FMT_YUV420P, 1) || pool.frameBytes() != frameSize)
         return diag.av(input, AVERROR(ENOMEM)), false;
-    const int fd = fileno(in.get());
+    const int fd = in.fd;
     return encodeMpeg1File(diag, output, s, frames, workerCount(), [&](long long index, int) -> FramePtr {
         // Read straight into the picture the encoder gets: the file holds the planes as the pool lays them.
         FramePtr f = pool.get();
@@ -161,7 +169,11 @@ private:
 
 bool encodePlanes(const Diag& diag, const std::string& params, KeyValues& kv, const VideoEncoderSettings& s,
                   long long frames, const std::string& output) {
-    const long long sw = numberOr(kv, "source_width", 0), sh = numberOr(kv, "source_height", 0);
+    long long sw = 0, sh = 0;
+    std::string err;
+    if (!numberIn(kv, "source_width", 1, kMaxImageSide, sw, err) ||
+        !numberIn(kv, "source_height", 1, kMaxImageSide, sh, err))
+        return diag.fail(params, err);
     if (!pictureSizeOk(sw, sh))
         return diag.fail(params,
                          "frame size " + std::to_string(sw) + "x" + std::to_string(sh) + " is out of range");
@@ -177,6 +189,7 @@ bool encodePlanes(const Diag& diag, const std::string& params, KeyValues& kv, co
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     av_log_set_level(AV_LOG_ERROR);
     avptr::limitMediaAllocations();
     const Diag diag("mpvencode");

@@ -8,6 +8,7 @@
 
 #include "common/ckav.h"
 #include "common/ckfiles.h"
+#include "common/ckstage.h"
 
 using namespace convkit;
 
@@ -45,9 +46,8 @@ int run(const Diag& diag, const Options& opt) {
         std::remove(opt.output.c_str());  // a stale file from an earlier movie must not pass for this one's
         return diag.fail(opt.input, std::string("no stream ") + id), 1;
     }
-    const std::string tmp = opt.output + ".part";
-    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(tmp.c_str(), "wb"), &std::fclose);
-    if (!out) return diag.fail(opt.output, "cannot create"), 1;
+    StagedFile out;
+    if (!out.open(opt.output)) return diag.fail(opt.output, out.error()), 1;
     PacketPtr pkt = makePacket();
     if (!pkt) return diag.av(opt.input, AVERROR(ENOMEM)), 1;
     long long bytes = 0, packets = 0;
@@ -60,27 +60,20 @@ int run(const Diag& diag, const Options& opt) {
             break;
         }
         if (pkt->stream_index == index && pkt->size > 0) {
-            ok = std::fwrite(pkt->data, 1, pkt->size, out.get()) == static_cast<size_t>(pkt->size);
+            ok = out.write(pkt->data, static_cast<size_t>(pkt->size));
             bytes += pkt->size;
             ++packets;
         }
         av_packet_unref(pkt.get());
         if (!ok) break;
     }
-    if (std::fclose(out.release()) != 0) ok = false;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        return diag.fail(opt.output, "write error"), 1;
-    }
+    if (!ok) return diag.fail(opt.output, out.error()), 1;
     if (bytes == 0) {
-        std::remove(tmp.c_str());
+        out.discard();
         std::remove(opt.output.c_str());
         return diag.fail(opt.input, "the stream holds no data"), 1;
     }
-    if (std::rename(tmp.c_str(), opt.output.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return diag.fail(opt.output, "cannot create"), 1;
-    }
+    if (!out.commit()) return diag.fail(opt.output, out.error()), 1;
     std::printf("streamsplit: %s: stream 0x%02x, %lld packets, %lld bytes\n", opt.input.c_str(), opt.streamId,
                 packets, bytes);
     return 0;
@@ -96,12 +89,13 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
     if (id.empty() || *end != '\0' || v < 0xc0 || v > 0xef)
         return diag.fail(id, "stream id must be 0xc0 to 0xdf (audio) or 0xe0 to 0xef (video)");
     opt.streamId = static_cast<int>(v);
-    return true;
+    return outputIsNotInput("streamsplit", opt.output, {opt.input});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     av_log_set_level(AV_LOG_ERROR);
     avptr::limitMediaAllocations();
     const Diag diag("streamsplit");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/ckav.h"
+#include "common/ckstage.h"
 
 using namespace convkit;
 
@@ -142,8 +143,9 @@ bool readNext(const Diag& diag, Input& input) {
 int run(const Diag& diag, const Options& opt) {
     long long lastShown = 0;
     if (!findLastShown(diag, opt.video, lastShown)) return 1;
-    const std::string tmp = opt.output + ".part";
-    OutputPtr out = openOutput(diag, tmp, "mpeg");
+    StagedFile file;
+    if (!file.open(opt.output)) return diag.fail(opt.output, file.error()), 1;
+    OutputPtr out = openOutput(diag, opt.output, "mpeg");
     if (!out) return 1;
     out->packet_size = kPackBytes;
     Input video, audio;
@@ -156,7 +158,7 @@ int run(const Diag& diag, const Options& opt) {
     if (rate.num <= 0 || rate.den <= 0) rate = video.in->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) return diag.fail(opt.video, "no picture rate"), 1;
     const AVRational frameTb = av_inv_q(rate);
-    if (!writeHeader(diag, out.get(), tmp)) return std::remove(tmp.c_str()), 1;
+    if (!writeHeader(diag, out.get(), file)) return 1;
 
     // Pictures are stamped one picture later than their display index so that decode stamps stay below them;
     // the audio is delayed by the same picture to start with the first one shown.
@@ -197,16 +199,14 @@ int run(const Diag& diag, const Options& opt) {
         pkt->stream_index = src.out->index;
         pkt->pos = -1;
         const int ret = av_interleaved_write_frame(out.get(), pkt);
-        if (ret < 0) ok = diag.av(opt.output, ret, "write error") >= 0;
+        if (ret < 0)
+            ok = file.ok() ? diag.av(opt.output, ret, "write error") >= 0
+                           : diag.fail(opt.output, file.error());
         ok = ok && readNext(diag, src);
     }
-    ok = ok && writeTrailer(diag, out.get(), tmp);
+    ok = ok && writeTrailer(diag, out.get(), file);
     out.reset();
-    if (ok && std::rename(tmp.c_str(), opt.output.c_str()) != 0) ok = diag.fail(opt.output, "cannot create");
-    if (!ok) {
-        std::remove(tmp.c_str());
-        return 1;
-    }
+    if (!ok || !file.commit()) return ok && diag.fail(opt.output, file.error()), 1;
     std::printf("sysmux: %s: %lld pictures%s\n", opt.output.c_str(), video.count,
                 audio.in ? (", " + std::to_string(audio.count) + " audio frames").c_str() : "");
     return 0;
@@ -215,11 +215,13 @@ int run(const Diag& diag, const Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     av_log_set_level(AV_LOG_ERROR);
     avptr::limitMediaAllocations();
     const Diag diag("sysmux");
-    if (argc == 4) return diag.guard([&] { return run(diag, Options{argv[1], argv[2], argv[3]}); });
-    if (argc == 3) return diag.guard([&] { return run(diag, Options{std::string(), argv[1], argv[2]}); });
-    diag.fail("usage", "sysmux [<audio.mp2>] <video.m1v> <output.mpg>");
-    return 2;
+    if (argc != 3 && argc != 4) return diag.fail("usage", "sysmux [<audio.mp2>] <video.m1v> <output.mpg>"), 2;
+    const Options opt =
+        argc == 4 ? Options{argv[1], argv[2], argv[3]} : Options{std::string(), argv[1], argv[2]};
+    if (!outputIsNotInput("sysmux", opt.output, {opt.audio, opt.video})) return 2;
+    return diag.guard([&] { return run(diag, opt); });
 }

@@ -11,6 +11,8 @@
 #include "common/ckav.h"
 #include "common/ckfiles.h"
 #include "common/ckimage.h"
+#include "common/ckstage.h"
+#include "shared/outputlimits.h"
 
 using namespace convkit;
 
@@ -29,14 +31,18 @@ bool readControl(const Diag& diag, const std::string& path, VideoEncoderSettings
     KeyValues kv;
     std::string err;
     if (!readKeyValues(path, kv, err)) return diag.fail(path, err);
-    s.gopSize = static_cast<int>(numberOr(kv, "gop_size", s.gopSize));
-    s.bFrames = static_cast<int>(numberOr(kv, "b_frames", s.bFrames));
-    s.qscale = static_cast<int>(numberOr(kv, "qscale", s.qscale));
-    s.bitRate = numberOr(kv, "bit_rate", 0) * 1000;
-    if (s.gopSize < 1 || s.gopSize > 300 || s.bFrames < 0 || s.bFrames > 4 || s.bFrames >= s.gopSize ||
-        s.qscale < 1 || s.qscale > 31 || s.bitRate < 0)
-        return diag.fail(path,
-                         "values out of range (gop_size 1-300, b_frames 0-4, qscale 1-31, bit_rate >= 0)");
+    long long gop = s.gopSize, bFrames = s.bFrames, qscale = s.qscale, kbps = 0;
+    if (!numberIn(kv, "gop_size", 1, 300, gop, err) || !numberIn(kv, "b_frames", 0, 4, bFrames, err) ||
+        !numberIn(kv, "qscale", 1, 31, qscale, err) ||
+        !numberIn(kv, "bit_rate", 0, outputlimits::kMaxVideoKbps, kbps, err))
+        return diag.fail(path, err);
+    if (bFrames >= gop)
+        return diag.fail(
+            path, "b_frames=" + std::to_string(bFrames) + " must be below gop_size=" + std::to_string(gop));
+    s.gopSize = static_cast<int>(gop);
+    s.bFrames = static_cast<int>(bFrames);
+    s.qscale = static_cast<int>(qscale);
+    s.bitRate = kbps * 1000;
     return true;
 }
 
@@ -111,6 +117,12 @@ int run(const Diag& diag, const Options& opt) {
          !(name = folder.resolve(frameName(opt.pattern, static_cast<long long>(names.size())))).empty();)
         names.push_back(name);
     if (names.empty()) return diag.fail(frameName(opt.pattern, 0), "no pictures"), 1;
+    std::vector<std::string> inputs = names;
+    for (const char* side : {opt.control.c_str(), control.c_str(), kFrameInfoFile, kMovieCopy})
+        inputs.push_back(side);
+    if (!outputIsNotInput("tgaencode", opt.output, inputs)) return 1;
+    if (isFrameName(opt.pattern, {""}, opt.output))
+        return diag.fail(opt.output, "is also an input (a picture of " + opt.pattern + "), not replaced"), 1;
     Image first;
     if (const std::string err = readImage(names[0], first); !err.empty()) return diag.fail(names[0], err), 1;
     s.width = first.width;
@@ -151,6 +163,7 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     av_log_set_level(AV_LOG_ERROR);
     avptr::limitMediaAllocations();
     const Diag diag("tgaencode");

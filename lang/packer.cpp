@@ -11,17 +11,13 @@
 // Container written: every item followed by NUL, an item "\\" closing each sub-section and an item "..\"
 // closing each section; UTF-8 without a byte-order mark. An item holding NUL or ending in "\\" or "..\"
 // would be read as a separator, so it is refused with "packer: file:line: reason" and nothing is written.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "common/ckstage.h"
 
 namespace {
 
@@ -262,54 +258,32 @@ std::string Packer::finish() {
     return m_out;
 }
 
-bool readWhole(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    *bytes = buffer.str();
+// A language source is a few hundred kilobytes; anything past this is not one.
+constexpr size_t kMaxSourceBytes = size_t(16) << 20;
+
+bool readWhole(const std::string& path, std::string* bytes, std::string* reason) {
+    std::vector<uint8_t> data;
+    if (!convkit::readRegularFile(path, kMaxSourceBytes, data, *reason)) return false;
+    bytes->assign(data.begin(), data.end());
     return true;
 }
 
-// Writes beside the target and renames, so a failed pack never leaves a half-written language file. The
-// file written first has a name of its own (created exclusively), so no other file beside the target is
-// ever emptied or removed.
+// Writes through a staged file beside the target, so a failed pack never leaves a half-written language
+// file and never touches another file of the folder.
 bool writeWhole(const std::string& path, const std::string& bytes, std::string* reason) {
-    std::string part = path + ".XXXXXX";
-    const int fd = mkstemp(part.data());
-    if (fd < 0) {
-        *reason = "cannot create a file beside it";
+    convkit::StagedFile file;
+    if (!file.open(path) || !file.write(bytes.data(), bytes.size()) || !file.commit()) {
+        *reason = file.error();
         return false;
     }
-    const auto fail = [&](const std::string& why) {
-        std::remove(part.c_str());
-        *reason = why;
-        return false;
-    };
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            close(fd);
-            return fail("cannot write " + part);
-        }
-        written += static_cast<size_t>(n);
-    }
-    // The file is readable like any the build makes, not only by its owner as mkstemp leaves it.
-    const mode_t mask = umask(0);
-    umask(mask);
-    const bool synced = fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
-    if (close(fd) != 0 || !synced) return fail("cannot write " + part);
-    if (std::rename(part.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
     return true;
 }
 
 int run(const std::string& source, const std::string& target) {
-    std::string bytes;
-    if (!readWhole(source, &bytes)) {
-        std::cerr << "packer: " << source << ": cannot read\n";
+    std::string bytes, reason;
+    if (!convkit::outputIsNotInput("packer", target, {source})) return 1;
+    if (!readWhole(source, &bytes, &reason)) {
+        std::cerr << "packer: " << source << ": " << reason << "\n";
         return 1;
     }
     if (startsWith(bytes, kUtf8Bom))
@@ -319,7 +293,6 @@ int run(const std::string& source, const std::string& target) {
     std::istringstream lines(bytes);
     std::string line;
     int lineNumber = 0;
-    std::string reason;
     while (std::getline(lines, line)) {
         ++lineNumber;
         if (!packer.addLine(line, &reason)) {
@@ -337,10 +310,10 @@ int run(const std::string& source, const std::string& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is then a write error with a message
     if (argc != 3) {
         std::cerr << "usage: lngpack SOURCE.txt TARGET.lng\n";
         return 2;
     }
+    convkit::ignoreFileSizeSignal();
     return run(argv[1], argv[2]);
 }

@@ -5,6 +5,7 @@
 
 #include "ckfiles.h"
 #include "cklimits.h"
+#include "ckstage.h"
 #include "shared/outputlimits.h"
 
 namespace convkit {
@@ -376,18 +377,22 @@ struct PictureMap {
 // movie into parts, an encoder each, would cost up to 2 dB: every part would start its rate control afresh
 // and starve its intra pictures.)
 bool encodeInOne(const Diag& diag, const std::string& path, const VideoEncoderSettings& s,
-                 const PictureMap& map, int workers, const PicturePrefetcher::Load& load, FILE* file) {
+                 const PictureMap& map, int workers, const PicturePrefetcher::Load& load, StagedFile& file) {
     CodecPtr enc = openMpeg1Encoder(diag, path, s, workers);
     if (!enc) return false;
     PicturePrefetcher ahead(diag, path, map.pictures, workers, load);
     auto writePacket = [&](AVPacket* pkt) {
-        return std::fwrite(pkt->data, 1, pkt->size, file) == static_cast<size_t>(pkt->size) ||
-               diag.fail(path, "write error");
+        return file.write(pkt->data, static_cast<size_t>(pkt->size)) || diag.fail(path, file.error());
     };
     for (long long n = 0; n < map.outFrames; ++n) {
         FramePtr frame = ahead.get(map.source(n));
         if (!frame) return false;
         frame->pts = n;
+        // The last pictures are never bidirectional: the picture shown last is then also the last one in
+        // the stream, so that a player reading the movie's end finds its time there (large pictures coded
+        // after it would hide it).
+        frame->pict_type =
+            n + s.bFrames + 1 >= map.outFrames && n > 0 ? AV_PICTURE_TYPE_P : AV_PICTURE_TYPE_NONE;
         if (s.bitRate <= 0) frame->quality = enc->global_quality;
         if (!encodeFrame(diag, path, enc.get(), frame.get(), writePacket)) return false;
     }
@@ -413,14 +418,10 @@ bool encodeMpeg1File(const Diag& diag, const std::string& path, VideoEncoderSett
                             " pictures per second; using " + std::to_string(av_q2d(s.frameRate)));
     // The encoder is opened once before anything is written, so that bad settings leave no file.
     if (!openMpeg1Encoder(diag, path, s, 1)) return false;
-    const std::string tmp = path + ".part";
-    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(tmp.c_str(), "wb"), &std::fclose);
-    if (!out) return diag.fail(path, "cannot create");
-    bool ok = encodeInOne(diag, path, s, map, workers, load, out.get());
-    if (std::fclose(out.release()) != 0) ok = ok && diag.fail(path, "write error");
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = diag.fail(path, "cannot create");
-    if (!ok) std::remove(tmp.c_str());
-    return ok;
+    StagedFile out;
+    if (!out.open(path)) return diag.fail(path, out.error());
+    return encodeInOne(diag, path, s, map, workers, load, out) &&
+           (out.commit() || diag.fail(path, out.error()));
 }
 
 }  // namespace convkit

@@ -39,10 +39,13 @@ PacketPtr makePacket();
 // Opens a media file and reads its stream information. An empty or unrecognised file is refused.
 InputPtr openInput(const Diag& diag, const std::string& path);
 
-// Creates an output container of the given muxer; the file is opened by writeHeader.
+class StagedFile;
+
+// Creates an output container of the given muxer; writeHeader then writes it into a staged file (its
+// target names the file in messages), writeTrailer finishes it, and the caller commits the file.
 OutputPtr openOutput(const Diag& diag, const std::string& path, const char* muxer);
-bool writeHeader(const Diag& diag, AVFormatContext* out, const std::string& path);
-bool writeTrailer(const Diag& diag, AVFormatContext* out, const std::string& path);
+bool writeHeader(const Diag& diag, AVFormatContext* out, StagedFile& file);
+bool writeTrailer(const Diag& diag, AVFormatContext* out, StagedFile& file);
 
 // One decoder fed with the packets of one stream. Frames come out through the callback in display order;
 // the callback returns false to stop (its own error was already reported).

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "cklimits.h"
+#include "ckstage.h"
 #include "shared/wildcard.h"
 
 namespace convkit {
@@ -156,6 +157,32 @@ std::string frameName(const std::string& pattern, long long n) {
     return unescapePercent(pattern.substr(0, pos)) + num + unescapePercent(pattern.substr(pos + len));
 }
 
+bool isFrameName(const std::string& pattern, const std::vector<std::string>& extensions,
+                 const std::string& path) {
+    size_t pos = 0, len = 0;
+    int width = 0;
+    if (!findNumberField(pattern, pos, len, width)) return false;
+    const size_t slash = pattern.rfind('/', pos);
+    const std::string prefix = unescapePercent(pattern.substr(
+        slash == std::string::npos ? 0 : slash + 1, pos - (slash == std::string::npos ? 0 : slash + 1)));
+    const std::string suffix = unescapePercent(pattern.substr(pos + len));
+    const size_t nameAt = path.rfind('/');
+    const std::string name = nameAt == std::string::npos ? path : path.substr(nameAt + 1);
+    for (const std::string& ext : extensions) {
+        const std::string tail = suffix + ext;
+        if (name.size() <= prefix.size() + tail.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - tail.size());
+        long long n = 0;
+        if (digits.find_first_not_of("0123456789") != std::string::npos ||
+            !parseNumber(digits, 0, kMaxFrameNumber, n))
+            continue;
+        if (sameFile(frameName(pattern, n) + ext, path)) return true;
+    }
+    return false;
+}
+
 bool splitCommandLine(int argc, char** argv, const std::vector<std::string>& flags,
                       const std::vector<std::string>& withValue, CommandLine& out, std::string& unknown) {
     auto listed = [](const std::vector<std::string>& list, const std::string& a) {
@@ -242,20 +269,15 @@ bool readAll(int fd, uint8_t* into, size_t size, std::string& err) {
 
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& data, std::string& err) {
-    FileDescriptor f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (f.fd < 0) return err = errnoText("cannot open"), false;
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return err = "cannot read", false;
-    data.resize(static_cast<size_t>(st.st_size));
-    return readAll(f.fd, data.data(), data.size(), err);
+bool readWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data, std::string& err) {
+    return readRegularFile(path, maxBytes, data, err);
 }
 
 bool readExactly(const std::string& path, uint8_t* into, size_t size, std::string& err) {
-    FileDescriptor f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (f.fd < 0) return err = errnoText("cannot open"), false;
+    FileDescriptor f(openRegular(path, err));
+    if (f.fd < 0) return false;
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return err = "cannot read", false;
+    if (::fstat(f.fd, &st) != 0) return err = errnoText("cannot read"), false;
     if (static_cast<unsigned long long>(st.st_size) != size)
         return err = "holds " + std::to_string(st.st_size) + " bytes, not the " + std::to_string(size) +
                      " expected",
@@ -281,22 +303,37 @@ std::string writeRows(const std::string& path, const void* head, size_t headSize
         }
     }
     // A file being replaced is written over in place and then cut to length: its pages and blocks are
-    // reused, where truncating first would free them only to allocate them again.
-    FileDescriptor f(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    // reused, where truncating first would free them only to allocate them again. Only a regular file is
+    // written (opened without blocking, so a FIFO of that name never waits for a reader), and one that
+    // could not be written whole is removed: no picture is left cut short looking whole.
+    FileDescriptor f(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
     if (f.fd < 0) return errnoText("cannot create");
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return "cannot create: not a regular file";
     off_t length = 0;
     for (const iovec& v : iov) length += static_cast<off_t>(v.iov_len);
-    if (!writeVectors(f.fd, iov) || ::ftruncate(f.fd, length) != 0) return errnoText("write error");
-    if (!f.close()) return errnoText("write error");
-    return {};
+    std::string err;
+    if (!writeVectors(f.fd, iov) || ::ftruncate(f.fd, length) != 0)
+        err = errnoText("write error");
+    else if (::fstat(f.fd, &st) != 0 || st.st_size != length)
+        err = "write error: the file holds " + std::to_string(st.st_size) + " bytes, not " +
+              std::to_string(length);
+    if (!f.close() && err.empty()) err = errnoText("write error");
+    if (!err.empty()) ::unlink(path.c_str());
+    return err;
 }
 
 bool readKeyValues(const std::string& path, KeyValues& out, std::string& err) {
-    std::ifstream in(path);
-    if (!in) return err = "cannot open", false;
-    std::string line;
+    std::vector<uint8_t> bytes;
+    if (!readRegularFile(path, kMaxKeyValueBytes, bytes, err)) return false;
+    const std::string text(bytes.begin(), bytes.end());
+    size_t at = 0;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
@@ -310,33 +347,30 @@ bool readKeyValues(const std::string& path, KeyValues& out, std::string& err) {
         };
         out[toLower(trim(line.substr(0, eq)))] = trim(line.substr(eq + 1));
     }
-    if (in.bad()) return err = "read error", false;
     return true;
 }
 
 bool writeKeyValues(const std::string& path, const std::string& comment, const KeyValues& kv,
                     std::string& err) {
-    const std::string tmp = path + ".part";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) return err = std::string("cannot create: ") + std::strerror(errno), false;
-        out << "# " << comment << "\n";
-        for (const auto& [k, v] : kv) out << k << "=" << v << "\n";
-        out.flush();
-        if (!out) return err = "write error", false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        err = std::string("cannot create: ") + std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
+    std::string text = "# " + comment + "\n";
+    for (const auto& [k, v] : kv) text += k + "=" + v + "\n";
+    StagedFile file;
+    if (!file.open(path) || !file.write(text.data(), text.size()) || !file.commit())
+        return err = file.error(), false;
     return true;
 }
 
-long long numberOr(const KeyValues& kv, const std::string& key, long long fallback) {
-    auto it = kv.find(key);
-    long long v = 0;
-    return it != kv.end() && parseNumber(it->second, -(1LL << 40), 1LL << 40, v) ? v : fallback;
+bool numberIn(const KeyValues& kv, const std::string& key, long long lo, long long hi, long long& value,
+              std::string& err) {
+    const auto it = kv.find(key);
+    const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+    if (it == kv.end()) {
+        if (value >= lo && value <= hi) return true;
+        return err = key + " is missing (" + range + ")", false;
+    }
+    if (!parseNumber(it->second, lo, hi, value))
+        return err = key + "=" + it->second + " is out of range (" + range + ")", false;
+    return true;
 }
 
 size_t yuv420FrameSize(int width, int height) {
@@ -349,10 +383,14 @@ bool readFrameInfo(const std::string& path, FrameInfo& info, std::string& err) {
     KeyValues kv;
     if (!readKeyValues(path, kv, err)) return false;
     // Checked in 64 bits before narrowing: a damaged file must not wrap into a plausible value.
-    const long long num = numberOr(kv, "rate_num", 0), den = numberOr(kv, "rate_den", 0);
-    const long long width = numberOr(kv, "width", 0), height = numberOr(kv, "height", 0);
-    info.frames = numberOr(kv, "frames", 0);
-    if (info.frames < 0) return err = "damaged frame information", false;
+    long long num = 0, den = 0, width = 0, height = 0, frames = 0;
+    if (!numberIn(kv, "rate_num", 1, kMaxRateTerm, num, err) ||
+        !numberIn(kv, "rate_den", 1, kMaxRateTerm, den, err) ||
+        !numberIn(kv, "width", 1, kMaxImageSide, width, err) ||
+        !numberIn(kv, "height", 1, kMaxImageSide, height, err) ||
+        !numberIn(kv, "frames", 0, kMaxNumber, frames, err))
+        return err = "damaged frame information: " + err, false;
+    info.frames = frames;
     if (!pictureSizeOk(width, height))
         return err = "damaged frame information: picture size " + std::to_string(width) + "x" +
                      std::to_string(height) + " is outside 1 to " + std::to_string(kMaxImageSide) +

@@ -39,6 +39,11 @@ std::string toLower(std::string s);
 // pattern without exactly one number field; "%%" stands for a percent sign.
 std::string frameName(const std::string& pattern, long long n);
 bool validFramePattern(const std::string& pattern);
+// True when `path` is (or would be) the file of a number of the pattern followed by one of the extensions:
+// a tool writing those frames would write over it.
+constexpr long long kMaxFrameNumber = 999999999999999999LL;
+bool isFrameName(const std::string& pattern, const std::vector<std::string>& extensions,
+                 const std::string& path);
 
 // A tool's command line split into options and the other arguments. Options listed in `withValue` take the
 // next argument as their value; those in `flags` stand alone; any other word starting with '-' is refused
@@ -65,26 +70,35 @@ struct FileDescriptor {
     bool close();
 };
 
-// Reads a whole file into `data`, reusing its memory; false with the reason in `err`.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& data, std::string& err);
+// Reads a whole regular file of at most maxBytes into `data`, reusing its memory; false with the reason in
+// `err`.
+bool readWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data, std::string& err);
 
-// Reads a file that must hold exactly `size` bytes into `into`; false with the reason in `err`.
+// Reads a regular file that must hold exactly `size` bytes into `into`; false with the reason in `err`.
 bool readExactly(const std::string& path, uint8_t* into, size_t size, std::string& err);
 
 // Writes a file: `headSize` bytes of `head`, then `rows` rows of `rowBytes` bytes, row k at first + k *
 // stride (a negative stride turns a top-down picture bottom-up), each followed by `pad` zero bytes (pad < 4).
 // The rows go to the kernel straight from where they lie, a few system calls a file. Returns empty on
-// success, else the reason.
+// success, else the reason; a file that could not be written whole is removed.
 std::string writeRows(const std::string& path, const void* head, size_t headSize, const uint8_t* first,
                       ptrdiff_t stride, size_t rowBytes, long rows, size_t pad = 0);
 
-// "key=value" text files (our side files and control files); '#' starts a comment line.
+// "key=value" text files (our side files and control files); '#' starts a comment line. Only a regular
+// file of at most kMaxKeyValueBytes is read.
 using KeyValues = std::map<std::string, std::string>;
+constexpr size_t kMaxKeyValueBytes = 1 << 20;
 bool readKeyValues(const std::string& path, KeyValues& out, std::string& err);
-// Written to a temporary name first, so that a reader never sees half a file.
+// Written through a staged file (ckstage.h), so that a reader never sees half a file.
 bool writeKeyValues(const std::string& path, const std::string& comment, const KeyValues& kv,
                     std::string& err);
-long long numberOr(const KeyValues& kv, const std::string& key, long long fallback);
+// The largest number a key may hold (parseNumber's bound: eighteen digits).
+constexpr long long kMaxNumber = 999999999999999999LL;
+// The whole number under `key` within [lo, hi] into `value`; a missing key leaves `value` (its default)
+// as it is. False with "key=value is out of range (lo to hi)" (or "key is missing" when the default is
+// outside the range too) in `err`.
+bool numberIn(const KeyValues& kv, const std::string& key, long long lo, long long hi, long long& value,
+              std::string& err);
 
 // Our raw frame files hold planar 4:2:0 pictures: Y of width x height, then U and V of half size rounded up.
 size_t yuv420FrameSize(int width, int height);

@@ -4,14 +4,34 @@
 #include <sys/stat.h>
 
 #include "ckav.h"
+#include "ckstage.h"
 
 namespace convkit {
 
 void FormatOutputCloser::operator()(AVFormatContext* p) const {
     if (!p) return;
-    if (!(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);
+    if (p->flags & AVFMT_FLAG_CUSTOM_IO) {
+        if (p->pb) av_freep(&p->pb->buffer);
+        avio_context_free(&p->pb);
+    } else if (!(p->oformat->flags & AVFMT_NOFILE)) {
+        avio_closep(&p->pb);
+    }
     avformat_free_context(p);
 }
+
+namespace {
+
+// What may be read to find a file's streams. The libraries stop at their probe size only once packets come
+// out; a parser that never finds a frame (gigabytes of zeros named .mp2) would read the whole file.
+constexpr int64_t kMaxProbeBytes = int64_t(64) << 20;
+
+// Ends the search for streams past kMaxProbeBytes; the context's opaque is set while it searches.
+int probeTooFar(void* opaque) {
+    const auto* in = static_cast<const AVFormatContext*>(opaque);
+    return in->opaque && in->pb && avio_tell(in->pb) > kMaxProbeBytes;
+}
+
+}  // namespace
 
 InputPtr openInput(const Diag& diag, const std::string& path) {
     struct stat st {};
@@ -23,14 +43,26 @@ InputPtr openInput(const Diag& diag, const std::string& path) {
         diag.fail(path, "the file is empty");
         return nullptr;
     }
-    AVFormatContext* raw = nullptr;
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        diag.av(path, AVERROR(ENOMEM));
+        return nullptr;
+    }
+    raw->interrupt_callback.callback = &probeTooFar;
+    raw->interrupt_callback.opaque = raw;
     int ret = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (ret < 0) {
         diag.av(path, ret, "cannot open");
         return nullptr;
     }
     InputPtr in(raw);
+    in->opaque = in.get();
     ret = avformat_find_stream_info(in.get(), nullptr);
+    in->opaque = nullptr;
+    if (ret == AVERROR_EXIT) {
+        diag.fail(path, "no media found in its first " + std::to_string(kMaxProbeBytes >> 20) + " MB");
+        return nullptr;
+    }
     if (ret < 0) {
         diag.av(path, ret, "cannot read stream information");
         return nullptr;
@@ -52,24 +84,38 @@ OutputPtr openOutput(const Diag& diag, const std::string& path, const char* muxe
     return OutputPtr(raw);
 }
 
-bool writeHeader(const Diag& diag, AVFormatContext* out, const std::string& path) {
-    int ret = 0;
+namespace {
+
+int writeToStage(void* opaque, uint8_t* data, int size) {
+    return static_cast<StagedFile*>(opaque)->write(data, static_cast<size_t>(size)) ? size : AVERROR(EIO);
+}
+
+}  // namespace
+
+bool writeHeader(const Diag& diag, AVFormatContext* out, StagedFile& file) {
     if (!(out->oformat->flags & AVFMT_NOFILE)) {
-        ret = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
-        if (ret < 0) return diag.av(path, ret, "cannot create"), false;
+        constexpr int kBufferBytes = 1 << 16;
+        auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferBytes));
+        if (buffer)
+            out->pb = avio_alloc_context(buffer, kBufferBytes, 1, &file, nullptr, &writeToStage, nullptr);
+        if (!out->pb) {
+            av_free(buffer);
+            return diag.av(file.target(), AVERROR(ENOMEM)), false;
+        }
+        out->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
-    ret = avformat_write_header(out, nullptr);
-    if (ret < 0) return diag.av(path, ret, "cannot write header"), false;
+    const int ret = avformat_write_header(out, nullptr);
+    if (!file.ok()) return diag.fail(file.target(), file.error());
+    if (ret < 0) return diag.av(file.target(), ret, "cannot write header"), false;
     return true;
 }
 
-bool writeTrailer(const Diag& diag, AVFormatContext* out, const std::string& path) {
-    int ret = av_write_trailer(out);
-    if (ret < 0) return diag.av(path, ret, "cannot finish"), false;
-    if (out->pb) {
-        avio_flush(out->pb);
-        if (out->pb->error < 0) return diag.av(path, out->pb->error, "write error"), false;
-    }
+bool writeTrailer(const Diag& diag, AVFormatContext* out, StagedFile& file) {
+    const int ret = av_write_trailer(out);
+    if (out->pb) avio_flush(out->pb);
+    if (!file.ok()) return diag.fail(file.target(), file.error());
+    if (ret < 0) return diag.av(file.target(), ret, "cannot finish"), false;
+    if (out->pb && out->pb->error < 0) return diag.av(file.target(), out->pb->error, "write error"), false;
     return true;
 }
 

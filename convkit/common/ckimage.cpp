@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ckfiles.h"
+#include "ckstage.h"
 
 namespace convkit {
 namespace {
@@ -36,7 +37,7 @@ bool sizeOk(long w, long h) {
 
 std::string PictureReader::load(const std::string& path) {
     std::string err;
-    return readWholeFile(path, m_file, err) ? std::string() : err;
+    return readWholeFile(path, kMaxPictureFileBytes, m_file, err) ? std::string() : err;
 }
 
 std::string PictureReader::readImage(const std::string& path, Image& img) {
@@ -247,10 +248,11 @@ bool plainBmp(const uint8_t* d, size_t fileSize, PlainPixels& p) {
 
 bool convertPlainPicture(const std::string& from, const std::string& to, bool toBmp, std::string& err) {
     err.clear();
-    FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    std::string openErr;
+    FileDescriptor in(openRegular(from, openErr));
     struct stat st {};
     uint8_t head[54];
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) return false;
     const size_t fileSize = static_cast<size_t>(st.st_size);
     const size_t headSize = toBmp ? 18 : 54;
     if (fileSize < headSize || ::pread(in.fd, head, headSize, 0) != static_cast<ssize_t>(headSize))
@@ -264,8 +266,16 @@ bool convertPlainPicture(const std::string& from, const std::string& to, bool to
     const size_t newHeadSize = toBmp ? sizeof bmp : sizeof tga;
     const size_t bytes = static_cast<size_t>(p.width) * p.height * 3;
 
-    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
     if (out.fd < 0) return err = std::string("cannot create: ") + std::strerror(errno), true;
+    if (::fstat(out.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return err = "cannot create: not a regular file", true;
+    // From here on a picture not written whole is removed.
+    auto failed = [&](const std::string& why) {
+        err = why;
+        ::unlink(to.c_str());
+        return true;
+    };
     loff_t inAt = static_cast<loff_t>(p.offset), outAt = static_cast<loff_t>(newHeadSize);
     size_t left = bytes;
     while (left > 0) {
@@ -274,14 +284,16 @@ bool convertPlainPicture(const std::string& from, const std::string& to, bool to
         if (n < 0 && left == bytes &&
             (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
             return false;  // this kernel or file system copies no pixels for us; nothing of the file counts
-        if (n <= 0) return err = std::string("write error: ") + std::strerror(n < 0 ? errno : EIO), true;
+        if (n <= 0) return failed(std::string("write error: ") + std::strerror(n < 0 ? errno : EIO));
         left -= static_cast<size_t>(n);
     }
     // As writeRows: a replaced file is cut to the new length rather than emptied first.
+    const off_t length = static_cast<off_t>(newHeadSize + bytes);
     if (::pwrite(out.fd, newHead, newHeadSize, 0) != static_cast<ssize_t>(newHeadSize) ||
-        ::ftruncate(out.fd, static_cast<off_t>(newHeadSize + bytes)) != 0)
-        return err = std::string("write error: ") + std::strerror(errno), true;
-    if (!out.close()) return err = std::string("write error: ") + std::strerror(errno), true;
+        ::ftruncate(out.fd, length) != 0)
+        return failed(std::string("write error: ") + std::strerror(errno));
+    if (::fstat(out.fd, &st) != 0 || st.st_size != length) return failed("write error: the file is short");
+    if (!out.close()) return failed(std::string("write error: ") + std::strerror(errno));
     return true;
 }
 

@@ -29,6 +29,9 @@ struct Image {
     }
 };
 
+// The largest picture file read: a 32-bit TGA of the largest picture allowed, with room for its extras.
+constexpr size_t kMaxPictureFileBytes = static_cast<size_t>(kMaxImagePixels) * 4 + (size_t(1) << 20);
+
 // Reads pictures through a file buffer it keeps: a worker converting many pictures keeps one, so that
 // it allocates (and the kernel maps) its memory once rather than a megabyte a picture.
 // Each call returns an empty string on success, else the reason.

@@ -110,7 +110,8 @@ bool Extraction::makeWorkCopy() {
     if (sourcepath::isAvi(sourceMovie)) {
         m_w.showProgressWindow();
         const bool converted = m_c.runTool(toolcmd::aviConv(m_appShort, paths::resolve(sourceMovie), target));
-        QFile::remove(target + ".part");  // what a cancelled conversion had not finished
+        // What a cancelled conversion had not finished: the tool stages under "<target>.<unique>.part".
+        deleteMatching(QFileInfo(target).path(), QFileInfo(target).fileName() + ".*.part");
         return keptWhatItCould(converted, target);
     }
     // Staged: a copy cut short (a full disk) never stands in place of the movie.

@@ -29,6 +29,14 @@ inline QString imgconvert() {
     return quoted(testenv::builtAppDir() + "/tmp/imgconvert");
 }
 
+// A shell prefix giving the tools' children this much address space. Sanitizer builds reserve terabytes of
+// shadow memory up front and keep their own accounting, so they run without it.
+#if defined(ORVANE_SANITIZE)
+inline const QString kMemoryLimit;
+#else
+inline const QString kMemoryLimit = "ulimit -v 512000; ";
+#endif
+
 struct RunResult {
     int code = -1;
     QByteArray output;  // stdout and stderr together

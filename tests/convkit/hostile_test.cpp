@@ -14,13 +14,7 @@ using namespace convkit_test;
 
 namespace {
 
-// The tools' children run with this much address space. Sanitizer builds reserve terabytes of shadow
-// memory up front and keep their own accounting, so they run without it.
-#if defined(ORVANE_SANITIZE)
-const QString kLimit;
-#else
-const QString kLimit = "ulimit -v 512000; ";
-#endif
+const QString kLimit = kMemoryLimit;
 
 struct HostileCase {
     const char* label;
@@ -237,12 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
         tgaencode("tgaencodeHugePicture", "cp \"$F/huge.tga\" f0.tga; ", "truncated TGA picture"),
         tgaencode("tgaencodeZeroSize", "cp \"$F/zero.tga\" f0.tga; ", "bad picture size"),
         tgaencode("tgaencodeRandom", "cp \"$F/random.bin\" f0.tga; ", "f0.tga: "),
-        framescale("framescaleWidthOverflow", "wideinfo.inf", "picture size 2147483647x2"),
-        framescale("framescaleHugeSize", "hugeinfo.inf", "picture size 100000x100000"),
+        framescale("framescaleWidthOverflow", "wideinfo.inf",
+                   "width=2147483647 is out of range (1 to 16384)"),
+        framescale("framescaleHugeSize", "hugeinfo.inf", "width=100000 is out of range (1 to 16384)"),
         framescale("framescaleLargeSizeSmallFrames", "biginfo.inf", "not a frame of the size"),
         framescale("framescaleAbsurdRate", "slowinfo.inf", "picture rate 1/100000"),
         framescale("framescaleRandomInfo", "random.bin", "frames.inf: "),
-        mpvencode("mpvencodeWidthOverflow", "wide.txt", "picture size 2147483647x3"),
+        mpvencode("mpvencodeWidthOverflow", "wide.txt", "width=2147483647 is out of range (1 to 16384)"),
         mpvencode("mpvencodeAbsurdRate", "slow.txt", "picture rate 1/100000"),
         mpvencode("mpvencodeFrameCountOverflow", "many.txt", "does not hold the frames"),
         mpvencode("mpvencodeRandom", "random.bin", "W.txt: "),

@@ -189,6 +189,7 @@ struct LengthCase {
     int rateNum, rateDen;
     int videoKbps;
     const char* sound;  // ffmpeg's sine source options for an mp2 track, or null
+    bool busy = false;  // noise over the pattern: pictures as large as the bit rate lets them be
 };
 
 void PrintTo(const LengthCase& c, std::ostream* os) {
@@ -202,9 +203,10 @@ TEST_P(ConvkitRebuiltLength, IsPicturesOverRate) {
     const LengthCase& c = GetParam();
     Workspace ws;
     const QString rate = QString("%1/%2").arg(c.rateNum).arg(c.rateDen);
-    ASSERT_TRUE(makeMedia(ws.at("W.out"), {"-f", "lavfi", "-i",
-                                           QString("testsrc=size=%1:rate=%2").arg(c.size, rate), "-frames:v",
-                                           QString::number(c.pictures), "-f", "rawvideo", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(
+        makeMedia(ws.at("W.out"), {"-f", "lavfi", "-i", QString("testsrc=size=%1:rate=%2").arg(c.size, rate),
+                                   "-vf", c.busy ? "noise=alls=60:allf=t" : "null", "-frames:v",
+                                   QString::number(c.pictures), "-f", "rawvideo", "-pix_fmt", "yuv420p"}));
     const QStringList wh = QString(c.size).split('x');
     ASSERT_TRUE(testenv::writeFile(ws.at("W.txt"),
                                    QString("input=W.out\nwidth=%1\nheight=%2\nrate_num=%3\nrate_den=%4\n"
@@ -242,7 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"sixteenPicturesLowRate", 16, "98x54", 25, 1, 30, nullptr},
                       LengthCase{"seventyFivePicturesNtscWithSound", 75, "176x144", 30000, 1001, 300,
                                  "frequency=440:sample_rate=22050"},
-                      LengthCase{"seventyFivePictures", 75, "352x288", 25, 1, 300, nullptr}),
+                      LengthCase{"seventyFivePictures", 75, "352x288", 25, 1, 300, nullptr},
+                      // The largest pictures the panel allows: pictures coded after the one shown last would
+                      // lie between its time stamp and the end of the file.
+                      LengthCase{"onePictureLargest", 1, "4094x4094", 25, 1, 104000, nullptr, true},
+                      LengthCase{"threePicturesLargest", 3, "4094x4094", 25, 1, 104000, nullptr, true},
+                      LengthCase{"sixteenPicturesLargest", 16, "4094x4094", 25, 1, 20000, nullptr},
+                      LengthCase{"threePicturesLargestWithSound", 3, "4094x4094", 25, 1, 104000,
+                                 "frequency=440:sample_rate=48000", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

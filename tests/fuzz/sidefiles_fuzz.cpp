@@ -11,8 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();  // a record that passed must be usable
     convkit::KeyValues kv;
     if (convkit::readKeyValues(path, kv, err)) {
-        for (const char* key : {"width", "height", "frames", "rate_num", "gop_size", "video_kbps"})
-            convkit::numberOr(kv, key, 0);
+        for (const char* key : {"width", "height", "frames", "rate_num", "gop_size", "video_kbps"}) {
+            long long value = 0;
+            if (convkit::numberIn(kv, key, 1, 4095, value, err) && (value < 1 || value > 4095))
+                __builtin_trap();  // a number that passed must lie in its range
+        }
     }
     return 0;
 }

@@ -21,7 +21,7 @@ int level(int n) {
     return 16 + (n * 7) % 220;
 }
 
-struct ChunkCase {
+struct EncodeCase {
     const char* label;
     int rateNum;  // input pictures a second
     int pictures;
@@ -29,15 +29,15 @@ struct ChunkCase {
     int outPictures;     // the same length at that rate
 };
 
-void PrintTo(const ChunkCase& c, std::ostream* os) {
+void PrintTo(const EncodeCase& c, std::ostream* os) {
     *os << c.label;
 }
 
-class ConvkitChunkedEncode : public ::testing::TestWithParam<ChunkCase> {};
+class ConvkitParallelEncode : public ::testing::TestWithParam<EncodeCase> {};
 
-TEST_P(ConvkitChunkedEncode, EveryPictureKeepsItsPlaceInItsGroup) {
+TEST_P(ConvkitParallelEncode, EveryPictureKeepsItsPlaceInItsGroup) {
     if (!haveFfmpeg()) GTEST_SKIP();
-    const ChunkCase& c = GetParam();
+    const EncodeCase& c = GetParam();
     Workspace ws;
     const int ySize = kWidth * kHeight, cSize = ySize / 4;
     QByteArray frames;
@@ -84,10 +84,10 @@ TEST_P(ConvkitChunkedEncode, EveryPictureKeepsItsPlaceInItsGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rates, ConvkitChunkedEncode,
-    ::testing::Values(ChunkCase{"sameRate", 25, 250, 25, 1, 250},
+    Rates, ConvkitParallelEncode,
+    ::testing::Values(EncodeCase{"sameRate", 25, 250, 25, 1, 250},
                       // 15 pictures a second shown at 24000/1001: repeated at their places.
-                      ChunkCase{"conformedFrom15", 15, 150, 24000, 1001, 240}),
+                      EncodeCase{"conformedFrom15", 15, 150, 24000, 1001, 240}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- quality against one encoder ----
