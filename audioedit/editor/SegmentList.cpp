@@ -81,11 +81,14 @@ void frmWriteWave::CmdDown_Click() {
 void frmWriteWave::Command5_Click() {
     const int row = m_playList->selected();
     if (row < 0) return;
+    // The item is held by its number: while the question is open, the end of a join may remove items
+    // before it, so that another one stands in its row by the time the user answers.
+    const uint64_t id = m_playList->selectedId();
     const QString name = m_playList->nameAt(row);
     if (msgBox("Are you sure you want to delete\n" + name, dlg::YesNo + dlg::DefaultButton2, "Deleting") !=
         dlg::Yes)
         return;
-    m_playList->remove(row, name);
+    m_playList->remove(id);
 }
 
 void frmWriteWave::Command4_Click() {

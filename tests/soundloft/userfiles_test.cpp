@@ -16,10 +16,12 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "audioedit/editor/Frmwait.h"
@@ -422,6 +424,92 @@ TEST_F(UserFilesTest, TheListPlaysOnPastTheItemsTheJoinsEndDeletes) {
     EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMCPlayList));
     EXPECT_TRUE(w->ui().CmdPlayList->isHidden());
     click(w->ui().CmdStopList);
+}
+
+// The list's removals pause for the window's messages between items, and a question lets queued events in
+// before it is answered: the user reorders the list meanwhile, or the end of a join removes items. Every
+// removal follows its items wherever they stand, and no item is ever left without its file.
+TEST_F(UserFilesTest, ListRemovalsFollowTheirItemsWhileTheListChanges) {
+    QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
+    const auto joinToMp3 = [&] {
+        f.dialogs.fileAnswers = {{true, f.media.filePath("joined.mp3"), 0}};
+        f.dialogs.msgAnswers = {dlg::Yes};  // replaces the MP3 of the case before
+        click(w->ui().CmdCreate);
+        ASSERT_TRUE(w->sound()->isEncoding());
+    };
+    // Runs once, in the first pause after a removal from the list.
+    const auto atFirstRemoval = [&](std::function<void()> step) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection =
+            QObject::connect(w->ui().List1->model(), &QAbstractItemModel::rowsRemoved, w, [connection, step] {
+                QObject::disconnect(*connection);
+                QTimer::singleShot(0, step);
+            });
+    };
+    const auto moveDown = [&](int row) {
+        w->ui().List1->setCurrentRow(row);
+        w->CmdDown_Click();
+    };
+    const auto listFiles = [&] {
+        return QDir(w->files().ListFolder).entryList({"*.wav"}, QDir::Files, QDir::Name);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"the join's end, the first joined item moved down below an item added meanwhile",
+         [&] {
+             addSegment("A", 0, 400);
+             addSegment("B", 400, 800);
+             joinToMp3();
+             addSegment("X", 800, 1200);
+             atFirstRemoval([&] { moveDown(0); });  // A below X
+             f.dialogs.msgAnswers = {dlg::OK, dlg::Yes};
+             ASSERT_TRUE(finished.wait(60000));
+         },
+         {"X"}},
+        {"deleting one item while the join's end removes the items before it",
+         [&] {
+             addSegment("A", 0, 400);
+             addSegment("B", 400, 800);
+             joinToMp3();
+             addSegment("C", 800, 1200);
+             addSegment("D", 1200, 1600);
+             w->ui().List1->setCurrentRow(2);
+             f.dialogs.whileNextMessageIsOpen = [&] { ASSERT_TRUE(finished.wait(60000)); };
+             f.dialogs.msgAnswers = {dlg::OK, dlg::Yes, dlg::Yes};  // done, delete A and B, delete C
+             click(w->ui().Command5);
+         },
+         {"D"}},
+        {"deleting the whole list while an item moves",
+         [&] {
+             addSegment("A", 0, 400);
+             addSegment("B", 400, 800);
+             addSegment("C", 800, 1200);
+             QTimer::singleShot(0, [&] { moveDown(1); });
+             f.dialogs.msgAnswers = {dlg::Yes};
+             click(w->ui().Command4);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.dialogs.whileNextMessageIsOpen = nullptr;
+        f.dialogs.msgAnswers.clear();
+        QDir(w->files().ListFolder).removeRecursively();
+        QDir().mkpath(w->files().ListFolder);
+        w->ui().List1->clear();
+        finished.clear();
+        c.act();
+        EXPECT_TRUE(f.dialogs.msgAnswers.empty());
+        expectList(c.left, c.name);
+        QStringList files;
+        for (const QString& name : c.left) files << name + ".wav";
+        EXPECT_EQ(listFiles(), files);
+    }
+    EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
 TEST_F(UserFilesTest, EnterAtADeletingQuestionDeletesNothing) {
