@@ -105,7 +105,7 @@ void PlayList::removeItems(QList<uint64_t> ids, const QString& keep) {
             if (ids.contains(idOf(m_items.item(i)))) row = i;
         }
         if (row < 0) return;
-        ids.removeAll(idOf(m_items.item(row)));
+        ids.removeOne(idOf(m_items.item(row)));
         removeRow(row, kept);
         QApplication::processEvents();
     }
