@@ -117,7 +117,8 @@ TEST(OpenTest, FileThatIsNoSoundShowsTheErrorAndKeepsTheFileOpenBefore) {
     f.dialogs.fileAnswers = {{true, junk, 0}};
     w.btnLoadFile_Click();
     ASSERT_EQ(f.dialogs.calls.size(), 2u);
-    EXPECT_TRUE(f.dialogs.calls[1].text.startsWith("Can't play the file\n\nError Code : "));
+    EXPECT_TRUE(f.dialogs.calls[1].text.startsWith("Can't play the file\n\n" + junk + ": "));
+    EXPECT_TRUE(f.dialogs.calls[1].text.endsWith("\n\nError Code : 4"));
     EXPECT_EQ(f.dialogs.calls[1].title, "Error");
     EXPECT_EQ(f.dialogs.calls[1].style, dlg::Exclamation);
     EXPECT_EQ(testenv::readFile(w.files().WorkingWave), working);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -208,7 +209,7 @@ TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
         QString message;  // how the message starts
     };
     const Case cases[] = {
-        {"no sound at all", w->ui().Open1, junk, "Can't play the file\n\nError Code : "},
+        {"no sound at all", w->ui().Open1, junk, "Can't play the file\n\n" + junk + ": "},
         {"decode not written", w->ui().ogg, tone, "Can't play the file\n\n" + tone + ": "},
     };
     for (const Case& c : cases) {
@@ -256,6 +257,111 @@ TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
     EXPECT_EQ(testenv::readFile(w->files().WorkingWave), whole);
     EXPECT_EQ(editorState(), decoded);
     EXPECT_FALSE(QFile::exists(w->files().DecodeStaging));
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+// Open WAV on a full disk: the copy (or, for samples the player cannot take, the decode) into the working
+// file fails, and says which file and why; the file open before stays open with its segment, and no staging
+// file is left behind.
+TEST_F(UserFilesTest, AWavOpenOnAFullDiskKeepsTheFileOpenBefore) {
+    cut(300, 1200);
+    const std::string before = editorState();
+    const QStringList driveC = QDir(QFileInfo(w->files().WorkingWave).path()).entryList(QDir::Files);
+    struct Case {
+        const char* name;
+        QStringList format;
+        QString written;  // the file the message names
+    };
+    const Case cases[] = {
+        {"48 kHz stereo, copied", {"-ar", "48000", "-c:a", "pcm_s16le"}, w->files().WorkingWave},
+        {"22.05 kHz mono 24-bit, decoded",
+         {"-ac", "1", "-ar", "22050", "-c:a", "pcm_s24le"},
+         w->files().DecodeStaging},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chosen = f.makeSound(QString("big%1.wav").arg(&c - cases), 0.7321, c.format);
+        ASSERT_FALSE(chosen.isEmpty());
+        ASSERT_GT(QFileInfo(chosen).size(), 40000);
+        f.dialogs.calls.clear();
+        f.dialogs.fileAnswers = {{true, chosen, 0}};
+        {
+            const testenv::FileSizeLimit full(20000);
+            w->ui().cmdwav->trigger();
+        }
+        ASSERT_EQ(f.dialogs.messages().size(), 1);
+        const QString message = f.dialogs.messages()[0];
+        EXPECT_TRUE(message.startsWith("Can't play the file\n\n" + chosen + ": " + c.written + ": "))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains("Unknown error")) << message.toStdString();
+        EXPECT_EQ(editorState(), before);
+        EXPECT_FALSE(w->waitWindow()->isVisible());
+        EXPECT_EQ(QDir(QFileInfo(w->files().WorkingWave).path()).entryList(QDir::Files), driveC);
+        EXPECT_TRUE(w->ui().cmdwav->isEnabled());
+    }
+
+    // With room on the disk the same file opens.
+    f.dialogs.calls.clear();
+    const QString chosen = f.media.filePath("big0.wav");
+    f.dialogs.fileAnswers = {{true, chosen, 0}};
+    w->ui().cmdwav->trigger();
+    EXPECT_EQ(f.dialogs.messages(), QStringList());
+    EXPECT_EQ(testenv::readFile(w->files().WorkingWave), testenv::readFile(chosen));
+    EXPECT_EQ(w->windowTitle(), "Orvane MP3 Editor -" + chosen);
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+// Every open refuses at once, and says why, what it cannot take: what is not a file (a FIFO would freeze
+// the window, a link to /dev/zero would fill the memory or the disk), a file too large to be a sound it
+// plays, sound below the lowest rate, junk. The file open before stays open with its segment.
+TEST_F(UserFilesTest, OpensRefuseWhatTheyCannotTakeAndSayWhy) {
+    cut(300, 1200);
+    const std::string before = editorState();
+    const QStringList driveC = QDir(QFileInfo(w->files().WorkingWave).path()).entryList(QDir::Files);
+    const QString junk = f.media.filePath("junk.mp3");
+    ASSERT_TRUE(testenv::writeFile(junk, QByteArray(7001, 'z')));
+    const QString slow = f.makeSound("slow.aiff", 1.3013, {"-ac", "1", "-ar", "3000", "-c:a", "pcm_s16be"});
+    ASSERT_FALSE(slow.isEmpty());
+    const QString error4 = QStringLiteral("\n\nError Code : 4");
+    struct Case {
+        std::string name;
+        QAction* item;
+        QString chosen;
+        QString start;  // how the message starts
+        QString end;    // and ends
+    };
+    std::vector<Case> cases = {
+        {"Open AIFF of 3 kHz sound", w->ui().aiff, slow,
+         slow + ": sample rate 3000 Hz is below the lowest of 4000 Hz", error4},
+        {"Open Mp3 of junk", w->ui().Open1, junk, junk + ": not a sound file this library knows", error4},
+    };
+    for (testenv::NotAFile kind : testenv::kNotAFile) {
+        const QString path = f.media.filePath(QString("thing%1.wav").arg(int(kind)));
+        ASSERT_TRUE(testenv::makeNotAFile(path, kind)) << testenv::toString(kind);
+        const bool regular = kind == testenv::NotAFile::Huge;
+        const QString why = path + (regular ? ": " : ": not a regular file");
+        cases.push_back(
+            {std::string("Open Wav of ") + testenv::toString(kind), w->ui().cmdwav, path, why, {}});
+        cases.push_back({std::string("Open Ogg of ") + testenv::toString(kind), w->ui().ogg, path, why,
+                         regular ? error4 : QStringLiteral("\n\nError Code : 3")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.dialogs.calls.clear();
+        f.dialogs.fileAnswers = {{true, c.chosen, 0}};
+        QElapsedTimer clock;
+        clock.start();
+        c.item->trigger();
+        EXPECT_LT(clock.elapsed(), 20000);  // only a hang fails this
+        ASSERT_EQ(f.dialogs.messages().size(), 1);
+        const QString message = f.dialogs.messages()[0];
+        EXPECT_TRUE(message.startsWith("Can't play the file\n\n" + c.start)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(c.end)) << message.toStdString();
+        EXPECT_EQ(f.dialogs.calls.back().title, "Error");
+        EXPECT_EQ(editorState(), before);
+        EXPECT_FALSE(w->waitWindow()->isVisible());
+        EXPECT_EQ(QDir(QFileInfo(w->files().WorkingWave).path()).entryList(QDir::Files), driveC);
+    }
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
