@@ -108,11 +108,13 @@ void frmWriteWave::CmdPlayList_Click() {
     }
     CmdPlayList->hide();
     CmdStopList->show();
-    m_playList->startPlaying();
-    PlayNextListItem();
+    // The controls go before the first item starts: a playback that plays nothing ends within that start
+    // and gives them back, which must not be undone afterwards.
     setEnabled({cmdPlay, CmdBack, cmdStop, CmdPause, CmdStep, CmdSetin, CmdOut, CmdSetNew, CmdPlayTemp,
                 CmdStopTemp, CmdSaveas, Command3, CmdaddList, CmdGoto},
                false);
+    m_playList->startPlaying();
+    PlayNextListItem();
 }
 
 void frmWriteWave::PlayNextListItem() {
