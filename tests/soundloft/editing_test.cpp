@@ -379,6 +379,7 @@ TEST_F(SegmentTest, JoinToMp3AsksToDeleteTheList) {
 }
 
 TEST_F(SegmentTest, ListPlaybackPlaysFromTheSelectedItemAndRestoresTheButtons) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
     for (const char* name : {"A", "B", "C"}) {
         cut(0, 300);
         f.dialogs.inputAnswers = {{true, name}};
@@ -403,6 +404,7 @@ TEST_F(SegmentTest, ListPlaybackPlaysFromTheSelectedItemAndRestoresTheButtons) {
 }
 
 TEST_F(SegmentTest, ListPlaybackSkipsItemsThatCannotBePlayed) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
     for (const char* name : {"A", "B", "C", "D"}) {
         cut(0, 300);
         f.dialogs.inputAnswers = {{true, name}};

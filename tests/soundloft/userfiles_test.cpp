@@ -27,6 +27,7 @@
 
 #include "audioedit/editor/Frmwait.h"
 #include "editor_fixture.h"
+#include "tests/mci/mcitestkit.h"
 
 using soundloft::frmWriteWave;
 using soundloft::PlayerId;
@@ -155,10 +156,12 @@ TEST_F(UserFilesTest, ACancelledDialogChangesNothing) {
              click(w->ui().Command3);
          }},
     };
+    const bool sound = mcitest::haveSoundServer();
     for (const Case& c : cases) {
         c.act();
         EXPECT_EQ(editorState(), before) << c.name;
         EXPECT_FALSE(w->waitWindow()->isVisible()) << c.name;
+        if (!sound) continue;
         // Both players still play what they had.
         click(w->ui().cmdPlay);
         EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMaudio)) << c.name;
@@ -170,6 +173,7 @@ TEST_F(UserFilesTest, ACancelledDialogChangesNothing) {
     EXPECT_EQ(testenv::readFile(older), "the user's older file");
     EXPECT_EQ(f.dialogs.messages(), QStringList({kReplace + "\n\n" + older}));
     f.dialogs.calls.clear();
+    if (!sound) GTEST_SKIP() << "no sound server: nothing played";
 
     // The list plays on through a join to WAV the user cancels, and goes on to its next item.
     addSegment("A", 0, 800);
@@ -212,6 +216,7 @@ TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
         {"no sound at all", w->ui().Open1, junk, "Can't play the file\n\n" + junk + ": "},
         {"decode not written", w->ui().ogg, tone, "Can't play the file\n\n" + tone + ": "},
     };
+    const bool sound = mcitest::haveSoundServer();
     for (const Case& c : cases) {
         f.dialogs.calls.clear();
         f.dialogs.fileAnswers = {{true, c.chosen, 0}};
@@ -220,6 +225,7 @@ TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
         EXPECT_TRUE(f.dialogs.messages()[0].startsWith(c.message)) << f.dialogs.messages()[0].toStdString();
         EXPECT_EQ(editorState(), before) << c.name;
         EXPECT_FALSE(w->waitWindow()->isVisible()) << c.name;
+        if (!sound) continue;
         click(w->ui().cmdPlay);
         EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMaudio)) << c.name;
         click(w->ui().cmdStop);
@@ -258,6 +264,7 @@ TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
     EXPECT_EQ(editorState(), decoded);
     EXPECT_FALSE(QFile::exists(w->files().DecodeStaging));
     EXPECT_EQ(f.dialogs.unexpected, 0);
+    if (!sound) GTEST_SKIP() << "no sound server: nothing played";
 }
 
 // Open WAV on a full disk: the copy (or, for samples the player cannot take, the decode) into the working
@@ -511,6 +518,7 @@ TEST_F(UserFilesTest, TheJoinsEndDeletesOnlyTheItemsThatWentIn) {
 
 // Items added while the join encodes play on when the joined items before them go.
 TEST_F(UserFilesTest, TheListPlaysOnPastTheItemsTheJoinsEndDeletes) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
     addSegment("A", 0, 400);
     addSegment("B", 400, 800);
     QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
