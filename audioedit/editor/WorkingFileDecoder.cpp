@@ -81,9 +81,9 @@ void frmWriteWave::cmdwav_Click() {
     const QString chosen = cmd.fileName;
     // What is not a file is never read: a FIFO would hold the window until someone writes to it, a device
     // such as /dev/zero would fill the memory or the disk.
-    if (!fileio::isRegularFile(chosen)) {
-        reportFailure("Can't play the file", chosen + (QFileInfo::exists(chosen) ? ": not a regular file"
-                                                                                 : ": the file is missing"));
+    if (const QString read = paths::resolve(chosen); !fileio::isRegularFile(read)) {
+        reportFailure("Can't play the file",
+                      chosen + (QFileInfo::exists(read) ? ": not a regular file" : ": the file is missing"));
         return;
     }
     bool convertible = false;
