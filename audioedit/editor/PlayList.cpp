@@ -76,13 +76,37 @@ QStringList PlayList::namesOf(const QList<uint64_t>& ids) const {
     return names;
 }
 
-void PlayList::removeItems(const QList<uint64_t>& ids) {
-    // Rows are looked up again after every pause for messages, since the list may change meanwhile.
+uint64_t PlayList::selectedId() const {
+    return idOf(m_items.currentItem());
+}
+
+int PlayList::rowOf(uint64_t id) const {
     for (int i = m_items.count() - 1; i >= 0; --i) {
-        if (i >= m_items.count() || !ids.contains(idOf(m_items.item(i)))) continue;
-        removeFile(fileOf(nameAt(i)));
-        delete m_items.takeItem(i);
-        if (i < m_playIndex) --m_playIndex;
+        if (idOf(m_items.item(i)) == id) return i;
+    }
+    return -1;
+}
+
+void PlayList::removeRow(int row, const QString& keptPath) {
+    const QString path = fileOf(nameAt(row));
+    if (keptPath.isEmpty() || path.isEmpty() || QFileInfo(path).absoluteFilePath() != keptPath)
+        removeFile(path);
+    delete m_items.takeItem(row);
+    if (row < m_playIndex) --m_playIndex;
+}
+
+void PlayList::removeItems(QList<uint64_t> ids, const QString& keep) {
+    const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).absoluteFilePath();
+    // The pauses let the user reorder, delete and add items: rows are found again by number every time,
+    // and the file goes with its item before the next pause.
+    for (;;) {
+        int row = -1;
+        for (int i = m_items.count() - 1; i >= 0 && row < 0; --i) {
+            if (ids.contains(idOf(m_items.item(i)))) row = i;
+        }
+        if (row < 0) return;
+        ids.removeOne(idOf(m_items.item(row)));
+        removeRow(row, kept);
         QApplication::processEvents();
     }
 }
@@ -98,20 +122,15 @@ bool PlayList::moveSelected(bool up) {
     return true;
 }
 
-void PlayList::remove(int row, const QString& name) {
-    removeFile(fileOf(name));
-    if (row < m_items.count() && nameAt(row) == name) delete m_items.takeItem(row);
+bool PlayList::remove(uint64_t id) {
+    const int row = id == 0 ? -1 : rowOf(id);
+    if (row < 0) return false;
+    removeRow(row, QString());
+    return true;
 }
 
 void PlayList::clear(const QString& keep) {
-    const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).absoluteFilePath();
-    for (int i = m_items.count() - 1; i >= 0; --i) {
-        const QString path = fileOf(nameAt(i));
-        const bool isKept = !kept.isEmpty() && !path.isEmpty() && QFileInfo(path).absoluteFilePath() == kept;
-        if (!isKept) removeFile(path);
-        QApplication::processEvents();
-        if (i < m_items.count()) delete m_items.takeItem(i);
-    }
+    removeItems(itemIds(), keep);
 }
 
 ListButtonStates PlayList::buttonStates() const {

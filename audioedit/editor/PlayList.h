@@ -35,16 +35,20 @@ public:
     QList<uint64_t> itemIds() const;
     // The names of the listed items among ids, in list order.
     QStringList namesOf(const QList<uint64_t>& ids) const;
+    // The number of the selected item; 0 when none is.
+    uint64_t selectedId() const;
     // Deletes the list files of the listed items among ids and removes them, from the last to the first,
-    // letting the window process its messages between items; every other item and its file stay, and a
-    // list playing on keeps its next item.
-    void removeItems(const QList<uint64_t>& ids);
+    // letting the window process its messages between items. Each item's row is looked up afresh after
+    // every pause, so an item moved meanwhile is still removed and one removed meanwhile is passed; an item
+    // and its file go together, never one without the other. Every other item and its file stay, a file
+    // that lies where keep does stays, and a list playing on keeps its next item.
+    void removeItems(QList<uint64_t> ids, const QString& keep = QString());
     // Moves the selected item one place and keeps it selected; false when it cannot move that way.
     bool moveSelected(bool up);
-    // Deletes the named item's list file and removes the item at row, unless the list changed meanwhile.
-    void remove(int row, const QString& name);
-    // Removes every item from the last to the first, letting the window process its messages between
-    // items, and deletes their list files, except a file that lies where keep does.
+    // Deletes the item's list file and removes the item, wherever it is listed now; false when it is no
+    // longer listed (then nothing is deleted).
+    bool remove(uint64_t id);
+    // Removes every item listed now, as removeItems does.
     void clear(const QString& keep = QString());
     ListButtonStates buttonStates() const;
 
@@ -68,6 +72,11 @@ public:
     QString join(const QString& target) const;
 
 private:
+    // The row of the listed item with that number; -1 when none is.
+    int rowOf(uint64_t id) const;
+    // Deletes the list file of the item at row (unless it lies at keptPath) and removes the item.
+    void removeRow(int row, const QString& keptPath);
+
     QListWidget& m_items;
     QString m_folder;
     QStringList m_reserved;

@@ -81,11 +81,14 @@ void frmWriteWave::CmdDown_Click() {
 void frmWriteWave::Command5_Click() {
     const int row = m_playList->selected();
     if (row < 0) return;
+    // The item is held by its number: while the question is open, the end of a join may remove items
+    // before it, so that another one stands in its row by the time the user answers.
+    const uint64_t id = m_playList->selectedId();
     const QString name = m_playList->nameAt(row);
     if (msgBox("Are you sure you want to delete\n" + name, dlg::YesNo + dlg::DefaultButton2, "Deleting") !=
         dlg::Yes)
         return;
-    m_playList->remove(row, name);
+    m_playList->remove(id);
 }
 
 void frmWriteWave::Command4_Click() {
@@ -105,11 +108,13 @@ void frmWriteWave::CmdPlayList_Click() {
     }
     CmdPlayList->hide();
     CmdStopList->show();
-    m_playList->startPlaying();
-    PlayNextListItem();
+    // The controls go before the first item starts: a playback that plays nothing ends within that start
+    // and gives them back, which must not be undone afterwards.
     setEnabled({cmdPlay, CmdBack, cmdStop, CmdPause, CmdStep, CmdSetin, CmdOut, CmdSetNew, CmdPlayTemp,
                 CmdStopTemp, CmdSaveas, Command3, CmdaddList, CmdGoto},
                false);
+    m_playList->startPlaying();
+    PlayNextListItem();
 }
 
 void frmWriteWave::PlayNextListItem() {

@@ -2,6 +2,7 @@
 // decoded into it block by block while the window stays usable.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 
 #include "audioedit/editor/TextIds.h"
 #include "audioedit/editor/frmWriteWave.h"
+#include "platform/fileio.h"
 #include "platform/mci/mcierror.h"
 #include "platform/mci/wavefile.h"
 #include "shared/samplerates.h"
@@ -33,7 +35,10 @@ QString frmWriteWave::RPP(const QString& path) {
 }
 
 void frmWriteWave::Error_(const QString& text) {
-    msgBox(text + "\n\nError Code : " + QString::number(m_sound->audio.errorCode()),
+    // The code alone tells the user nothing: the library's own words name the file and the cause.
+    const QString reason = m_sound->audio.errorText();
+    msgBox(text + (reason.isEmpty() ? QString() : "\n\n" + reason) +
+               "\n\nError Code : " + QString::number(m_sound->audio.errorCode()),
            dlg::OKOnly + dlg::Exclamation, "Error");
 }
 
@@ -44,10 +49,17 @@ QString frmWriteWave::checkWaveFile(const QString& path, bool* convertible) cons
     QFile file(paths::resolve(path));
     wav::Header declared;
     wav::Samples samples;
-    if (file.open(QIODevice::ReadOnly)) wav::readHeader(file, &declared, &samples);
+    const wav::ReadError read =
+        file.open(QIODevice::ReadOnly) ? wav::readHeader(file, &declared, &samples) : wav::ReadError::NotWave;
     if (declared.sampleRate > 0 && !samplerates::reachesFloor(declared.sampleRate)) {
         *convertible = false;
         return m_texts.A(kMessageRateTooLow).arg(declared.sampleRate).arg(samplerates::kMinSampleRate);
+    }
+    // A file that is no WAV file is not read whole: it may be large, and only the decoding library can
+    // still make sound of it.
+    if (read == wav::ReadError::NotWave) {
+        *convertible = true;
+        return wav::errorText(read, declared);
     }
     mci::WaveFormat format;
     QByteArray data;
@@ -67,6 +79,13 @@ void frmWriteWave::cmdwav_Click() {
     cmd.filterIndex = 1;
     if (!m_services.dialogs.showOpen(this, cmd)) return;
     const QString chosen = cmd.fileName;
+    // What is not a file is never read: a FIFO would hold the window until someone writes to it, a device
+    // such as /dev/zero would fill the memory or the disk.
+    if (const QString read = paths::resolve(chosen); !fileio::isRegularFile(read)) {
+        reportFailure("Can't play the file",
+                      chosen + (QFileInfo::exists(read) ? ": not a regular file" : ": the file is missing"));
+        return;
+    }
     bool convertible = false;
     if (const QString why = checkWaveFile(chosen, &convertible); !why.isEmpty()) {
         // Samples the player cannot take (24-bit, float, compressed) are converted through the decoding
@@ -83,12 +102,15 @@ void frmWriteWave::cmdwav_Click() {
     m_sound->command(PlayerId::MMaudio, "Close");
     m_sound->command(PlayerId::MMControl1, "Close");
     showWait();
-    QFile::remove(m_files.WorkingWave);
-    removeSegmentFile();
-    if (!QFile::copy(chosen, m_files.WorkingWave)) {
-        // The player still plays the chosen file; only the cuts need the copy, and they report it missing.
-        qWarning("soundloft: %s: cannot copy to the working file", qUtf8Printable(chosen));
+    // The copy takes the working file's place only once it is whole, so that a full disk leaves the file
+    // open before, and its segment, as they were.
+    if (QString why; !fileio::copyWhole(chosen, m_files.WorkingWave, &why)) {
+        hideWait();
+        reopenPlayers();
+        reportFailure("Can't play the file", chosen + ": " + why);
+        return;
     }
+    removeSegmentFile();
     m_sound->setFileName(PlayerId::MMaudio, chosen);
     m_sound->command(PlayerId::MMaudio, "Open");
     displaySetUp();

@@ -3,6 +3,8 @@
 #define AUDIOLIB_BUILDING
 #include "audiolib.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -61,12 +63,14 @@ Failure openContainer(const std::string& path, const AVInputFormat* format, int 
     ret = avformat_open_input(&ctx, url.c_str(), format, &raw);
     options.reset(raw);
     if (ret < 0) {
-        std::string reason = avErrorText(ret);
-        if (ret == AVERROR_INVALIDDATA) {
-            reason = "not a sound file this library knows";
-            if (!av_find_input_format(kModuleDemuxer)) reason += " (this FFmpeg cannot read tracker modules)";
-        }
-        return fail(openErrorCode(ret), path, reason);
+        const int code = openErrorCode(ret);
+        if (code == AUDIOLIB_ERROR_FILE_OPEN) return fail(code, path, avErrorText(ret));
+        // A demuxer that guessed wrong on junk answers with its own error (an invalid argument, a failed
+        // seek): to the user it is the same thing, a file that holds no sound this library reads.
+        std::string reason = "not a sound file this library knows";
+        if (ret != AVERROR_INVALIDDATA) reason += " (" + avErrorText(ret) + ")";
+        if (!av_find_input_format(kModuleDemuxer)) reason += " (this FFmpeg cannot read tracker modules)";
+        return fail(code, path, reason);
     }
     out.reset(ctx);
     ret = avformat_find_stream_info(ctx, nullptr);
@@ -127,6 +131,11 @@ Failure Decoder::open(const std::string& path, int musicRate, std::unique_ptr<De
 }
 
 Failure Decoder::openStreams(int musicRate) {
+    // Only a regular file is opened: a FIFO would block the caller until someone writes to it, and a
+    // device such as /dev/zero never ends.
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(AUDIOLIB_ERROR_FILE_OPEN, m_path, "not a regular file");
     if (Failure f = openContainer(m_path, nullptr, musicRate, m_input); f.code != AUDIOLIB_OK) return f;
     // Modules have no rate of their own: render them again at the rate the context was made for.
     if (std::strcmp(m_input->iformat->name, kModuleDemuxer) == 0) {

@@ -117,7 +117,8 @@ TEST(OpenTest, FileThatIsNoSoundShowsTheErrorAndKeepsTheFileOpenBefore) {
     f.dialogs.fileAnswers = {{true, junk, 0}};
     w.btnLoadFile_Click();
     ASSERT_EQ(f.dialogs.calls.size(), 2u);
-    EXPECT_TRUE(f.dialogs.calls[1].text.startsWith("Can't play the file\n\nError Code : "));
+    EXPECT_TRUE(f.dialogs.calls[1].text.startsWith("Can't play the file\n\n" + junk + ": "));
+    EXPECT_TRUE(f.dialogs.calls[1].text.endsWith("\n\nError Code : 4"));
     EXPECT_EQ(f.dialogs.calls[1].title, "Error");
     EXPECT_EQ(f.dialogs.calls[1].style, dlg::Exclamation);
     EXPECT_EQ(testenv::readFile(w.files().WorkingWave), working);
@@ -378,6 +379,7 @@ TEST_F(SegmentTest, JoinToMp3AsksToDeleteTheList) {
 }
 
 TEST_F(SegmentTest, ListPlaybackPlaysFromTheSelectedItemAndRestoresTheButtons) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
     for (const char* name : {"A", "B", "C"}) {
         cut(0, 300);
         f.dialogs.inputAnswers = {{true, name}};
@@ -402,6 +404,7 @@ TEST_F(SegmentTest, ListPlaybackPlaysFromTheSelectedItemAndRestoresTheButtons) {
 }
 
 TEST_F(SegmentTest, ListPlaybackSkipsItemsThatCannotBePlayed) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
     for (const char* name : {"A", "B", "C", "D"}) {
         cut(0, 300);
         f.dialogs.inputAnswers = {{true, name}};
@@ -423,4 +426,46 @@ TEST_F(SegmentTest, ListPlaybackSkipsItemsThatCannotBePlayed) {
     EXPECT_FALSE(w->ui().CmdPlayList->isHidden());
     EXPECT_TRUE(w->ui().cmdPlay->isEnabled());
     EXPECT_EQ(w->listNames(), QStringList({"A", "B", "C", "D"}));
+}
+
+// A list playback that finds nothing it can play ends at once, and leaves the window as usable as before:
+// with items that cannot be played, and on a desktop without a sound server, where nothing plays.
+TEST_F(SegmentTest, ListPlaybackThatPlaysNothingGivesTheWindowBack) {
+    for (const char* name : {"A", "B", "C"}) {
+        cut(0, 300);
+        f.dialogs.inputAnswers = {{true, name}};
+        w->CmdaddList_Click();
+    }
+    QFile::remove(soundloft::listFilePath(w->files().ListFolder, "B"));
+    ASSERT_TRUE(testenv::writeFile(soundloft::listFilePath(w->files().ListFolder, "C"), "not a sound"));
+    f.dialogs.calls.clear();
+    w->ui().List1->setCurrentRow(1);
+    w->CmdPlayList_Click();
+    const QStringList messages = f.dialogs.messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("This list item cannot be played; it is skipped.\n\nB: "));
+    EXPECT_TRUE(messages[1].startsWith("This list item cannot be played; it is skipped.\n\nC: "));
+    EXPECT_TRUE(w->ui().CmdStopList->isHidden());
+    EXPECT_FALSE(w->ui().CmdPlayList->isHidden());
+    for (QWidget* b : std::initializer_list<QWidget*>{
+             w->ui().cmdPlay, w->ui().CmdBack, w->ui().cmdStop, w->ui().CmdPause, w->ui().CmdStep,
+             w->ui().CmdSetin, w->ui().CmdOut, w->ui().CmdSetNew, w->ui().CmdPlayTemp, w->ui().CmdStopTemp,
+             w->ui().CmdSaveas, w->ui().Command3, w->ui().CmdaddList, w->ui().CmdGoto}) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+
+    // A: played where a sound server answers, refused with the reason where none does.
+    f.dialogs.calls.clear();
+    w->ui().List1->setCurrentRow(0);
+    w->CmdPlayList_Click();
+    if (mcitest::haveSoundServer()) {
+        EXPECT_TRUE(w->ui().CmdPlayList->isHidden());
+        w->CmdStopList_Click();
+    } else {
+        ASSERT_EQ(f.dialogs.messages().size(), 1);
+        EXPECT_TRUE(f.dialogs.messages()[0].startsWith("The list cannot be played.\n\nA: "));
+    }
+    EXPECT_FALSE(w->ui().CmdPlayList->isHidden());
+    EXPECT_TRUE(w->ui().cmdPlay->isEnabled());
+    EXPECT_TRUE(w->ui().CmdaddList->isEnabled());
 }

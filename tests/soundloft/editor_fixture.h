@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "audioedit/editor/frmWriteWave.h"
 #include "platform/paths.h"
@@ -18,6 +20,19 @@ inline QByteArray pcmOf(const QString& path, soundloft::WaveHeader* header = nul
     if (header) *header = h;
     return bytes.mid(soundloft::kWaveHeaderSize);
 }
+
+// Scripted dialogs that can run a step while a message box is open, as a modal box lets queued events in
+// (the encoder's end, a timer) before the user answers.
+class EditorDialogs : public dlg::ScriptedDialogs {
+public:
+    // Runs once, at the next message box, before it is answered.
+    std::function<void()> whileNextMessageIsOpen;
+
+    int msgBox(QWidget* parent, const QString& text, int style, const QString& title) override {
+        if (whileNextMessageIsOpen) std::exchange(whileNextMessageIsOpen, nullptr)();
+        return ScriptedDialogs::msgBox(parent, text, style, title);
+    }
+};
 
 class EditorFixture {
 public:
@@ -68,7 +83,7 @@ public:
     QTemporaryDir regDir;
     QTemporaryDir media;
     reg::Registry registry;
-    dlg::ScriptedDialogs dialogs;
+    EditorDialogs dialogs;
     std::unique_ptr<soundloft::frmWriteWave> window;
     int ends = 0;
 };

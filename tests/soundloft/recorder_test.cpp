@@ -183,8 +183,12 @@ TEST_F(RecorderTest, SettingsComeFromLoadOrResetAndAreWrittenAtClose) {
          true,
          {"110025", "2", "16", "C:\\Radio.wav", "True"}},
     };
+    // Without a sound server there is no mixer, and the editor's start-up then leaves the recorder state
+    // unset: that case has nothing to check.
+    const bool mixer = mcitest::haveSoundServer();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!mixer && &c == &cases[0]) continue;
         SetUp();
         for (const auto& s : c.stored)
             ASSERT_TRUE(settings::SaveSetting(s[0], RecorderSettings::kSection, s[1], s[2]));
@@ -206,6 +210,7 @@ TEST_F(RecorderTest, SettingsComeFromLoadOrResetAndAreWrittenAtClose) {
         EXPECT_EQ(f.dialogs.unexpected, 0);
         f.window.reset();
     }
+    if (!mixer) GTEST_SKIP() << "no sound server: the editor's start-up state was not checked";
 }
 
 TEST_F(RecorderTest, RecordStopPlayFromAPositionAndStopThePlayback) {

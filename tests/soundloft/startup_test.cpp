@@ -30,6 +30,7 @@
 #include "editor_fixture.h"
 #include "platform/audio/audiolibrary.h"
 #include "platform/settings.h"
+#include "tests/mci/mcitestkit.h"
 
 using soundloft::frmWriteWave;
 
@@ -71,6 +72,7 @@ TEST(StartupTest, ControlsAfterStartUp) {
     EXPECT_EQ(w.ui().List1->count(), 0);
     EXPECT_TRUE(QFileInfo(w.files().ListFolder).isDir());
     // The private sound server has a mixer: the knob starts at 65, the recorder state is set.
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
     EXPECT_EQ(w.ui().Knob1->value(), 65);
     EXPECT_EQ(w.recorderState().RecordRate, 44100);
     EXPECT_EQ(w.recorderState().RecordChannels, 1);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -16,14 +17,17 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "audioedit/editor/Frmwait.h"
 #include "editor_fixture.h"
+#include "tests/mci/mcitestkit.h"
 
 using soundloft::frmWriteWave;
 using soundloft::PlayerId;
@@ -152,10 +156,12 @@ TEST_F(UserFilesTest, ACancelledDialogChangesNothing) {
              click(w->ui().Command3);
          }},
     };
+    const bool sound = mcitest::haveSoundServer();
     for (const Case& c : cases) {
         c.act();
         EXPECT_EQ(editorState(), before) << c.name;
         EXPECT_FALSE(w->waitWindow()->isVisible()) << c.name;
+        if (!sound) continue;
         // Both players still play what they had.
         click(w->ui().cmdPlay);
         EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMaudio)) << c.name;
@@ -167,6 +173,7 @@ TEST_F(UserFilesTest, ACancelledDialogChangesNothing) {
     EXPECT_EQ(testenv::readFile(older), "the user's older file");
     EXPECT_EQ(f.dialogs.messages(), QStringList({kReplace + "\n\n" + older}));
     f.dialogs.calls.clear();
+    if (!sound) GTEST_SKIP() << "no sound server: nothing played";
 
     // The list plays on through a join to WAV the user cancels, and goes on to its next item.
     addSegment("A", 0, 800);
@@ -206,9 +213,10 @@ TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
         QString message;  // how the message starts
     };
     const Case cases[] = {
-        {"no sound at all", w->ui().Open1, junk, "Can't play the file\n\nError Code : "},
+        {"no sound at all", w->ui().Open1, junk, "Can't play the file\n\n" + junk + ": "},
         {"decode not written", w->ui().ogg, tone, "Can't play the file\n\n" + tone + ": "},
     };
+    const bool sound = mcitest::haveSoundServer();
     for (const Case& c : cases) {
         f.dialogs.calls.clear();
         f.dialogs.fileAnswers = {{true, c.chosen, 0}};
@@ -217,6 +225,7 @@ TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
         EXPECT_TRUE(f.dialogs.messages()[0].startsWith(c.message)) << f.dialogs.messages()[0].toStdString();
         EXPECT_EQ(editorState(), before) << c.name;
         EXPECT_FALSE(w->waitWindow()->isVisible()) << c.name;
+        if (!sound) continue;
         click(w->ui().cmdPlay);
         EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMaudio)) << c.name;
         click(w->ui().cmdStop);
@@ -254,6 +263,112 @@ TEST_F(UserFilesTest, AnOpenThatFailsKeepsTheFileOpenBefore) {
     EXPECT_EQ(testenv::readFile(w->files().WorkingWave), whole);
     EXPECT_EQ(editorState(), decoded);
     EXPECT_FALSE(QFile::exists(w->files().DecodeStaging));
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+    if (!sound) GTEST_SKIP() << "no sound server: nothing played";
+}
+
+// Open WAV on a full disk: the copy (or, for samples the player cannot take, the decode) into the working
+// file fails, and says which file and why; the file open before stays open with its segment, and no staging
+// file is left behind.
+TEST_F(UserFilesTest, AWavOpenOnAFullDiskKeepsTheFileOpenBefore) {
+    cut(300, 1200);
+    const std::string before = editorState();
+    const QStringList driveC = QDir(QFileInfo(w->files().WorkingWave).path()).entryList(QDir::Files);
+    struct Case {
+        const char* name;
+        QStringList format;
+        QString written;  // the file the message names
+    };
+    const Case cases[] = {
+        {"48 kHz stereo, copied", {"-ar", "48000", "-c:a", "pcm_s16le"}, w->files().WorkingWave},
+        {"22.05 kHz mono 24-bit, decoded",
+         {"-ac", "1", "-ar", "22050", "-c:a", "pcm_s24le"},
+         w->files().DecodeStaging},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chosen = f.makeSound(QString("big%1.wav").arg(&c - cases), 0.7321, c.format);
+        ASSERT_FALSE(chosen.isEmpty());
+        ASSERT_GT(QFileInfo(chosen).size(), 40000);
+        f.dialogs.calls.clear();
+        f.dialogs.fileAnswers = {{true, chosen, 0}};
+        {
+            const testenv::FileSizeLimit full(20000);
+            w->ui().cmdwav->trigger();
+        }
+        ASSERT_EQ(f.dialogs.messages().size(), 1);
+        const QString message = f.dialogs.messages()[0];
+        EXPECT_TRUE(message.startsWith("Can't play the file\n\n" + chosen + ": " + c.written + ": "))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains("Unknown error")) << message.toStdString();
+        EXPECT_EQ(editorState(), before);
+        EXPECT_FALSE(w->waitWindow()->isVisible());
+        EXPECT_EQ(QDir(QFileInfo(w->files().WorkingWave).path()).entryList(QDir::Files), driveC);
+        EXPECT_TRUE(w->ui().cmdwav->isEnabled());
+    }
+
+    // With room on the disk the same file opens.
+    f.dialogs.calls.clear();
+    const QString chosen = f.media.filePath("big0.wav");
+    f.dialogs.fileAnswers = {{true, chosen, 0}};
+    w->ui().cmdwav->trigger();
+    EXPECT_EQ(f.dialogs.messages(), QStringList());
+    EXPECT_EQ(testenv::readFile(w->files().WorkingWave), testenv::readFile(chosen));
+    EXPECT_EQ(w->windowTitle(), "Orvane MP3 Editor -" + chosen);
+    EXPECT_EQ(f.dialogs.unexpected, 0);
+}
+
+// Every open refuses at once, and says why, what it cannot take: what is not a file (a FIFO would freeze
+// the window, a link to /dev/zero would fill the memory or the disk), a file too large to be a sound it
+// plays, sound below the lowest rate, junk. The file open before stays open with its segment.
+TEST_F(UserFilesTest, OpensRefuseWhatTheyCannotTakeAndSayWhy) {
+    cut(300, 1200);
+    const std::string before = editorState();
+    const QStringList driveC = QDir(QFileInfo(w->files().WorkingWave).path()).entryList(QDir::Files);
+    const QString junk = f.media.filePath("junk.mp3");
+    ASSERT_TRUE(testenv::writeFile(junk, QByteArray(7001, 'z')));
+    const QString slow = f.makeSound("slow.aiff", 1.3013, {"-ac", "1", "-ar", "3000", "-c:a", "pcm_s16be"});
+    ASSERT_FALSE(slow.isEmpty());
+    const QString error4 = QStringLiteral("\n\nError Code : 4");
+    struct Case {
+        std::string name;
+        QAction* item;
+        QString chosen;
+        QString start;  // how the message starts
+        QString end;    // and ends
+    };
+    std::vector<Case> cases = {
+        {"Open AIFF of 3 kHz sound", w->ui().aiff, slow,
+         slow + ": sample rate 3000 Hz is below the lowest of 4000 Hz", error4},
+        {"Open Mp3 of junk", w->ui().Open1, junk, junk + ": not a sound file this library knows", error4},
+    };
+    for (testenv::NotAFile kind : testenv::kNotAFile) {
+        const QString path = f.media.filePath(QString("thing%1.wav").arg(int(kind)));
+        ASSERT_TRUE(testenv::makeNotAFile(path, kind)) << testenv::toString(kind);
+        const bool regular = kind == testenv::NotAFile::Huge;
+        const QString why = path + (regular ? ": " : ": not a regular file");
+        cases.push_back(
+            {std::string("Open Wav of ") + testenv::toString(kind), w->ui().cmdwav, path, why, {}});
+        cases.push_back({std::string("Open Ogg of ") + testenv::toString(kind), w->ui().ogg, path, why,
+                         regular ? error4 : QStringLiteral("\n\nError Code : 3")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.dialogs.calls.clear();
+        f.dialogs.fileAnswers = {{true, c.chosen, 0}};
+        QElapsedTimer clock;
+        clock.start();
+        c.item->trigger();
+        EXPECT_LT(clock.elapsed(), 20000);  // only a hang fails this
+        ASSERT_EQ(f.dialogs.messages().size(), 1);
+        const QString message = f.dialogs.messages()[0];
+        EXPECT_TRUE(message.startsWith("Can't play the file\n\n" + c.start)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(c.end)) << message.toStdString();
+        EXPECT_EQ(f.dialogs.calls.back().title, "Error");
+        EXPECT_EQ(editorState(), before);
+        EXPECT_FALSE(w->waitWindow()->isVisible());
+        EXPECT_EQ(QDir(QFileInfo(w->files().WorkingWave).path()).entryList(QDir::Files), driveC);
+    }
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
@@ -403,6 +518,7 @@ TEST_F(UserFilesTest, TheJoinsEndDeletesOnlyTheItemsThatWentIn) {
 
 // Items added while the join encodes play on when the joined items before them go.
 TEST_F(UserFilesTest, TheListPlaysOnPastTheItemsTheJoinsEndDeletes) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
     addSegment("A", 0, 400);
     addSegment("B", 400, 800);
     QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
@@ -422,6 +538,92 @@ TEST_F(UserFilesTest, TheListPlaysOnPastTheItemsTheJoinsEndDeletes) {
     EXPECT_TRUE(w->sound()->isPlaying(PlayerId::MMCPlayList));
     EXPECT_TRUE(w->ui().CmdPlayList->isHidden());
     click(w->ui().CmdStopList);
+}
+
+// The list's removals pause for the window's messages between items, and a question lets queued events in
+// before it is answered: the user reorders the list meanwhile, or the end of a join removes items. Every
+// removal follows its items wherever they stand, and no item is ever left without its file.
+TEST_F(UserFilesTest, ListRemovalsFollowTheirItemsWhileTheListChanges) {
+    QSignalSpy finished(w->sound(), &soundloft::SoundServices::encodeFinished);
+    const auto joinToMp3 = [&] {
+        f.dialogs.fileAnswers = {{true, f.media.filePath("joined.mp3"), 0}};
+        f.dialogs.msgAnswers = {dlg::Yes};  // replaces the MP3 of the case before
+        click(w->ui().CmdCreate);
+        ASSERT_TRUE(w->sound()->isEncoding());
+    };
+    // Runs once, in the first pause after a removal from the list.
+    const auto atFirstRemoval = [&](std::function<void()> step) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection =
+            QObject::connect(w->ui().List1->model(), &QAbstractItemModel::rowsRemoved, w, [connection, step] {
+                QObject::disconnect(*connection);
+                QTimer::singleShot(0, step);
+            });
+    };
+    const auto moveDown = [&](int row) {
+        w->ui().List1->setCurrentRow(row);
+        w->CmdDown_Click();
+    };
+    const auto listFiles = [&] {
+        return QDir(w->files().ListFolder).entryList({"*.wav"}, QDir::Files, QDir::Name);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"the join's end, the first joined item moved down below an item added meanwhile",
+         [&] {
+             addSegment("A", 0, 400);
+             addSegment("B", 400, 800);
+             joinToMp3();
+             addSegment("X", 800, 1200);
+             atFirstRemoval([&] { moveDown(0); });  // A below X
+             f.dialogs.msgAnswers = {dlg::OK, dlg::Yes};
+             ASSERT_TRUE(finished.wait(60000));
+         },
+         {"X"}},
+        {"deleting one item while the join's end removes the items before it",
+         [&] {
+             addSegment("A", 0, 400);
+             addSegment("B", 400, 800);
+             joinToMp3();
+             addSegment("C", 800, 1200);
+             addSegment("D", 1200, 1600);
+             w->ui().List1->setCurrentRow(2);
+             f.dialogs.whileNextMessageIsOpen = [&] { ASSERT_TRUE(finished.wait(60000)); };
+             f.dialogs.msgAnswers = {dlg::OK, dlg::Yes, dlg::Yes};  // done, delete A and B, delete C
+             click(w->ui().Command5);
+         },
+         {"D"}},
+        {"deleting the whole list while an item moves",
+         [&] {
+             addSegment("A", 0, 400);
+             addSegment("B", 400, 800);
+             addSegment("C", 800, 1200);
+             QTimer::singleShot(0, [&] { moveDown(1); });
+             f.dialogs.msgAnswers = {dlg::Yes};
+             click(w->ui().Command4);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.dialogs.whileNextMessageIsOpen = nullptr;
+        f.dialogs.msgAnswers.clear();
+        QDir(w->files().ListFolder).removeRecursively();
+        QDir().mkpath(w->files().ListFolder);
+        w->ui().List1->clear();
+        finished.clear();
+        c.act();
+        EXPECT_TRUE(f.dialogs.msgAnswers.empty());
+        expectList(c.left, c.name);
+        QStringList files;
+        for (const QString& name : c.left) files << name + ".wav";
+        EXPECT_EQ(listFiles(), files);
+    }
+    EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 
 TEST_F(UserFilesTest, EnterAtADeletingQuestionDeletesNothing) {
