@@ -92,12 +92,14 @@ QStringList builtInEnglishSections() {
 }
 
 LoadedFile loadLanguageFile(const QString& path, const QList<SubSection>& needed) {
-    const QString shownPath = QDir::toNativeSeparators(path);
+    // The file as it is named on the disk, which the programs' code tables may spell in another case.
+    const QString onDisk = paths::resolve(path);
+    const QString shownPath = QDir::toNativeSeparators(onDisk);
     const QString fallback = QStringLiteral("\n\nThe built-in English texts are shown instead.");
     const QString damaged =
         QStringLiteral("The language file is damaged: texts are missing from it.\n") + shownPath + fallback;
     QByteArray bytes;
-    switch (fileio::readRegular(paths::resolve(path), kMaxLanguageFileBytes, &bytes)) {
+    switch (fileio::readRegular(onDisk, kMaxLanguageFileBytes, &bytes)) {
         case fileio::ReadError::None:
             break;
         case fileio::ReadError::TooLarge:  // a file there, but far too large to be a language file
