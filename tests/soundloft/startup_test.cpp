@@ -174,7 +174,7 @@ TEST(LanguageTest, MissingOrDamagedLanguageFileShowsEnglishAndNamesIt) {
     const struct {
         const char* file;
         const char* problem;
-    } expected[] = {{"russian.lng", "missing"}, {"german.lng", "damaged"}};
+    } expected[] = {{"russian.lng", "missing"}, {"German.lng", "damaged"}};  // a file there as it is named
     ASSERT_EQ(f.dialogs.calls.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].file);
