@@ -33,8 +33,6 @@ test: build
 # quick exit; only the third-party leaks named in tests/sanitizer/lsan.supp are passed over. A single
 # allocation above 1 GB is an error too: nothing here needs one, and a crafted header must not get one.
 # Stacks are unwound in full at every allocation, so a leak inside a library is known by its library name.
-# Thread-local storage is not taken as a root: with many libraries loaded at run time, the leak checker's
-# walk of their dynamic thread-local blocks crashes it, and a block held only there is reported instead.
 # CHECK_ASAN_TARGETS and CHECK_ASAN_TESTS narrow it to some build targets and the tests whose names match.
 ASAN_BUILD ?= build-asan
 CHECK_ASAN_TARGETS ?= all
@@ -44,7 +42,7 @@ CHECK_ASAN_TESTS ?= .
 SANITIZER_EXIT = 86
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:max_allocation_size_mb=1024:fast_unwind_on_malloc=0:exitcode=$(SANITIZER_EXIT) \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=$(SANITIZER_EXIT) \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:use_tls=0:exitcode=$(SANITIZER_EXIT)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:exitcode=$(SANITIZER_EXIT)
 
 check-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON >/dev/null
