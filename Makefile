@@ -33,6 +33,9 @@ test: build
 # quick exit; only the third-party leaks named in tests/sanitizer/lsan.supp are passed over. A single
 # allocation above 1 GB is an error too: nothing here needs one, and a crafted header must not get one.
 # Stacks are unwound in full at every allocation, so a leak inside a library is known by its library name.
+# The leak checker does not follow the dynamic thread-local blocks of libraries loaded at run time (the
+# media backend's sound threads leave some): its walk of them crashes it at exit, at random, in this
+# compiler's runtime. Static thread-local storage is still scanned.
 # CHECK_ASAN_TARGETS and CHECK_ASAN_TESTS narrow it to some build targets and the tests whose names match.
 ASAN_BUILD ?= build-asan
 CHECK_ASAN_TARGETS ?= all
@@ -40,7 +43,7 @@ CHECK_ASAN_TESTS ?= .
 # A report ends the program with a status of its own, never the 1 or 2 of a tool's clean refusal, so that a
 # test expecting a tool to refuse its input cannot pass on a sanitizer report.
 SANITIZER_EXIT = 86
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:max_allocation_size_mb=1024:fast_unwind_on_malloc=0:exitcode=$(SANITIZER_EXIT) \
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:max_allocation_size_mb=1024:fast_unwind_on_malloc=0:intercept_tls_get_addr=0:exitcode=$(SANITIZER_EXIT) \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=$(SANITIZER_EXIT) \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:exitcode=$(SANITIZER_EXIT)
 
