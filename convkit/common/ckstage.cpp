@@ -108,7 +108,10 @@ bool StagedFile::writeAt(const void* data, size_t bytes, off_t at) {
 bool StagedFile::finish() {
     if (m_fd < 0) return fail("write error: the file is not open");
     struct stat st {};
-    if (ok() && ::fsync(m_fd) != 0) fail(errnoText("write error", errno));
+    // No sync to the disk: every write's answer, the size and the close are checked, which is what tells
+    // a full disk here; the tools' files are the work of one conversion, rebuilt by the next, and the
+    // program that delivers a movie to the user syncs its own copy. A sync per output cost a third of a
+    // conversion's time.
     if (ok() && ::fstat(m_fd, &st) != 0) fail(errnoText("write error", errno));
     if (ok() && static_cast<unsigned long long>(st.st_size) != m_size)
         fail("write error: the file holds " + std::to_string(st.st_size) + " bytes, not the " +

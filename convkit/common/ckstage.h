@@ -3,7 +3,7 @@
 // Writing: a new file is written under a staging name of its own beside its target,
 // "<target>.XXXXXX.part", created exclusively, so that no file of the user's (a "<target>.part" of their
 // own, say) is ever opened, replaced or removed; only that staging file is removed when anything fails.
-// Every write is checked, the file is synced and closed, its size compared with what was written, and only
+// Every write is checked, the file is closed, its size compared with what was written, and only
 // then renamed into place. The names end in ".part" so that the movie editor's clean-up of its work folder
 // still finds what a killed tool left there.
 //
