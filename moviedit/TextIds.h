@@ -37,6 +37,8 @@ constexpr int kErrorWorkFolderNotWritable = 30;
 constexpr int kErrorOutOfRange = 31;
 constexpr int kErrorMovieDamaged = 33;  // frames kept from a damaged movie; the tools' words follow
 constexpr int kErrorRateReached = 34;   // the movie is kept; its video's rate follows
+// the source is larger than the file-size limit the program runs with; the work folder follows
+constexpr int kErrorOverFileSizeLimit = 35;
 
 // Error codes of ShowErrorCode; each shows the message beside it, code 0 (a described failure) none.
 constexpr int kCodeDescribed = 0;

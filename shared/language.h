@@ -86,7 +86,7 @@ struct Tables {
 
 // Where the four tables lie in a language file, and how far into each the movie editor reads (one past
 // the highest index moviedit/TextIds.h names for it).
-inline const QList<SubSection> kMovieEditorSubSections = {{3, 0, 6}, {3, 1, 35}, {3, 2, 86}, {2, 2, 4}};
+inline const QList<SubSection> kMovieEditorSubSections = {{3, 0, 6}, {3, 1, 36}, {3, 2, 86}, {2, 2, 4}};
 
 // Item i of a table, or "" when the table has no such item.
 QString item(const QStringList& table, int index);

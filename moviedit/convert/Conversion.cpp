@@ -9,6 +9,8 @@
 namespace {
 
 constexpr char kSourceFilter[] = "MPEG (*.mpg,*.mpeg)|*.mpg;*.mpeg;*.MPG;*.MPEG";
+// How a decoder ends its words when a damaged stream decoded only in part: what it kept is whole.
+constexpr char kKeptWhatCould[] = "kept what could";
 
 }  // namespace
 
@@ -58,6 +60,10 @@ bool Conversion::runTool(const QString& toolCommand) {
                            m_isGettingFrames ? kExtractStepTotal : kConvertStepTotal);
     m_toolFailure = step + ", " + toolNameOf(toolCommand) + ":\n" + toolFailureReason(m_record);
     return false;
+}
+
+bool Conversion::toolKeptWhatItCould() const {
+    return m_toolFailure.endsWith(QLatin1String(kKeptWhatCould));
 }
 
 bool Conversion::KillProcess() {

@@ -61,6 +61,11 @@ public:
     // error box shows it below its message. Empty when nothing failed or the user cancelled.
     const QString& toolFailure() const { return m_toolFailure; }
     void clearToolFailure() { m_toolFailure.clear(); }
+    // The last failed tool met a damaged stream and kept what it could decode, in its own words; any other
+    // failure (a full disk, a file it could not write) is no damage but a failure.
+    bool toolKeptWhatItCould() const;
+    // A failure of the operation's own (a copy that could not be made), shown as a tool's reason is.
+    void setFailure(const QString& reason) { m_toolFailure = reason; }
     // An error message with toolFailure below it, when there is one.
     QString errorWithToolFailure(int index) const;
 

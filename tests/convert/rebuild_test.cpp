@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -637,7 +639,10 @@ TEST_F(Rebuild, MissingSourceIsRefused) {
     start({0.5, false});
     f.window->ui().txtSourceFile->setText(m_source + ".gone");
     convert();
-    EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(6));
+    // The cause follows, naming the copy that could not be made.
+    EXPECT_TRUE(f.dialogs.messages().value(1).startsWith(f.window->getErrorMsg(6) + "\n\n" +
+                                                         f.workFile("vfsrc.mpg") + ": "))
+        << f.dialogs.messages().value(1).toStdString();
     ASSERT_GE(f.dialogs.calls.size(), 2u);
     EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Critical);
     EXPECT_FALSE(QFile::exists(target()));
@@ -905,14 +910,17 @@ INSTANTIATE_TEST_SUITE_P(
                         dlg::Critical}),
     [](const auto& info) { return std::string(info.param.run.run); });
 
-// A source copy that cannot be made ends the conversion with error 6 before any tool runs: here a folder
-// stands where the copy goes, and neither a half copy nor the tools get to it.
+// A source copy that cannot be made ends the conversion with error 6 and its cause before any tool runs: here
+// a folder stands where the copy goes, and neither a half copy nor the tools get to it.
 TEST_F(Rebuild, SourceCopyThatFailsEndsWithError6) {
     start({0.5, false});
     ASSERT_TRUE(QFile::remove(f.workFile("vfsrc.mpg")));
     ASSERT_TRUE(QDir().mkpath(f.workFile("vfsrc.mpg/kept")));
     convert();
-    EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(6));
+    // The cause follows, naming the copy that could not be made.
+    EXPECT_TRUE(f.dialogs.messages().value(1).startsWith(f.window->getErrorMsg(6) + "\n\n" +
+                                                         f.workFile("vfsrc.mpg") + ": "))
+        << f.dialogs.messages().value(1).toStdString();
     ASSERT_GE(f.dialogs.calls.size(), 2u);
     EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Critical);
     EXPECT_FALSE(f.window->conversion().processRecord().startTime.isValid()) << "no tool ran";
@@ -945,7 +953,7 @@ TEST_F(Rebuild, AFileBesideTheTargetIsNeverTakenForTheCopy) {
 }
 
 // The disk fills up while the finished movie is copied over the old one: the old one stays whole, the copy
-// leaves nothing beside it, and the conversion ends with error 6.
+// leaves nothing beside it, and the conversion ends with error 6 and the cause below it.
 TEST_F(Rebuild, AFullDiskAtTheCopyKeepsTheOldMovie) {
     frmPaint& w = start({0.5, false});
     ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
@@ -968,14 +976,16 @@ TEST_F(Rebuild, AFullDiskAtTheCopyKeepsTheOldMovie) {
     poll.stop();
     ASSERT_TRUE(fullDisk) << "the multiplexer was never seen";
     fullDisk.reset();
-    EXPECT_EQ(f.dialogs.messages(), QStringList({w.getPrompt(4), w.getPrompt(5), w.getErrorMsg(6)}));
+    EXPECT_EQ(f.dialogs.messages(), QStringList({w.getPrompt(4), w.getPrompt(5),
+                                                 w.getErrorMsg(6) + "\n\n" + target() + ": " +
+                                                     QString::fromLocal8Bit(strerror(EFBIG))}));
     EXPECT_EQ(testenv::readFile(target()), "old movie");
     EXPECT_EQ(QDir(outDir()).entryList(QDir::Files), QStringList{m_name + ".mpg"});
     expectCleanedUp();
 }
 
 // A source that is no file of a movie (a FIFO, a device, a folder) is refused at once with error 6, and
-// one too large for the disk fails its copy the same way; the old movie stays.
+// one too large for the disk fails its copy the same way, each with the cause below; the old movie stays.
 TEST_F(Rebuild, ASourceThatIsNotAFileIsRefusedAndTheOldMovieStays) {
     frmPaint& w = start({0.5, false});
     ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
@@ -989,7 +999,14 @@ TEST_F(Rebuild, ASourceThatIsNotAFileIsRefusedAndTheOldMovieStays) {
             const testenv::FileSizeLimit fullDisk(16 << 20);
             convert(2);
         }
-        EXPECT_EQ(f.dialogs.messages().value(2), w.getErrorMsg(6));
+        // A folder is no source movie at all; a copy that fails names the file it could not read or write.
+        if (kind == testenv::NotAFile::Folder) {
+            EXPECT_EQ(f.dialogs.messages().value(2), w.getErrorMsg(6));
+        } else {
+            const QString named = kind == testenv::NotAFile::Huge ? f.workFile("vfsrc.mpg") : source;
+            EXPECT_TRUE(f.dialogs.messages().value(2).startsWith(w.getErrorMsg(6) + "\n\n" + named + ": "))
+                << f.dialogs.messages().value(2).toStdString();
+        }
         EXPECT_EQ(testenv::readFile(target()), "old movie");
         EXPECT_FALSE(f.window->conversion().processRecord().startTime.isValid()) << "no tool ran";
         EXPECT_EQ(QDir(f.app.path("tmp")).entryList({"*.part", "*.mpg.*"}, QDir::Files), QStringList());
