@@ -21,7 +21,7 @@ constexpr int kErrorMovieFailed = 6;
 constexpr int kErrorCannotDelete = 10;
 constexpr int kErrorExtractionFailed = 11;
 constexpr int kErrorNoRoomForSource = 13;  // the work folder follows on its own line
-constexpr int kErrorSourceMissing = 14;  // a typed source path names no file
+constexpr int kErrorSourceMissing = 14;    // a typed source path names no file
 constexpr int kErrorSettingsDamaged = 15;
 constexpr int kErrorSettingsNotSaved = 16;
 constexpr int kErrorPictureNotLoaded = 17;
@@ -35,8 +35,9 @@ constexpr int kErrorJpegInitFailed = 27;   // shown with ": " and the encoder's 
 constexpr int kErrorAlreadyRunning = 28;
 constexpr int kErrorWorkFolderNotWritable = 30;
 constexpr int kErrorOutOfRange = 31;
-constexpr int kErrorMovieDamaged = 33;  // frames kept from a damaged movie; the tools' words follow
-constexpr int kErrorRateReached = 34;   // the movie is kept; its video's rate follows
+constexpr int kErrorMovieDamaged = 33;      // frames kept from a damaged movie; the tools' words follow
+constexpr int kErrorRateReached = 34;       // the movie is kept; its video's rate follows
+constexpr int kErrorConvertedDamaged = 35;  // a movie made from a damaged source; the tools' words follow
 
 // Error codes of ShowErrorCode; each shows the message beside it, code 0 (a described failure) none.
 constexpr int kCodeDescribed = 0;

@@ -279,7 +279,7 @@ void Rebuild::deliver(const RebuildPlan& plan) {
 // the decoders met is told.
 void Rebuild::noteDamage() {
     if (m_damage.isEmpty()) return;
-    m_w.msgBox(m_w.getErrorMsg(kErrorMovieDamaged) + "\n\n" + m_damage.join("\n\n"),
+    m_w.msgBox(m_w.getErrorMsg(kErrorConvertedDamaged) + "\n\n" + m_damage.join("\n\n"),
                dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
 }
 

@@ -326,6 +326,28 @@ TEST_F(Rebuild, ANewExtractionLeavesNoOutputLabelOverTheEmptyPlayer) {
     }
 }
 
+// A source damaged further on converts as far as it decodes: the movie is made, and the note says so in a
+// conversion's words, with the decoder's own below, not in the words told after an extraction.
+TEST_F(Rebuild, ADamagedSourceConvertsAsFarAsItDecodesAndTheNoteSaysSo) {
+    start({2, false, "176x144"});
+    QByteArray scratched = testenv::readFile(m_source);
+    for (int i = scratched.size() / 3; i < scratched.size(); i += 200)
+        scratched[i] = char(scratched[i] ^ 0x5a);
+    ASSERT_TRUE(testenv::writeFile(m_source, scratched));
+    convert();
+    ASSERT_TRUE(QFile::exists(target())) << f.dialogs.messages().join('|').toStdString();
+    const QStringList messages = f.dialogs.messages();
+    ASSERT_GE(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_EQ(messages[0], f.window->getPrompt(4));
+    const QString converted = f.window->getErrorMsg(35);
+    EXPECT_NE(converted, f.window->getErrorMsg(33));
+    EXPECT_TRUE(messages[1].startsWith(converted + "\n\nConverting movie (") &&
+                messages[1].endsWith("kept what could"))
+        << messages[1].toStdString();
+    EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Exclamation);
+    expectWindowBack();
+}
+
 TEST_F(Rebuild, TenSecondsKeepRateLengthAndTheChosenVideoBitRate) {
     start({10, true, "320x240"});
     setSettings(320, 240, 600, 128);
