@@ -32,9 +32,8 @@ constexpr int kMinHeightTwips = 2800;
 // The tab strip reads its default captions from the language file while the window is built.
 QStringList readTabCaptions(const Services& services) {
     const int number = frmPaint::registryLanguageNumber(services.registry);
-    const lang::LoadedFile file = lang::loadLanguageFile(services.paths.file(lang::languageFileName(number)),
-                                                         lang::kMovieEditorSubSections);
-    const QStringList strings = lang::items(file.sections, 3, 2);
+    const QStringList strings =
+        lang::loadLanguageFile(services.paths.file(lang::languageFileName(number))).items(3, 2);
     return {lang::item(strings, kTextFirstTab), lang::item(strings, kTextFirstTab + 1),
             lang::item(strings, kTextFirstTab + 2)};
 }
