@@ -105,7 +105,7 @@ private:
         m_w.activateWindow();
     }
     void deliver(const RebuildPlan& plan);
-    void noteRateReached(const QString& movie);
+    void noteRateReached(const std::optional<streamrate::VideoStream>& video);
     void noteDamage();
 
     frmPaint& m_w;
@@ -249,6 +249,8 @@ void Rebuild::deliver(const RebuildPlan& plan) {
         return end(kEndMovieFailed);
     if (!copyReplacing(work + "/output.mpg", plan.target) || !paths::fileExists(plan.target))
         return end(kEndMovieFailed);
+    // Measured while the progress window stands, as a last step; the window thread stays free meanwhile.
+    const std::optional<streamrate::VideoStream> video = m_c.measureMovie(paths::resolve(plan.target));
 
     m_c.closeProgressWindow();
     enableWindow();
@@ -272,7 +274,7 @@ void Rebuild::deliver(const RebuildPlan& plan) {
     m_c.resetSteps();
     m_w.setWindowTitle(m_w.getInterfaceStr(kTextMainTitle));
     noteDamage();
-    noteRateReached(plan.target);
+    noteRateReached(video);
 }
 
 // A damaged source converts as far as it decodes, as its frames were extracted; the movie is kept, and what
@@ -285,8 +287,7 @@ void Rebuild::noteDamage() {
 
 // A rate the encoder starts with is not always one it can hold: a movie of few pictures, or a very busy
 // one, needs more. The movie is kept, and the rate its video stream reached is told.
-void Rebuild::noteRateReached(const QString& movie) {
-    const std::optional<streamrate::VideoStream> video = streamrate::measureMovie(paths::resolve(movie));
+void Rebuild::noteRateReached(const std::optional<streamrate::VideoStream>& video) {
     if (!video || !streamrate::aboveAsked(video->kbps(), m_videoKbps)) return;
     m_w.msgBox(m_w.getErrorMsg(kErrorRateReached) + "\n\n" + QString::number(std::lround(video->kbps())) +
                    " " + kKbps,

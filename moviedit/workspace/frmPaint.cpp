@@ -191,9 +191,11 @@ bool frmPaint::Form_Unload() {
     };
     return handler::guarded(failed, [&] {
         // Closing while a tool runs cancels that tool first; its chain then cleans up as after Cancel.
-        // The window stays open so no tool outlives it and no chain runs on behind a closed window.
-        if (m_conversion.toolRunning()) {
+        // The window stays open so no tool outlives it and no chain runs on behind a closed window. The
+        // measure of a movie just made stops the same way.
+        if (m_conversion.toolRunning() || m_conversion.measuring()) {
             m_conversion.KillProcess();
+            m_conversion.stopMeasuring();
             return false;
         }
         if (m_frames.dirty()) {
