@@ -15,16 +15,10 @@
 #include <memory>
 #include <system_error>
 
-#include "shared/programinfo.h"
-
 namespace vexel {
 namespace {
 
 const char* const kUsageLine = "need to input source.mpg~~";
-// A file that is really named like an option is reached as ./--help.
-const programinfo::About kAbout{
-    "vexel", ORVANE_VERSION, "FILE",
-    "Writes a scrambled copy of FILE to \"temp\" in the current folder, then deletes FILE."};
 constexpr size_t kChunkSize = 64 * 1024;  // the output is the same as byte-at-a-time, only faster
 
 struct FileCloser {
@@ -176,7 +170,6 @@ bool copyScrambled(std::FILE* input, const std::string& inputPath, std::FILE* te
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, const Files& files) {
-    if (programinfo::answer(args, kAbout, out)) return kDone;
     if (args.size() != 1) {
         out << kUsageLine << '\n';
         return kUsage;

@@ -112,7 +112,7 @@ private:
         m_w.activateWindow();
     }
     void deliver(const RebuildPlan& plan);
-    void noteRateReached(const QString& movie);
+    void noteRateReached(const std::optional<streamrate::VideoStream>& video);
     void noteDamage();
 
     frmPaint& m_w;
@@ -256,6 +256,8 @@ void Rebuild::deliver(const RebuildPlan& plan) {
         return end(kEndMovieFailed);
     if (!copyOrEnd(work + "/output.mpg", plan.target)) return;
     if (!paths::fileExists(plan.target)) return end(kEndMovieFailed);
+    // Measured while the progress window stands, as a last step; the window thread stays free meanwhile.
+    const std::optional<streamrate::VideoStream> video = m_c.measureMovie(paths::resolve(plan.target));
 
     m_c.closeProgressWindow();
     enableWindow();
@@ -279,21 +281,20 @@ void Rebuild::deliver(const RebuildPlan& plan) {
     m_c.resetSteps();
     m_w.setWindowTitle(m_w.getInterfaceStr(kTextMainTitle));
     noteDamage();
-    noteRateReached(plan.target);
+    noteRateReached(video);
 }
 
 // A damaged source converts as far as it decodes, as its frames were extracted; the movie is kept, and what
 // the decoders met is told.
 void Rebuild::noteDamage() {
     if (m_damage.isEmpty()) return;
-    m_w.msgBox(m_w.getErrorMsg(kErrorMovieDamaged) + "\n\n" + m_damage.join("\n\n"),
+    m_w.msgBox(m_w.getErrorMsg(kErrorConvertedDamaged) + "\n\n" + m_damage.join("\n\n"),
                dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
 }
 
 // A rate the encoder starts with is not always one it can hold: a movie of few pictures, or a very busy
 // one, needs more. The movie is kept, and the rate its video stream reached is told.
-void Rebuild::noteRateReached(const QString& movie) {
-    const std::optional<streamrate::VideoStream> video = streamrate::measureMovie(paths::resolve(movie));
+void Rebuild::noteRateReached(const std::optional<streamrate::VideoStream>& video) {
     if (!video || !streamrate::aboveAsked(video->kbps(), m_videoKbps)) return;
     m_w.msgBox(m_w.getErrorMsg(kErrorRateReached) + "\n\n" + QString::number(std::lround(video->kbps())) +
                    " " + kKbps,

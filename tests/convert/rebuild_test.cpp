@@ -18,6 +18,7 @@
 #include <QtTest/QTest>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -328,6 +329,28 @@ TEST_F(Rebuild, ANewExtractionLeavesNoOutputLabelOverTheEmptyPlayer) {
     }
 }
 
+// A source damaged further on converts as far as it decodes: the movie is made, and the note says so in a
+// conversion's words, with the decoder's own below, not in the words told after an extraction.
+TEST_F(Rebuild, ADamagedSourceConvertsAsFarAsItDecodesAndTheNoteSaysSo) {
+    start({2, false, "176x144"});
+    QByteArray scratched = testenv::readFile(m_source);
+    for (int i = scratched.size() / 3; i < scratched.size(); i += 200)
+        scratched[i] = char(scratched[i] ^ 0x5a);
+    ASSERT_TRUE(testenv::writeFile(m_source, scratched));
+    convert();
+    ASSERT_TRUE(QFile::exists(target())) << f.dialogs.messages().join('|').toStdString();
+    const QStringList messages = f.dialogs.messages();
+    ASSERT_GE(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_EQ(messages[0], f.window->getPrompt(4));
+    const QString converted = f.window->getErrorMsg(36);
+    EXPECT_NE(converted, f.window->getErrorMsg(33));
+    EXPECT_TRUE(messages[1].startsWith(converted + "\n\nConverting movie (") &&
+                messages[1].endsWith("kept what could"))
+        << messages[1].toStdString();
+    EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Exclamation);
+    expectWindowBack();
+}
+
 TEST_F(Rebuild, TenSecondsKeepRateLengthAndTheChosenVideoBitRate) {
     start({10, true, "320x240"});
     setSettings(320, 240, 600, 128);
@@ -564,6 +587,57 @@ TEST(VideoStreamRate, IsTheVideoPacketsSizeOverTheMoviesLength) {
         EXPECT_FALSE(streamrate::measureMovie(path));
         QFile::remove(path);
         QDir(path).removeRecursively();
+    }
+}
+
+// The movie made is measured off the window thread, as the last step of the conversion: a long movie is
+// read while the window goes on handling its events, and a Cancel in the progress window or a close of the
+// main window stops the reading (the window stays open, as while a tool runs). The movie here is two
+// pictures and then half a gigabyte of nothing, which a reading that is not stopped goes through to its end
+// and then measures.
+TEST(VideoStreamRate, ALongMovieIsMeasuredWhileTheWindowHandlesEventsThatStopIt) {
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("long.mpg");
+    const QByteArray pack("\0\0\1\xba\x21\0\1\0\1\x80\x1b\x83", 12);
+    const QByteArray header("\0\0\1\xB3\x05\x80\x40\x25\xff\xff\xe0\x18", 12);
+    const QByteArray picture("\0\0\1\0\0\x0f\xff\xf8", 8);
+    ASSERT_TRUE(testenv::writeFile(movie, pack + packet(0xe0, header + picture + picture)));
+    ASSERT_TRUE(QFile::resize(movie, qint64(1) << 29));
+
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.show();
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+        bool stopped;
+        bool progressShown;  // afterwards
+    } cases[] = {
+        {"nothing stops it", [] {}, false, true},
+        {"Cancel in the progress window",
+         [&w] { QTest::mouseClick(w.conversion().progressForm()->ui().cmdCCancel, Qt::LeftButton); }, true,
+         false},
+        {"closing the main window", [&w] { EXPECT_FALSE(w.close()); }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.showProgressWindow();
+        bool handled = false;
+        QTimer::singleShot(0, &w, [&] {
+            handled = true;
+            EXPECT_TRUE(w.conversion().measuring());
+            c.stop();
+        });
+        const std::optional<streamrate::VideoStream> v = w.conversion().measureMovie(movie);
+        EXPECT_TRUE(handled) << "the window handled no event while the movie was read";
+        EXPECT_FALSE(w.conversion().measuring());
+        EXPECT_EQ(v.has_value(), !c.stopped);
+        if (v) {
+            EXPECT_EQ(v->pictures, 2);
+        }
+        EXPECT_EQ(w.conversion().progressForm() && w.conversion().progressForm()->isVisible(),
+                  c.progressShown);
+        w.conversion().closeProgressWindow();
     }
 }
 
