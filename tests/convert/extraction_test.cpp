@@ -560,10 +560,10 @@ TEST_F(Extraction, TheFramesKeptFromADamagedMovieConvert) {
         const QStringList messages = e.dialogs.messages();
         ASSERT_GE(messages.size(), 1);
         EXPECT_EQ(messages[0], w.getPrompt(4));
-        // Where the conversion decoded the damage again, it says so as the extraction did (a movie this short
+        // Where the conversion decoded the damage again, it says so in a conversion's words (a movie this short
         // may also be told the rate its video reached).
         for (const QString& note : messages.mid(1))
-            EXPECT_TRUE((note.startsWith(w.getErrorMsg(33) + "\n\n") && note.endsWith("kept what could")) ||
+            EXPECT_TRUE((note.startsWith(w.getErrorMsg(35) + "\n\n") && note.endsWith("kept what could")) ||
                         note.startsWith(w.getErrorMsg(34) + "\n\n"))
                 << note.toStdString();
     }
