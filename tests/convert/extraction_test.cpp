@@ -563,7 +563,7 @@ TEST_F(Extraction, TheFramesKeptFromADamagedMovieConvert) {
         // Where the conversion decoded the damage again, it says so in a conversion's words (a movie this short
         // may also be told the rate its video reached).
         for (const QString& note : messages.mid(1))
-            EXPECT_TRUE((note.startsWith(w.getErrorMsg(35) + "\n\n") && note.endsWith("kept what could")) ||
+            EXPECT_TRUE((note.startsWith(w.getErrorMsg(36) + "\n\n") && note.endsWith("kept what could")) ||
                         note.startsWith(w.getErrorMsg(34) + "\n\n"))
                 << note.toStdString();
     }
