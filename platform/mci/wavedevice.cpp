@@ -11,6 +11,8 @@ namespace mci {
 WaveDevice::WaveDevice(QObject* parent) : Device(parent) {}
 
 WaveDevice::~WaveDevice() {
+    // A closed element keeps nothing, so its capture is not waited for.
+    if (m_input) m_input->abandon();
     halt();
 }
 

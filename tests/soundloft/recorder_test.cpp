@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -272,6 +273,62 @@ TEST_F(RecorderTest, RecordStopPlayFromAPositionAndStopThePlayback) {
     EXPECT_EQ(status("status capture length"), "0");
     EXPECT_EQ(f.dialogs.unexpected, 0);
     EXPECT_EQ(f.dialogs.messages().size(), 1);  // only the question
+}
+
+// A take holds the time between Record and Stop, however late the sound server starts to deliver (the
+// monitor of its idle sink can keep a new stream waiting for seconds) and whatever it still holds at the
+// stop: the first take after the window opens and the takes after a Reset alike. The slider, the statistics,
+// the saved file and the MP3 all say the same length.
+TEST_F(RecorderTest, TakesLastFromRecordToStop) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
+    constexpr double kBytesPerMs = 176.4;
+    const QRegularExpression stats("^Length recording  (\\.?\\d[\\d.]*) s \\( (\\d+) bytes\\)");
+    for (const int ms : {1000, 3000, 10000}) {
+        for (const int take : {1, 2}) {
+            SCOPED_TRACE(QString("%1 ms, take %2").arg(ms).arg(take).toStdString());
+            if (take == 1) {
+                f.window.reset();
+                openEditor();
+                micIn();
+            }
+            AudioRecorder& r = *f.window->recorderWindow();
+            if (take > 1) QTest::mouseClick(r.ui().cmdReset, Qt::LeftButton);
+            f.dialogs.msgAnswers.push_back(dlg::No);
+            QElapsedTimer wall;
+            wall.start();
+            QTest::mouseClick(r.ui().cmdRecord, Qt::LeftButton);
+            QTest::qWait(ms);
+            const qint64 recorded = wall.elapsed();
+            QTest::mouseClick(r.ui().cmdStop, Qt::LeftButton);
+
+            const int length = r.ui().Slider1->maximum();
+            EXPECT_NEAR(length, recorded, 100);
+            ASSERT_TRUE(mcitest::waitFor(
+                [&] {
+                    return r.windowTitle() == kStoppedCaption &&
+                           stats.match(r.ui().StatisticsLabel->text()).hasMatch();
+                },
+                2000));
+            const auto m = stats.match(r.ui().StatisticsLabel->text());
+            EXPECT_NEAR(m.captured(1).toDouble() * 1000, length, 1.0);
+            EXPECT_NEAR(m.captured(2).toDouble() / kBytesPerMs, length, 1.0);
+
+            ASSERT_TRUE(f.window->recorderState().SaveCapture("C:\\take.wav"));
+            EXPECT_NEAR(
+                mcitest::waveData(testenv::readFile(paths::driveC() + "/take.wav")).size() / kBytesPerMs,
+                length, 1.0);
+            const QString mp3 = f.media.filePath(QString("take%1-%2.mp3").arg(ms).arg(take));
+            f.dialogs.fileAnswers = {{true, mp3, 0}};
+            f.dialogs.msgAnswers = {dlg::OK};
+            f.dialogs.calls.clear();
+            QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
+            ASSERT_TRUE(
+                mcitest::waitFor([&] { return f.dialogs.messages().contains("File is Save"); }, 30000));
+            // The encoder's frames round the end up by at most one frame of 26 ms, plus its start delay.
+            EXPECT_NEAR(testenv::probe(mp3, "format=duration").toDouble() * 1000, length, 100);
+            EXPECT_EQ(f.dialogs.unexpected, 0);
+        }
+    }
 }
 
 TEST_F(RecorderTest, BackingTrackIsHeardInTheTakeAndResetDropsIt) {
