@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,7 +346,9 @@ TEST_F(RecorderTest, BackingTrackIsHeardInTheTakeAndResetDropsIt) {
     EXPECT_EQ(f.dialogs.calls[1].filter, "Midi file (*.mid)|*.mid");
     EXPECT_EQ(f.dialogs.calls[2].text, "Midi file " + song + " will be recorded");
     EXPECT_EQ(status("status midi mode"), "playing");
-    ASSERT_TRUE(captureReaches(1000));
+    // The take runs from Record on; the track is heard once its own playback has started, and its note
+    // lasts two seconds.
+    ASSERT_TRUE(captureReaches(3000));
     QTest::mouseClick(r.ui().cmdStop, Qt::LeftButton);
 
     ASSERT_TRUE(w.recorderState().SaveCapture("C:\\take.wav"));
@@ -433,8 +436,8 @@ TEST_F(RecorderTest, SavedAsMp3AfterACancelThatWroteNothing) {
 }
 
 // A disk that cannot take the recording (a file-size limit stands in) fails the save with the user's file and
-// the reason, keeps that file and a download beside it, and never says "File is Save"; with room again the
-// same save goes through and still keeps the download.
+// the reason, keeps that file and a download beside it, and never says "File is Save"; so does a staging file
+// that cannot be replaced. With room again the same save goes through and still keeps the download.
 TEST_F(RecorderTest, SaveOnAFullDiskNamesTheUsersFileAndKeepsIt) {
     if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
     openEditor();
@@ -464,6 +467,22 @@ TEST_F(RecorderTest, SaveOnAFullDiskNamesTheUsersFileAndKeepsIt) {
     EXPECT_EQ(testenv::readFile(target), older);
     EXPECT_EQ(testenv::readFile(target + ".part"), download);
     EXPECT_EQ(QDir(f.media.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+
+    // The take's staging file cannot be replaced (a folder stands in its place): that is said too.
+    const QString staging = paths::driveC() + "/temp2.wav";
+    QFile::remove(staging);
+    ASSERT_TRUE(QDir().mkpath(staging));
+    ASSERT_TRUE(testenv::writeFile(staging + "/inside", "x"));
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers = {{true, target, 0}};
+    f.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+    QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
+    ASSERT_EQ(f.dialogs.messages().size(), 2);
+    EXPECT_TRUE(f.dialogs.messages()[1].startsWith("The MP3 file could not be saved: " + target + ": " +
+                                                   QFileInfo(staging).absoluteFilePath() + ": "))
+        << f.dialogs.messages()[1].toStdString();
+    EXPECT_EQ(testenv::readFile(target), older);
+    ASSERT_TRUE(QDir(staging).removeRecursively());
 
     f.dialogs.calls.clear();
     f.dialogs.fileAnswers = {{true, target, 0}};
