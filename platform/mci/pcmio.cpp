@@ -213,8 +213,7 @@ void PcmInput::resume() {
     m_source->resume();
 }
 
-qint64 PcmInput::dueBytes() const {
-    if (m_stopDue >= 0) return m_stopDue;
+qint64 PcmInput::elapsedBytes() const {
     const qint64 ns = m_earlierNs + (m_paused ? 0 : m_running.nsecsElapsed());
     const qint64 align = std::max(1, m_format.bytesPerFrame());
     return m_format.bytesForDuration(ns / 1000) / align * align;
@@ -222,7 +221,7 @@ qint64 PcmInput::dueBytes() const {
 
 void PcmInput::stop() {
     if (!m_source) return;
-    m_stopDue = dueBytes();
+    m_stopDue = elapsedBytes();
     // The server still holds the sound of the last moments (a fragment, or everything when it has not
     // delivered yet): read until the take reaches the stop.
     const QDeadlineTimer deadline(m_heard || m_paused ? kStopWaitMs : kFirstDeliveryWaitMs);
@@ -261,9 +260,9 @@ void PcmInput::drain() {
     QByteArray chunk = m_partial.left(whole);
     m_partial.remove(0, whole);
     // What arrives now ends about now: the time before it that nothing came for is silence. At the first
-    // delivery that is the server's late start, later only a real gap.
-    const qint64 due = dueBytes();
-    const qint64 missing = due - m_delivered - chunk.size();
+    // delivery that is the server's late start, later only a real gap. (Sound that arrives while a stop
+    // waits may be from after the stop: the cut below drops it.)
+    const qint64 missing = elapsedBytes() - m_delivered - chunk.size();
     if (missing > 0 && (!m_heard || missing > m_format.bytesForDuration(kCaptureGapMs * 1000)))
         chunk.prepend(silence(m_format, missing / align * align));
     m_heard = true;

@@ -114,8 +114,8 @@ signals:
 
 private:
     void drain();
-    // Whole blocks of the time captured so far (or up to the stop), less the pauses.
-    qint64 dueBytes() const;
+    // Whole blocks of the time since the start, less the pauses.
+    qint64 elapsedBytes() const;
     void release();
 
     QAudioFormat m_format;
