@@ -5,6 +5,7 @@
 #include <QAudioSink>
 #include <QAudioSource>
 #include <QMediaDevices>
+#include <algorithm>
 #include <utility>
 
 #include "platform/mci/mcierror.h"
@@ -18,6 +19,11 @@ constexpr int kClockIntervalMs = 20;
 constexpr qint64 kOpenEndedAvailable = 1 << 20;
 // Sound still buffered when a playback counts as done: less than one period of the sink.
 constexpr qint64 kDoneMarginMs = 10;
+// How far the server's clock may stand behind the count of what the server took (the sound its device
+// still holds) and ahead of it (a request on its way); how long a count that stands still is run on.
+constexpr qint64 kDeviceLatencyAllowanceMs = 150;
+constexpr qint64 kRequestLagAllowanceMs = 20;
+constexpr qint64 kStaleCountLimitMs = 250;
 // A playback whose position stands still this long (server gone, device stuck) ends instead of hanging.
 constexpr qint64 kStallLimitMs = 5000;
 }  // namespace
@@ -68,7 +74,7 @@ int PcmOutput::start() {
     if (device.isNull() || !device.isFormatSupported(m_format)) return WaveOutputsUnsuitable;
     // Neither object is a child of this one: each is released through the event loop (see release()).
     m_device = new PullDevice(m_producer, m_format.bytesPerFrame(), nullptr);
-    if (!m_device->open(QIODevice::ReadOnly)) {
+    if (!m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         delete m_device;
         m_device = nullptr;
         return Hardware;
@@ -81,6 +87,7 @@ int PcmOutput::start() {
     }
     m_running = true;
     m_sinceProgress.start();
+    m_sinceTaken.start();
     m_clock.start();
     emit m_device->readyRead();
     return NoError;
@@ -98,6 +105,7 @@ void PcmOutput::resume() {
     if (!m_running || !m_paused) return;
     m_paused = false;
     m_sinceProgress.start();
+    m_sinceTaken.start();
     m_sink->resume();
     m_clock.start();
 }
@@ -131,8 +139,27 @@ void PcmOutput::release(QAudioSink* sink, QIODevice* device) {
 
 qint64 PcmOutput::heardBytes() const {
     if (!m_sink || !m_device || !m_running || m_paused) return m_heard;
+    // What the server has taken from the stream: pulled less what waits in the stream's buffer. It moves
+    // only as the server's requests for more arrive, and those can stand still for a tenth of a second.
+    const qint64 pulled = m_device->pulled();
     const qint64 buffered = std::max<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree());
-    return std::max(m_heard, m_device->pulled() - buffered);
+    const qint64 taken = std::max<qint64>(0, pulled - buffered);
+    if (taken != m_taken) {
+        m_taken = taken;
+        m_sinceTaken.start();
+    }
+    // Nothing taken, nothing heard: a sink that stood idle plays out the silence it had prepared first.
+    if (taken == 0) return m_heard;
+    // The server's own clock of the stream runs on between requests and leaves out what the device has
+    // still to play, but at the start of a stream it counts the first buffer as played before the sink
+    // takes any of it. It is believed as far as the count, run on by the time since it last moved, allows.
+    const qint64 stale = std::min<qint64>(m_sinceTaken.elapsed(), kStaleCountLimitMs);
+    const qint64 clock = m_format.bytesForDuration(m_sink->processedUSecs());
+    const qint64 lowest =
+        std::max<qint64>(0, taken - m_format.bytesForDuration(kDeviceLatencyAllowanceMs * 1000));
+    const qint64 highest =
+        std::min(pulled, taken + m_format.bytesForDuration((stale + kRequestLagAllowanceMs) * 1000));
+    return std::max(m_heard, std::clamp(clock, lowest, std::max(lowest, highest)));
 }
 
 qint64 PcmOutput::playedBytes() const {
@@ -166,7 +193,8 @@ PcmInput::~PcmInput() {
 }
 
 int PcmInput::start() {
-    if (!samplerates::reachesFloor(m_format.sampleRate())) return WaveInputsUnsuitable;  // see PcmOutput::start()
+    if (!samplerates::reachesFloor(m_format.sampleRate()))
+        return WaveInputsUnsuitable;  // see PcmOutput::start()
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull() || !device.isFormatSupported(m_format)) return WaveInputsUnsuitable;
     m_source = new QAudioSource(device, m_format, nullptr);
