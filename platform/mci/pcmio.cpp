@@ -19,9 +19,10 @@ constexpr int kClockIntervalMs = 20;
 constexpr qint64 kOpenEndedAvailable = 1 << 20;
 // Sound still buffered when a playback counts as done: less than one period of the sink.
 constexpr qint64 kDoneMarginMs = 10;
-// How far the server's clock may stand behind the count of what the server took (the sound its device
-// still holds) and ahead of it (a request on its way); how long a count that stands still is run on.
-constexpr qint64 kDeviceLatencyAllowanceMs = 150;
+// How far the server's clock is believed behind the count of what the server took (the sound its device
+// still holds; the clock can lag a tenth of a second while a sink settles, which the sound does not) and
+// ahead of it (a request on its way); how long a count that stands still is run on.
+constexpr qint64 kDeviceLatencyAllowanceMs = 20;
 constexpr qint64 kRequestLagAllowanceMs = 20;
 constexpr qint64 kStaleCountLimitMs = 250;
 // A playback whose position stands still this long (server gone, device stuck) ends instead of hanging.
@@ -150,9 +151,10 @@ qint64 PcmOutput::heardBytes() const {
     }
     // Nothing taken, nothing heard: a sink that stood idle plays out the silence it had prepared first.
     if (taken == 0) return m_heard;
-    // The server's own clock of the stream runs on between requests and leaves out what the device has
-    // still to play, but at the start of a stream it counts the first buffer as played before the sink
-    // takes any of it. It is believed as far as the count, run on by the time since it last moved, allows.
+    // The server's own clock of the stream runs on between requests, but at the start of a stream it
+    // counts the first buffer as played before the sink takes any of it, and while a sink settles it can
+    // stand a tenth of a second behind and then jump. It is believed as far as the count, run on by the
+    // time since it last moved, allows.
     const qint64 stale = std::min<qint64>(m_sinceTaken.elapsed(), kStaleCountLimitMs);
     const qint64 clock = m_format.bytesForDuration(m_sink->processedUSecs());
     const qint64 lowest =
