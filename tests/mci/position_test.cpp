@@ -29,7 +29,23 @@ struct History {
 class PositionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (mcitest::haveSoundServer()) s_ear = std::make_unique<mcitest::MonitorEar>();
+        if (!mcitest::haveSoundServer()) return;
+        s_ear = std::make_unique<mcitest::MonitorEar>();
+        // The first stream the listener hears can reach it with its first edge misdated by tens of
+        // milliseconds; one short play before the table keeps that out of the judgement.
+        const QString file = paths::driveC() + "/warmup.wav";
+        if (!testenv::writeFile(file, mcitest::blockPatternFile(8000, 1, 8, 600))) return;
+        mci::CommandInterpreter mci;
+        mci.sendString("open \"" + file + "\" type waveaudio alias w");
+        mci.sendString("play w");
+        mcitest::waitFor(
+            [&] {
+                QString mode;
+                mci.sendString("status w mode", &mode);
+                return mode != "playing";
+            },
+            3000);
+        mci.sendString("close w");
     }
     static void TearDownTestSuite() { s_ear.reset(); }
     void SetUp() override {
