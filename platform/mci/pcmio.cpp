@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QMediaDevices>
 #include <QThread>
+#include <algorithm>
 #include <utility>
 
 #include "platform/mci/mcierror.h"
@@ -20,6 +21,12 @@ constexpr int kClockIntervalMs = 20;
 constexpr qint64 kOpenEndedAvailable = 1 << 20;
 // Sound still buffered when a playback counts as done: less than one period of the sink.
 constexpr qint64 kDoneMarginMs = 10;
+// How far the server's clock is believed behind the count of what the server took (the sound its device
+// still holds; the clock can lag a tenth of a second while a sink settles, which the sound does not) and
+// ahead of it (a request on its way); how long a count that stands still is run on.
+constexpr qint64 kDeviceLatencyAllowanceMs = 20;
+constexpr qint64 kRequestLagAllowanceMs = 20;
+constexpr qint64 kStaleCountLimitMs = 250;
 // A playback whose position stands still this long (server gone, device stuck) ends instead of hanging.
 constexpr qint64 kStallLimitMs = 5000;
 }  // namespace
@@ -70,7 +77,7 @@ int PcmOutput::start() {
     if (device.isNull() || !device.isFormatSupported(m_format)) return WaveOutputsUnsuitable;
     // Neither object is a child of this one: each is released through the event loop (see release()).
     m_device = new PullDevice(m_producer, m_format.bytesPerFrame(), nullptr);
-    if (!m_device->open(QIODevice::ReadOnly)) {
+    if (!m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         delete m_device;
         m_device = nullptr;
         return Hardware;
@@ -83,6 +90,7 @@ int PcmOutput::start() {
     }
     m_running = true;
     m_sinceProgress.start();
+    m_sinceTaken.start();
     m_clock.start();
     emit m_device->readyRead();
     return NoError;
@@ -100,6 +108,7 @@ void PcmOutput::resume() {
     if (!m_running || !m_paused) return;
     m_paused = false;
     m_sinceProgress.start();
+    m_sinceTaken.start();
     m_sink->resume();
     m_clock.start();
 }
@@ -133,8 +142,28 @@ void PcmOutput::release(QAudioSink* sink, QIODevice* device) {
 
 qint64 PcmOutput::heardBytes() const {
     if (!m_sink || !m_device || !m_running || m_paused) return m_heard;
+    // What the server has taken from the stream: pulled less what waits in the stream's buffer. It moves
+    // only as the server's requests for more arrive, and those can stand still for a tenth of a second.
+    const qint64 pulled = m_device->pulled();
     const qint64 buffered = std::max<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree());
-    return std::max(m_heard, m_device->pulled() - buffered);
+    const qint64 taken = std::max<qint64>(0, pulled - buffered);
+    if (taken != m_taken) {
+        m_taken = taken;
+        m_sinceTaken.start();
+    }
+    // Nothing taken, nothing heard: a sink that stood idle plays out the silence it had prepared first.
+    if (taken == 0) return m_heard;
+    // The server's own clock of the stream runs on between requests, but at the start of a stream it
+    // counts the first buffer as played before the sink takes any of it, and while a sink settles it can
+    // stand a tenth of a second behind and then jump. It is believed as far as the count, run on by the
+    // time since it last moved, allows.
+    const qint64 stale = std::min<qint64>(m_sinceTaken.elapsed(), kStaleCountLimitMs);
+    const qint64 clock = m_format.bytesForDuration(m_sink->processedUSecs());
+    const qint64 lowest =
+        std::max<qint64>(0, taken - m_format.bytesForDuration(kDeviceLatencyAllowanceMs * 1000));
+    const qint64 highest =
+        std::min(pulled, taken + m_format.bytesForDuration((stale + kRequestLagAllowanceMs) * 1000));
+    return std::max(m_heard, std::clamp(clock, lowest, std::max(lowest, highest)));
 }
 
 qint64 PcmOutput::playedBytes() const {

@@ -51,9 +51,10 @@ private:
     bool m_exhausted = false;
 };
 
-// One playback: sink plus its pull device. The position counts the bytes the sink has pulled less those
-// still waiting in its buffer, since the sink's own processed-time count may stay at 0 and a freshly started
-// sound server can hold the first buffer for a second or more before it plays it.
+// One playback: sink plus its pull device. The position is the server's clock of the stream, held to what
+// the count of bytes the server took from it allows: that clock runs ahead at the start of a stream on an
+// idle sink, which can hold the first buffer for a second or more before it plays it, and the count moves
+// only in steps.
 class PcmOutput : public QObject {
     Q_OBJECT
 public:
@@ -83,8 +84,10 @@ private:
     PullDevice* m_device = nullptr;  // owned by this object while playing
     QAudioSink* m_sink = nullptr;    // owned by this object while playing
     QTimer m_clock;
-    QElapsedTimer m_sinceProgress;  // how long the position has not moved while playing
-    qint64 m_heard = 0;             // never goes back, whatever the buffer reports
+    QElapsedTimer m_sinceProgress;       // how long the position has not moved while playing
+    qint64 m_heard = 0;                  // never goes back, whatever the buffer reports
+    mutable qint64 m_taken = 0;          // the server's count of what it took, when last read
+    mutable QElapsedTimer m_sinceTaken;  // since that count last moved
     bool m_paused = false;
     bool m_running = false;
 };
