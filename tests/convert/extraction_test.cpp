@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "../workspace/window_fixture.h"
+#include "moviedit/TextIds.h"
 #include "moviedit/convert/frmConverting.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/StripRules.h"
@@ -672,7 +673,8 @@ TEST_F(Extraction, ASourceThatIsNotAFileIsRefusedAtOnce) {
             }
             // The disk has room for it: the file-size limit is what it does not fit.
             const QString expected =
-                huge ? w.getErrorMsg(35) + "\n\n" + QDir::toNativeSeparators(e.work()) : w.getErrorMsg(1);
+                huge ? w.getErrorMsg(kErrorOverFileSizeLimit) + "\n\n" + QDir::toNativeSeparators(e.work())
+                     : w.getErrorMsg(1);
             EXPECT_EQ(e.dialogs.messages(), QStringList{expected});
             EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + dlg::Exclamation);
             EXPECT_EQ(testenv::readFile(e.work("f0.bmp")), "old frame");
@@ -696,7 +698,7 @@ TEST_F(Extraction, AMovieThatCannotFitIsRefusedForTheCauseThatHolds) {
         int message;
     } cases[] = {
         {"larger than the disk's free space", qint64(1) << 30, 0, 13},
-        {"over the file-size limit", -(qint64(1) << 30), 16 << 20, 35},
+        {"over the file-size limit", -(qint64(1) << 30), 16 << 20, kErrorOverFileSizeLimit},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
