@@ -193,9 +193,11 @@ void Rebuild::run() {
 
     deleteMatching(in.workDir, kStaleWorkFiles);
     if (!paths::fileExists(in.sourceFile)) {
-        // Said as the system says it, below error 6, as a failed copy of it would be.
-        m_c.setFailure(QDir::toNativeSeparators(in.sourceFile) + ": " +
-                       QString::fromLocal8Bit(std::strerror(ENOENT)));
+        // A movie that is not there is said as the system says it, below error 6, as a failed copy of it
+        // would be; a folder of that name is no movie at all.
+        if (!QFileInfo::exists(paths::resolve(in.sourceFile)))
+            m_c.setFailure(QDir::toNativeSeparators(in.sourceFile) + ": " +
+                           QString::fromLocal8Bit(std::strerror(ENOENT)));
         return end(kEndMovieFailed);
     }
     if (plan.copySource) {
