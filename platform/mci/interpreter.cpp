@@ -6,6 +6,7 @@
 
 #include "platform/mci/device.h"
 #include "platform/mci/mcierror.h"
+#include "platform/mci/pcmio.h"
 #include "platform/mci/sequencer.h"
 #include "platform/mci/wavedevice.h"
 #include "platform/paths.h"
@@ -38,7 +39,10 @@ QString CommandInterpreter::failureReason(const QString& path, int code) const {
 }
 
 CommandInterpreter::CommandInterpreter(QObject* parent)
-    : QObject(parent), m_soundFont(QStringLiteral(ORVANE_GM_SOUNDFONT)) {}
+    : QObject(parent), m_soundFont(QStringLiteral(ORVANE_GM_SOUNDFONT)) {
+    // The first play or recording starts at once only on a sink that is ready well before it.
+    keepOutputAwake();
+}
 
 CommandInterpreter::~CommandInterpreter() = default;
 

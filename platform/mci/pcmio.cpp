@@ -4,6 +4,7 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QAudioSource>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMediaDevices>
 #include <QThread>
@@ -29,6 +30,7 @@ constexpr qint64 kRequestLagAllowanceMs = 20;
 constexpr qint64 kStaleCountLimitMs = 250;
 // A playback whose position stands still this long (server gone, device stuck) ends instead of hanging.
 constexpr qint64 kStallLimitMs = 5000;
+
 }  // namespace
 
 QAudioFormat audioFormat(int samplesPerSec, int channels, int bitsPerSample) {
@@ -37,6 +39,32 @@ QAudioFormat audioFormat(int samplesPerSec, int channels, int bitsPerSample) {
     f.setChannelCount(channels);
     f.setSampleFormat(bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
     return f;
+}
+
+namespace {
+QAudioSink* g_keeper = nullptr;  // see keepOutputAwake()
+
+void dropKeeper() {
+    delete std::exchange(g_keeper, nullptr);
+}
+}  // namespace
+
+void keepOutputAwake() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (g_keeper || !app || QThread::currentThread() != app->thread()) return;
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) return;
+    const QAudioFormat format = device.preferredFormat();
+    if (!format.isValid() || !device.isFormatSupported(format)) return;
+    auto* sink = new QAudioSink(device, format, nullptr);
+    if (!sink->start() || sink->error() != QAudio::NoError) {
+        sink->stop();
+        sink->deleteLater();  // see PcmOutput::release()
+        return;
+    }
+    sink->suspend();
+    g_keeper = sink;
+    qAddPostRoutine(dropKeeper);
 }
 
 PullDevice::PullDevice(PcmProducer producer, int blockAlign, QObject* parent)
@@ -75,6 +103,7 @@ int PcmOutput::start() {
     if (!samplerates::reachesFloor(m_format.sampleRate())) return WaveOutputsUnsuitable;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull() || !device.isFormatSupported(m_format)) return WaveOutputsUnsuitable;
+    keepOutputAwake();
     // Neither object is a child of this one: each is released through the event loop (see release()).
     m_device = new PullDevice(m_producer, m_format.bytesPerFrame(), nullptr);
     if (!m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -222,6 +251,7 @@ int PcmInput::start() {
         return WaveInputsUnsuitable;  // see PcmOutput::start()
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull() || !device.isFormatSupported(m_format)) return WaveInputsUnsuitable;
+    keepOutputAwake();
     // The take's time runs from the command on: connecting the stream is part of it.
     m_running.start();
     m_source = new QAudioSource(device, m_format, nullptr);

@@ -136,6 +136,13 @@ private:
     bool m_heard = false;    // the server has handed over sound since the start or the last resume
 };
 
+// A sink of the sound server with no stream on it works long stretches ahead, up to two seconds, and a
+// stream that joins it is not taken from until the sink comes round again: a play began up to a second
+// after the command, and a capture of the sink's monitor received nothing for as long. One stream held
+// paused on the default output keeps the sink working in short periods, so that sound starts at once.
+// Opens that stream, once, on the application's thread; it lives as long as the application.
+void keepOutputAwake();
+
 // The Qt format of a PCM layout: unsigned 8-bit or signed 16-bit samples.
 QAudioFormat audioFormat(int samplesPerSec, int channels, int bitsPerSample);
 

@@ -25,7 +25,7 @@ double waitMs(int ms) {
 
 }  // namespace
 
-// Mark In half a second after the sound begins, Mark Out 0.6 s later, Set: the segment lasts as long as
+// Mark In half a second after Play, Mark Out 0.6 s later, Set: the segment lasts as long as
 // the time between the two presses, on the first play after an open, after a stop mid-file and after a play
 // to the end, for CD sound and for 8 kHz mono.
 TEST(MarkTest, MarksCutWhatWasPlayedBetweenThem) {
@@ -45,6 +45,10 @@ TEST(MarkTest, MarksCutWhatWasPlayedBetweenThem) {
                                  "-ac", QString::number(l.channels), "-c:a", l.codec, path}),
                   0);
         frmWriteWave& w = f.open();
+        // A user takes a moment to choose a file after the window opens. An idle sink of the sound server
+        // has rendered up to two seconds ahead and takes the program's request for short periods only
+        // when it comes round; a play within those first seconds can start that late.
+        QTest::qWait(2000);
         for (History h : {FirstPlay, AfterStopMidFile, AfterPlayToEnd}) {
             SCOPED_TRACE(QString("%1, history %2").arg(l.name).arg(int(h)).toStdString());
             f.dialogs.fileAnswers = {{true, path, 0}};
@@ -59,11 +63,9 @@ TEST(MarkTest, MarksCutWhatWasPlayedBetweenThem) {
                 ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sound()->isPlaying(PlayerId::MMaudio); }, 8000));
                 QTest::mouseClick(w.ui().cmdStop, Qt::LeftButton);
             }
+            // The marks are pressed as a user presses them, timed from Play: the sound has to start at once,
+            // also on a sink that stood idle.
             QTest::mouseClick(w.ui().cmdPlay, Qt::LeftButton);
-            // A null sink that stood idle has already worked up to two seconds of silence ahead, and plays
-            // a new stream only after it; the marks are pressed once the sound has begun.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w.sound()->position(PlayerId::MMaudio) > 0; }, 3000));
-            const int64_t begun = w.sound()->position(PlayerId::MMaudio);
             waitMs(500);
             QTest::mouseClick(w.ui().CmdSetin, Qt::LeftButton);
             const double between = waitMs(600);
@@ -73,7 +75,7 @@ TEST(MarkTest, MarksCutWhatWasPlayedBetweenThem) {
             ASSERT_TRUE(f.dialogs.messages().isEmpty()) << qPrintable(f.dialogs.messages().join("; "));
             const qint64 segmentMs = w.sound()->length(PlayerId::MMControl1);
             EXPECT_NEAR(segmentMs, between, 50);
-            EXPECT_NEAR(w.segment().markIn() - begun, 500, 100);
+            EXPECT_NEAR(w.segment().markIn(), 500, 100);
         }
     }
 }
