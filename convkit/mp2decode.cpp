@@ -76,13 +76,19 @@ int run(const Diag& diag, const Options& opt) {
     if (!wav.open(opt.output, dec->sample_rate, channels)) return diag.fail(opt.output, wav.error()), 1;
     FramePtr out = makeFrame();
     if (!out) return diag.av(opt.input, AVERROR(ENOMEM)), 1;
+    // The file's rate and layout are those the stream starts with: a damaged stream can give a frame of
+    // another (the decoder then reports that one's), which is damage, converted to the file's.
+    const int rate = dec->sample_rate;
+    const int inChannels = dec->ch_layout.nb_channels;
     auto convert = [&](AVFrame* frame) {
         if (frame && !normalizeLayout(diag, opt.input, frame)) return false;
+        if (frame && (frame->sample_rate != rate || frame->ch_layout.nb_channels != inChannels))
+            decoder.noteDamage();
         av_frame_unref(out.get());
         out->format = AV_SAMPLE_FMT_S16;
-        out->sample_rate = dec->sample_rate;
+        out->sample_rate = rate;
         int r = av_channel_layout_copy(&out->ch_layout, &outLayout);
-        if (r >= 0) r = swr_convert_frame(swr.get(), out.get(), frame);
+        if (r >= 0) r = convertSamples(swr.get(), out.get(), frame);
         if (r < 0) return diag.av(opt.input, r, "converting samples"), false;
         const size_t bytes = static_cast<size_t>(out->nb_samples) * channels * 2;
         return bytes == 0 || wav.write(out->data[0], bytes) || diag.fail(opt.output, wav.error());
@@ -90,7 +96,7 @@ int run(const Diag& diag, const Options& opt) {
     const bool ok = decodeStream(diag, opt.input, in.get(), index, decoder, convert) && convert(nullptr);
     if (!ok || !wav.commit()) return ok && diag.fail(opt.output, wav.error()), 1;
     std::printf("mp2decode: %s: %llu samples at %d Hz, %d channel(s)\n", opt.input.c_str(),
-                wav.bytes() / (2ull * channels), dec->sample_rate, channels);
+                wav.bytes() / (2ull * channels), rate, channels);
     return reportDamage(diag, opt.input, decoder) ? 0 : 1;
 }
 

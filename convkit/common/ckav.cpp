@@ -230,6 +230,14 @@ bool normalizeLayout(const Diag& diag, const std::string& file, AVFrame* frame) 
     return true;
 }
 
+int convertSamples(SwrContext* swr, AVFrame* out, const AVFrame* in) {
+    const int ret = swr_convert_frame(swr, out, in);
+    if (ret != AVERROR_INPUT_CHANGED || !in) return ret;
+    // A converter that is not set up is set up from the frames it is given.
+    swr_close(swr);
+    return swr_convert_frame(swr, out, in);
+}
+
 bool Mp2Encoder::push(AVFrame* frame, const PacketSink& sink) {
     FramePtr out = makeFrame();
     if (!out) return m_diag->av(m_file, AVERROR(ENOMEM)), false;
@@ -238,7 +246,7 @@ bool Mp2Encoder::push(AVFrame* frame, const PacketSink& sink) {
     out->sample_rate = m_enc->sample_rate;
     int ret = av_channel_layout_copy(&out->ch_layout, &m_enc->ch_layout);
     if (ret < 0) return m_diag->av(m_file, ret), false;
-    ret = swr_convert_frame(m_swr.get(), out.get(), frame);
+    ret = convertSamples(m_swr.get(), out.get(), frame);
     if (ret < 0) return m_diag->av(m_file, ret, "resampling"), false;
     if (out->nb_samples > 0 && av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(out->data),
                                                    out->nb_samples) < out->nb_samples)

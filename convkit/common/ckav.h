@@ -141,6 +141,11 @@ private:
 bool normalizeLayout(const Diag& diag, const std::string& file, AVFrame* frame);
 bool defaultLayoutFor(const AVChannelLayout& in, AVChannelLayout& out);
 
+// swr_convert_frame, for the frames of a stream that can change on the way: a damaged stream's frame can
+// come out in another layout, sample format or rate than those before it (a scratched header read as a
+// frame's), which the converter then takes up instead of failing the whole stream.
+int convertSamples(SwrContext* swr, AVFrame* out, const AVFrame* in);
+
 // Why a sound of this rate and channel count cannot be used (unknown, or outside the limits of cklimits.h);
 // empty when it can.
 std::string soundFormatProblem(int sampleRate, int channels);

@@ -183,4 +183,34 @@ TEST(ConvkitDamagedMovie, ScratchedAviGivesTheNamedOutputAndSaysSo) {
     EXPECT_EQ(QDir(ws.work()).entryList(QDir::Files).join('|'), "vfsrc.mpg");
 }
 
+// A scratched sound header can make a frame come out at another rate or channel count than the stream's;
+// pieces of another layout spliced in show it. The sound is decoded whole, at the stream's first layout and
+// in its time, and the damage is reported; it used to fail the whole sound.
+TEST(ConvkitDamagedMovie, SoundFramesOfAnotherRateOrLayoutAreDecodedInTheirTime) {
+    if (!haveFfmpeg()) GTEST_SKIP();
+    Workspace ws;
+    const struct Piece {
+        const char* name;
+        int rate, channels;
+        double seconds;
+    } pieces[] = {{"a.mp2", 44100, 2, 0.5}, {"b.mp2", 32000, 1, 0.3}, {"c.mp2", 44100, 1, 0.2},
+                  {"d.mp2", 44100, 2, 0.4}};
+    QByteArray spliced;
+    double total = 0;
+    for (const Piece& p : pieces) {
+        ASSERT_TRUE(makeMedia(ws.at(p.name),
+                              {"-f", "lavfi", "-i", QString("sine=frequency=440:sample_rate=%1").arg(p.rate), "-t",
+                               QString::number(p.seconds), "-ac", QString::number(p.channels), "-c:a", "mp2",
+                               "-f", "mp2"}));
+        spliced += testenv::readFile(ws.at(p.name));
+        total += p.seconds;
+    }
+    ASSERT_TRUE(testenv::writeFile(ws.at("spliced.mp2"), spliced));
+    const RunResult r = shell(tool("mp2decode") + " -A spliced.mp2 temp.dec", ws.work());
+    EXPECT_EQ(r.code, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("spliced.mp2: damaged")) << r.output.toStdString();
+    EXPECT_EQ(testenv::probe(ws.at("temp.dec"), "stream=sample_rate,channels"), "44100\n2");
+    EXPECT_NEAR(testenv::probe(ws.at("temp.dec"), "format=duration").toDouble(), total, 0.08);
+}
+
 }  // namespace
