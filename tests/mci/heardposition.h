@@ -66,6 +66,7 @@ inline std::vector<std::pair<double, bool>> expectedEdges(double start, double e
 // One stretch of a history during which the element plays on without a command.
 struct Stretch {
     qint64 fromUs = 0;  // the command that started it
+    qint64 doneUs = 0;  // that command's return
     qint64 toUs = 0;    // the next command, or the end of the sound
     double start = 0;   // where the sound starts in the file, ms; NaN: continues where the last one was
     double end = 0;     // end of the play, ms
@@ -93,9 +94,10 @@ inline Judgement judge(const Stretch& s, double start, const std::vector<Monitor
     // The ear dates an edge from the latency the server states, which can be a little off.
     for (const auto& e : allEdges)
         if (e.atUs >= s.fromUs - 20000 && e.atUs < s.toUs - 5000) heard.push_back(e);
-    // The sound a play replaced may be heard ending just after the new play was asked for.
-    if (!heard.empty() && !heard.front().on && heard.front().atUs < s.fromUs + 30000 && !expected.empty() &&
-        expected.front().second)
+    // The sound a play replaced plays on until the command has stopped it, which a busy machine can take
+    // a while to do, and may be heard ending just after.
+    if (!heard.empty() && !heard.front().on && heard.front().atUs < std::max(s.fromUs, s.doneUs) + 30000 &&
+        !expected.empty() && expected.front().second)
         heard.erase(heard.begin());
     // Sound resumed after a pause starts where the server had stopped taking it, which the monitor may
     // have heard a little further: the first edge to judge by is the next block's.
@@ -189,6 +191,7 @@ public:
                 case Step::Play:
                     begin(number("status " + m_alias + " position"), length);
                     if (!send("play " + m_alias)) return m_failure;
+                    m_stretches.back().doneUs = steadyUs();
                     break;
                 case Step::PlayFrom:
                 case Step::PlayBy: {
@@ -197,6 +200,7 @@ public:
                     from = std::clamp(from, 0.0, length);
                     begin(from, length);
                     if (!send(QString("play %1 from %2").arg(m_alias).arg(qint64(from)))) return m_failure;
+                    m_stretches.back().doneUs = steadyUs();
                     break;
                 }
                 case Step::Resume:
