@@ -46,11 +46,12 @@ void frmWriteWave::Error_(const QString& text) {
 // sound in a form the decoding library can turn into the working format (24-bit, float, compressed).
 QString frmWriteWave::checkWaveFile(const QString& path, bool* convertible) const {
     // Sound below the lowest rate is refused in any sample format: no conversion makes it playable.
-    QFile file(paths::resolve(path));
+    QFile file;
     wav::Header declared;
     wav::Samples samples;
-    const wav::ReadError read =
-        file.open(QIODevice::ReadOnly) ? wav::readHeader(file, &declared, &samples) : wav::ReadError::NotWave;
+    const wav::ReadError read = fileio::openRegular(file, paths::resolve(path)) == fileio::ReadError::None
+                                    ? wav::readHeader(file, &declared, &samples)
+                                    : wav::ReadError::NotWave;
     if (declared.sampleRate > 0 && !samplerates::reachesFloor(declared.sampleRate)) {
         *convertible = false;
         return m_texts.A(kMessageRateTooLow).arg(declared.sampleRate).arg(samplerates::kMinSampleRate);
@@ -80,12 +81,17 @@ void frmWriteWave::cmdwav_Click() {
     if (!m_services.dialogs.showOpen(this, cmd)) return;
     const QString chosen = cmd.fileName;
     // What is not a file is never read: a FIFO would hold the window until someone writes to it, a device
-    // such as /dev/zero would fill the memory or the disk.
-    if (const QString read = paths::resolve(chosen); !fileio::isRegularFile(read)) {
+    // such as /dev/zero would fill the memory or the disk. Every read below judges what it opened again, so
+    // a FIFO put in the file's place meanwhile is refused as well.
+    QFile probe;
+    if (const fileio::ReadError opened = fileio::openRegular(probe, paths::resolve(chosen));
+        opened == fileio::ReadError::Missing || opened == fileio::ReadError::NotRegular) {
         reportFailure("Can't play the file",
-                      chosen + (QFileInfo::exists(read) ? ": not a regular file" : ": the file is missing"));
+                      chosen + (opened == fileio::ReadError::NotRegular ? ": not a regular file"
+                                                                        : ": the file is missing"));
         return;
     }
+    probe.close();
     bool convertible = false;
     if (const QString why = checkWaveFile(chosen, &convertible); !why.isEmpty()) {
         // Samples the player cannot take (24-bit, float, compressed) are converted through the decoding

@@ -266,10 +266,8 @@ bool convertPlainPicture(const std::string& from, const std::string& to, bool to
     const size_t newHeadSize = toBmp ? sizeof bmp : sizeof tga;
     const size_t bytes = static_cast<size_t>(p.width) * p.height * 3;
 
-    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
-    if (out.fd < 0) return err = std::string("cannot create: ") + std::strerror(errno), true;
-    if (::fstat(out.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return err = "cannot create: not a regular file", true;
+    FileDescriptor out(filesafe::openWritable(to, 0, &err));
+    if (out.fd < 0) return true;
     // From here on a picture not written whole is removed.
     auto failed = [&](const std::string& why) {
         err = why;
@@ -289,8 +287,7 @@ bool convertPlainPicture(const std::string& from, const std::string& to, bool to
     }
     // As writeRows: a replaced file is cut to the new length rather than emptied first.
     const off_t length = static_cast<off_t>(newHeadSize + bytes);
-    if (::pwrite(out.fd, newHead, newHeadSize, 0) != static_cast<ssize_t>(newHeadSize) ||
-        ::ftruncate(out.fd, length) != 0)
+    if (!filesafe::writeAllAt(out.fd, newHead, newHeadSize, 0) || ::ftruncate(out.fd, length) != 0)
         return failed(std::string("write error: ") + std::strerror(errno));
     if (::fstat(out.fd, &st) != 0 || st.st_size != length) return failed("write error: the file is short");
     if (!out.close()) return failed(std::string("write error: ") + std::strerror(errno));

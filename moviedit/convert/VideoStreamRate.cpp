@@ -115,9 +115,8 @@ qsizetype payloadStart(const QByteArray& packet) {
 }  // namespace
 
 std::optional<VideoStream> measureMovie(const QString& path) {
-    if (!fileio::isRegularFile(path)) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QFile file;
+    if (fileio::openRegular(file, path) != fileio::ReadError::None) return std::nullopt;
     Reader in(file);
     VideoScanner video;
     int videoId = -1;  // the first video stream met; any other is passed over
