@@ -35,6 +35,8 @@ inline void limitMediaAllocations() {
 // name the libraries would open again: the descriptor and the I/O context go with the input.
 struct DescriptorSource {
     int fd = -1;
+    // The input's interrupt callback, asked before every read as the libraries ask it for files they open.
+    const AVIOInterruptCB* interrupt = nullptr;
 };
 
 struct FormatInputCloser {
@@ -78,15 +80,19 @@ struct DictionaryFree {
 using InputPtr = std::unique_ptr<AVFormatContext, FormatInputCloser>;
 
 // Makes `ctx` (from avformat_alloc_context) read from fd, which it then owns: avformat_open_input on it
-// reads the descriptor, and `url`, given there as well, serves only to guess the format by. On failure
+// reads the descriptor, and `url`, given there as well, serves only to guess the format by. The context's
+// interrupt callback is asked before each read. On failure
 // (out of memory) fd is closed and a negative error returned; ctx is the caller's either way.
 inline int readThroughDescriptor(AVFormatContext* ctx, int fd) {
     constexpr int kBuffer = 1 << 16;
-    auto* source = new (std::nothrow) DescriptorSource{fd};
+    auto* source = new (std::nothrow) DescriptorSource{fd, &ctx->interrupt_callback};
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
     const auto readPacket = [](void* opaque, uint8_t* into, int size) -> int {
+        const auto* source = static_cast<DescriptorSource*>(opaque);
         for (;;) {
-            const ssize_t n = ::read(static_cast<DescriptorSource*>(opaque)->fd, into, size_t(size));
+            if (source->interrupt->callback && source->interrupt->callback(source->interrupt->opaque))
+                return AVERROR_EXIT;
+            const ssize_t n = ::read(source->fd, into, size_t(size));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return AVERROR(errno);
             return n == 0 ? AVERROR_EOF : int(n);

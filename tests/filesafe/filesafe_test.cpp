@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -235,6 +236,54 @@ TEST(FileSafe, ACommittedFileHasTheUsualPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     ASSERT_EQ(::stat(kept.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
+// A write in place (a header completed at the end) that the disk takes a few bytes at a time is resumed until
+// every byte is there, and one the disk refuses says why.
+TEST(FileSafe, AWriteInPlaceResumesAfterShortWrites) {
+    QTemporaryDir dir;
+    const std::string header = pattern(54), body = pattern(4000);
+    const struct {
+        const char* what;
+        ssize_t (*pwrite)(int, const void*, size_t, off_t);
+        bool written;
+    } cases[] = {
+        {"five bytes at a time",
+         [](int fd, const void* data, size_t size, off_t at) {
+             return filesafe::sys::real().pwrite(fd, data, std::min<size_t>(size, 5), at);
+         },
+         true},
+        {"five bytes, then a full disk",
+         [](int fd, const void* data, size_t size, off_t at) -> ssize_t {
+             if (at >= 5) return failWith(ENOSPC);
+             return filesafe::sys::real().pwrite(fd, data, std::min<size_t>(size, 5), at);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = local(dir.filePath("picture.bmp"));
+        std::string why;
+        const int fd = filesafe::openWritable(path, O_TRUNC, &why);
+        ASSERT_GE(fd, 0) << why;
+        ASSERT_EQ(::write(fd, body.data(), body.size()), ssize_t(body.size()));
+        errno = 0;
+        bool written = false;
+        {
+            filefaults::Swap swap;
+            swap.calls().pwrite = c.pwrite;
+            written = filesafe::writeAllAt(fd, header.data(), header.size(), 0);
+        }
+        const int error = errno;
+        ::close(fd);
+        EXPECT_EQ(written, c.written);
+        if (c.written) {
+            EXPECT_TRUE(testenv::readFile(dir.filePath("picture.bmp")) ==
+                        QByteArray::fromStdString(header + body.substr(header.size())));
+        } else {
+            EXPECT_EQ(error, ENOSPC) << "the disk's own reason, not a stale one";
+        }
+    }
 }
 
 // What a path can turn into between a look at it and the open: the read judges what it opened.
