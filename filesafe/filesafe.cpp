@@ -48,6 +48,21 @@ std::string uniqueTag() {
     return tag;
 }
 
+// "<target>.XXXXXX.part" beside the target; a name that would then be longer than a folder entry holds is
+// cut first (at a character's start), so that the longest name a folder takes can still be written.
+std::string stagingName(const std::string& target, const std::string& tag) {
+    const std::string tail = "." + tag + ".part";
+    const size_t slash = target.rfind('/');
+    const size_t baseAt = slash == std::string::npos ? 0 : slash + 1;
+    std::string base = target.substr(baseAt);
+    if (base.size() + tail.size() > NAME_MAX) {
+        size_t keep = NAME_MAX - tail.size();
+        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+        base.resize(keep);
+    }
+    return target.substr(0, baseAt) + base + tail;
+}
+
 // A sync that the file system cannot do at all is taken at its word; what it refuses is a failure.
 bool syncRefused(int error) {
     return error != EINVAL && error != EROFS && error != ENOTSUP;
@@ -141,29 +156,35 @@ bool StagedFile::open(const std::string& target) {
     discard();
     m_target = target;
     m_error.clear();
+    m_code = 0;
     m_size = 0;
     // Created as any new file is, so the umask (and a folder's default permissions) apply without being
     // read; a file being replaced lends its permissions, as an edit in place would keep them.
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = target + "." + uniqueTag() + ".part";
+        const std::string name = stagingName(target, uniqueTag());
         const int fd = sys::calls().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                                          replacing ? 0600 : 0666);
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return fail(errnoText("cannot create", errno));
+        if (fd < 0) return failCode("cannot create", errno);
         m_fd = fd;
         m_path = name;
         if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0)
-            return fail(errnoText("cannot create", errno));
+            return failCode("cannot create", errno);
         return true;
     }
-    return fail(errnoText("cannot create", EEXIST));
+    return failCode("cannot create", EEXIST);
 }
 
 bool StagedFile::fail(const std::string& reason) {
     if (m_error.empty()) m_error = reason;
     return false;
+}
+
+bool StagedFile::failCode(const char* what, int code) {
+    if (m_error.empty()) m_code = code;
+    return fail(errnoText(what, code));
 }
 
 bool StagedFile::write(const void* data, size_t bytes) {
@@ -176,7 +197,7 @@ bool StagedFile::writeVectors(std::vector<iovec>& iov) {
     if (m_fd < 0) return fail("write error: the file is not open");
     size_t total = 0;
     for (const iovec& v : iov) total += v.iov_len;
-    if (!filesafe::writeVectors(m_fd, iov)) return fail(errnoText("write error", errno));
+    if (!filesafe::writeVectors(m_fd, iov)) return failCode("write error", errno);
     m_size += total;
     return true;
 }
@@ -186,21 +207,21 @@ bool StagedFile::writeAt(const void* data, size_t bytes, off_t at) {
     if (m_fd < 0) return fail("write error: the file is not open");
     if (at < 0 || static_cast<unsigned long long>(at) + bytes > m_size)
         return fail("write error: outside what was written");
-    return writeAllAt(m_fd, data, bytes, at) || fail(errnoText("write error", errno));
+    return writeAllAt(m_fd, data, bytes, at) || failCode("write error", errno);
 }
 
 bool StagedFile::finish() {
     if (m_fd < 0) return fail("write error: the file is not open");
     if (ok() && m_sync == Sync::UserFile && sys::calls().fsync(m_fd) != 0 && syncRefused(errno))
-        fail(errnoText("write error", errno));
+        failCode("write error", errno);
     struct stat st {};
-    if (ok() && ::fstat(m_fd, &st) != 0) fail(errnoText("write error", errno));
+    if (ok() && ::fstat(m_fd, &st) != 0) failCode("write error", errno);
     if (ok() && static_cast<unsigned long long>(st.st_size) != m_size)
         fail("write error: the file holds " + std::to_string(st.st_size) + " bytes, not the " +
              std::to_string(m_size) + " written");
     const int fd = m_fd;
     m_fd = -1;
-    if (sys::calls().close(fd) != 0) fail(errnoText("write error", errno));
+    if (sys::calls().close(fd) != 0) failCode("write error", errno);
     return ok();
 }
 
@@ -218,7 +239,7 @@ bool StagedFile::placeWithoutReplacing() {
         return fail(errno == EEXIST ? std::string("already exists, not replaced")
                                     : errnoText("cannot create", errno));
     if (call.unlink(m_path.c_str()) == 0) return true;
-    fail(errnoText("cannot create", errno));
+    failCode("cannot create", errno);
     call.unlink(m_target.c_str());
     return false;
 }
@@ -229,7 +250,7 @@ bool StagedFile::commit(Commit how) {
         return false;
     }
     const bool placed = how == Commit::Replace ? sys::calls().rename(m_path.c_str(), m_target.c_str()) == 0 ||
-                                                     fail(errnoText("cannot create", errno))
+                                                     failCode("cannot create", errno)
                                                : placeWithoutReplacing();
     if (!placed) {
         discard();

@@ -94,9 +94,12 @@ public:
     void discard();
     bool ok() const { return m_error.empty(); }
     const std::string& error() const { return m_error; }
+    // The system's error number behind error(), 0 when the failure has none (a size that does not match).
+    int systemError() const { return m_code; }
 
 private:
     bool finish();
+    bool failCode(const char* what, int code);
     bool placeWithoutReplacing();
     Sync m_sync;
     std::string m_target;
@@ -104,6 +107,7 @@ private:
     int m_fd = -1;
     unsigned long long m_size = 0;
     std::string m_error;
+    int m_code = 0;
 };
 
 // Writes every vector to fd, resuming after short writes and interruptions; false with errno set.

@@ -21,6 +21,11 @@ bool say(QString* why, const QString& text) {
     return false;
 }
 
+// Why a staged file failed, in the system's words where it has them.
+QString reasonOf(const filesafe::StagedFile& file) {
+    return file.systemError() != 0 ? decoded(filesafe::systemReason(file.systemError())) : decoded(file.error());
+}
+
 // Where a write to path lands: a link is followed to the file it names, so that it keeps naming it.
 QString finalTarget(const QString& path) {
     QFileInfo info(path);
@@ -40,7 +45,7 @@ bool StagedFile::open(const QString& target, QString* why) {
     if (there.isDir()) return say(why, target + ": a folder of that name is there");
     if (there.exists() && !there.isWritable()) return say(why, target + ": the file may not be written");
     if (m_file->open(encoded(final))) return true;
-    return say(why, target + ": " + decoded(m_file->error()));
+    return say(why, target + ": " + reasonOf(*m_file));
 }
 
 bool StagedFile::write(const char* data, qint64 size) {
@@ -58,7 +63,7 @@ bool StagedFile::commit(qint64 expectedSize, QString* why) {
                          .arg(expectedSize)
                          .toStdString());
     if (m_file->commit()) return true;
-    return say(why, m_target + ": " + decoded(m_file->error()));
+    return say(why, m_target + ": " + reasonOf(*m_file));
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* why) {

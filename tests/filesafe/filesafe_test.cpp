@@ -238,6 +238,19 @@ TEST(FileSafe, ACommittedFileHasTheUsualPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0604u);
 }
 
+// The staging name is longer than its target's; the longest name a folder holds is written all the same.
+TEST(FileSafe, TheLongestNameAFolderHoldsIsWritten) {
+    QTemporaryDir dir;
+    for (const QString& name : {QString(251, 'y') + ".wav", QString(125, QChar(0x00FC)) + ".wav"}) {
+        const std::string target = local(dir.filePath(name));
+        filesafe::StagedFile f(Sync::WorkFile);
+        ASSERT_TRUE(f.open(target) && f.write("new", 3) && f.commit()) << f.error();
+        EXPECT_EQ(testenv::readFile(dir.filePath(name)), "new");
+        EXPECT_EQ(entries(dir.path()), QStringList{name});
+        QFile::remove(dir.filePath(name));
+    }
+}
+
 // A write in place (a header completed at the end) that the disk takes a few bytes at a time is resumed until
 // every byte is there, and one the disk refuses says why.
 TEST(FileSafe, AWriteInPlaceResumesAfterShortWrites) {
