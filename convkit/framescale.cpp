@@ -1,14 +1,18 @@
 // framescale: prepares the encoder run that resizes the planar 4:2:0 frames <name0>.Y/.U/.V, <name1>... that
 // mpvdecode left:
 //   framescale <name%d> <W> <width> <height> <video kbit/s> <audio kbit/s>
-// The source size and picture rate come from frames.inf (written by mpvdecode beside the frames). It checks
-// that every frame is there at that size and writes the encoder's parameter file <W>.txt, which carries the
-// frames' name and size, the output size, picture rate, frame count and bit rates on to mpvencode.
-// mpvencode resizes each frame as it reads it, on worker threads ahead of the encoder: resized frames
-// written out in between would cost a pass over the disk and a file as large as the movie's pictures.
+// The source size, picture rate and frame count come from frames.inf (written by mpvdecode beside the
+// frames). It checks that every frame it counts is there, readable and of that size, and writes the encoder's
+// parameter file <W>.txt, which carries the frames' name and size, the output size, picture rate, frame count
+// and bit rates on to mpvencode. mpvencode resizes each frame as it reads it, on worker threads ahead of the
+// encoder: resized frames written out in between would cost a pass over the disk and a file as large as the
+// movie's pictures.
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/ckdiag.h"
@@ -30,33 +34,44 @@ struct Options {
     long long audioKbps = 0;
 };
 
-// True when the file holds exactly `expected` bytes.
-bool hasSize(const std::string& path, size_t expected) {
+// Why a plane of a frame cannot be read as one of `expected` bytes; empty when it can.
+std::string planeProblem(const std::string& path, size_t expected) {
+    if (path.empty()) return "missing";
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           static_cast<unsigned long long>(st.st_size) == expected;
+    if (::stat(path.c_str(), &st) != 0) return std::string("missing: ") + std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (static_cast<unsigned long long>(st.st_size) != expected)
+        return "holds " + std::to_string(st.st_size) + " bytes: not a frame of the size in frames.inf (" +
+               std::to_string(expected) + " bytes)";
+    FileDescriptor f(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (f.fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+    return {};
 }
 
 int run(const Diag& diag, const Options& opt) {
     FrameInfo info;
     std::string err;
     if (!readFrameInfo(kFrameInfoFile, info, err)) return diag.fail(kFrameInfoFile, err), 1;
-    const FolderIndex folder(".");
-    auto plane = [&](long long i, const char* ext) {
-        return folder.resolve(frameName(opt.pattern, i) + ext);
-    };
-    long long count = 0;
-    while (!plane(count, ".Y").empty() && !plane(count, ".U").empty() && !plane(count, ".V").empty()) ++count;
+    // The decoder's count is the count: a frame missing inside it is a gap, never the movie's end.
+    if (!info.describes(kPlaneFrames, opt.pattern))
+        return diag.fail(kFrameInfoFile, "holds the count of the " + info.kind + " frames " + info.pattern +
+                                             ", not of the planes " + opt.pattern),
+               1;
+    const long long count = info.frames;
     if (count == 0) return diag.fail(frameName(opt.pattern, 0) + ".Y", "no frames"), 1;
 
+    const FolderIndex folder(".");
     const int sw = info.width, sh = info.height;
     const size_t ySize = static_cast<size_t>(sw) * sh, cSize = (yuv420FrameSize(sw, sh) - ySize) / 2;
     for (long long i = 0; i < count; ++i)
-        for (auto [ext, size] : {std::pair{".Y", ySize}, std::pair{".U", cSize}, std::pair{".V", cSize}})
-            if (!hasSize(plane(i, ext), size))
-                return diag.fail(frameName(opt.pattern, i) + ext,
-                                 "missing, or not a frame of the size in frames.inf"),
+        for (auto [ext, size] : {std::pair{".Y", ySize}, std::pair{".U", cSize}, std::pair{".V", cSize}}) {
+            const std::string name = frameName(opt.pattern, i) + ext;
+            const std::string problem = planeProblem(folder.resolve(name), size);
+            if (!problem.empty())
+                return diag.fail(name, problem + " (frame " + std::to_string(i) + " of the " +
+                                           std::to_string(count) + " in frames.inf)"),
                        1;
+        }
 
     const std::string txt = opt.base + ".txt";
     if (!outputIsNotInput("framescale", txt, {kFrameInfoFile})) return 1;

@@ -3,6 +3,8 @@
 //   imgconvert [-Q] -w <pattern> [-o]    TGA to BMP
 //   imgconvert [-Q] -a <pattern> [-o]    BMP to TGA
 // -o replaces existing outputs; without it an existing output is kept. -Q prints nothing but errors.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -26,6 +28,11 @@ struct Options {
     std::string pattern;
 };
 
+bool isRegular(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string outputName(const std::string& input, Direction dir) {
     const size_t dot = input.rfind('.');
     const size_t slash = input.rfind('/');
@@ -39,8 +46,10 @@ int run(const Diag& diag, const Options& opt) {
     const size_t slash = opt.pattern.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : opt.pattern.substr(0, slash);
     const std::string prefix = slash == std::string::npos ? std::string() : folder + "/";
+    // Every match is converted or refused by name: a match skipped in silence would be a gap in the
+    // numbered pictures that nobody is told of.
     const std::vector<std::string> inputs =
-        matchFiles(folder, slash == std::string::npos ? opt.pattern : opt.pattern.substr(slash + 1));
+        matchEntries(folder, slash == std::string::npos ? opt.pattern : opt.pattern.substr(slash + 1));
     if (inputs.empty()) return diag.fail(opt.pattern, "no file matches"), 1;
 
     // Names are compared as the window program compares them: "F0.BMP" is the output "f0.bmp".
@@ -55,9 +64,14 @@ int run(const Diag& diag, const Options& opt) {
     const bool ok = runParallel(
         static_cast<long long>(inputs.size()), static_cast<int>(workers.size()), [&](long long i, int w) {
             const std::string& name = inputs[static_cast<size_t>(i)];
+            if (!isRegular(prefix + name))
+                return diag.fail(prefix + name, "not a regular file, not converted");
             std::string outName = outputName(name, opt.direction);
             const std::string present = existing.resolve(outName);
             if (!present.empty()) {
+                // Only a picture is kept as converted already: anything else of its name stands in its place.
+                if (!isRegular(prefix + present))
+                    return diag.fail(prefix + present, "not a regular file, not replaced");
                 if (!opt.overwrite) {
                     ++kept;
                     return true;

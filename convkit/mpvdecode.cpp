@@ -260,6 +260,8 @@ int run(const Diag& diag, const Options& opt) {
     info.rateNum = decoded.rate.num;
     info.rateDen = decoded.rate.den;
     info.frames = decoded.frames;
+    info.kind = opt.kind == OutputKind::Tga ? kPictureFrames : kPlaneFrames;
+    info.pattern = opt.pattern;
     std::string err;
     if (!writeFrameInfo(kFrameInfoFile, info, err)) return diag.fail(kFrameInfoFile, err), 1;
     std::printf("mpvdecode: %s: %lld frames of %dx%d at %d/%d frames per second\n", opt.input.c_str(),
@@ -279,6 +281,9 @@ bool parseArgs(const Diag& diag, int argc, char** argv, Options& opt) {
     opt.pattern = cl.arguments[1];
     opt.kind = cl.has("-o0") ? OutputKind::Yuv : OutputKind::Tga;
     if (!validFramePattern(opt.pattern)) return diag.fail(opt.pattern, "the output name needs one %d");
+    // The name goes into frames.inf, a line of its own.
+    if (opt.pattern.find_first_of("\r\n") != std::string::npos)
+        return diag.fail(opt.pattern, "the output name cannot hold a line break");
     const std::vector<std::string> extensions = opt.kind == OutputKind::Tga
                                                     ? std::vector<std::string>{".tga"}
                                                     : std::vector<std::string>{".Y", ".U", ".V"};

@@ -1,8 +1,9 @@
 // tgaencode: encodes numbered TGA pictures into an MPEG-1 video elementary stream:
 //   tgaencode [-v<level>] [-t0] <control file> <name%d.tga> <output.m1v>
-// The control file (ipb.ctl) holds the group-of-pictures layout and the quality. The picture rate is the
-// one mpvdecode recorded in frames.inf when it wrote the pictures; without that file the rate of the movie
-// copy vfsrc.mpg in the current folder is used, and 25 pictures per second failing both.
+// The control file (ipb.ctl) holds the group-of-pictures layout and the quality. The picture count and rate
+// are those mpvdecode recorded in frames.inf when it wrote the pictures; when that file records other frames
+// or is not there, the pictures numbered up to the highest one there are taken at the rate of the movie
+// copy vfsrc.mpg in the current folder, and 25 pictures per second failing both.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -46,16 +47,8 @@ bool readControl(const Diag& diag, const std::string& path, VideoEncoderSettings
     return true;
 }
 
-// A zero rate means the rate could not be had; the reason was reported.
-AVRational pictureRate(const Diag& diag) {
-    FrameInfo info;
-    std::string err;
-    const FolderIndex folder(".");
-    if (const std::string infoFile = folder.resolve(kFrameInfoFile); !infoFile.empty()) {
-        // A damaged record must not be replaced by a guess: the movie would change its length.
-        if (!readFrameInfo(infoFile, info, err)) return diag.fail(infoFile, err), AVRational{0, 1};
-        return AVRational{info.rateNum, info.rateDen};
-    }
+// The picture rate when frames.inf does not record these pictures: the movie copy's, else 25.
+AVRational movieCopyRate(const Diag& diag, const FolderIndex& folder) {
     if (const std::string copy = folder.resolve(kMovieCopy); !copy.empty()) {
         InputPtr in = openInput(diag, copy);
         const int v = in ? av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
@@ -65,6 +58,32 @@ AVRational pictureRate(const Diag& diag) {
     }
     diag.note(kFrameInfoFile, "no picture rate recorded; using 25 pictures per second");
     return AVRational{25, 1};
+}
+
+// The pictures to encode and their rate. When frames.inf records these pictures, its count and rate are
+// theirs; otherwise (it records the planes of a later decode, or is not there) the pictures are those
+// numbered from 0 to the highest there, at the movie copy's rate. Either way a picture missing inside the
+// count is a gap, refused with its name, never the movie's end. A damaged record is not replaced by a
+// guess: the movie would change its length. False after the reason was reported.
+bool findPictures(const Diag& diag, const Options& opt, const FolderIndex& folder,
+                  std::vector<std::string>& names, AVRational& rate) {
+    FrameInfo info;
+    std::string err;
+    const std::string infoFile = folder.resolve(kFrameInfoFile);
+    if (!infoFile.empty() && !readFrameInfo(infoFile, info, err)) return diag.fail(infoFile, err);
+    const bool recorded = !infoFile.empty() && info.describes(kPictureFrames, opt.pattern);
+    const long long count = recorded ? info.frames : folder.highestFrame(opt.pattern, "") + 1;
+    if (count <= 0) return diag.fail(frameName(opt.pattern, 0), "no pictures");
+    for (long long i = 0; i < count; ++i) {
+        const std::string name = folder.resolve(frameName(opt.pattern, i));
+        if (name.empty())
+            return diag.fail(frameName(opt.pattern, i),
+                             "missing: picture " + std::to_string(i) + " of the " + std::to_string(count) +
+                                 (recorded ? " in frames.inf" : " numbered from 0"));
+        names.push_back(name);
+    }
+    rate = recorded ? AVRational{info.rateNum, info.rateDen} : movieCopyRate(diag, folder);
+    return true;
 }
 
 // Reads the numbered pictures and converts them to the encoder's format, one worker state per thread.
@@ -113,10 +132,8 @@ int run(const Diag& diag, const Options& opt) {
     VideoEncoderSettings s;
     if (!readControl(diag, control.empty() ? opt.control : control, s)) return 1;
     std::vector<std::string> names;
-    for (std::string name;
-         !(name = folder.resolve(frameName(opt.pattern, static_cast<long long>(names.size())))).empty();)
-        names.push_back(name);
-    if (names.empty()) return diag.fail(frameName(opt.pattern, 0), "no pictures"), 1;
+    AVRational rate{0, 1};
+    if (!findPictures(diag, opt, folder, names, rate)) return 1;
     std::vector<std::string> inputs = names;
     for (const char* side : {opt.control.c_str(), control.c_str(), kFrameInfoFile, kMovieCopy})
         inputs.push_back(side);
@@ -127,8 +144,7 @@ int run(const Diag& diag, const Options& opt) {
     if (const std::string err = readImage(names[0], first); !err.empty()) return diag.fail(names[0], err), 1;
     s.width = first.width;
     s.height = first.height;
-    s.frameRate = pictureRate(diag);
-    if (s.frameRate.num == 0) return 1;
+    s.frameRate = rate;
     const int workers = workerCount();
     PictureLoader loader(diag, names, s.width, s.height, workers);
     if (!loader.init()) return diag.av(opt.output, AVERROR(ENOMEM)), 1;

@@ -21,7 +21,7 @@ constexpr int kErrorMovieFailed = 6;
 constexpr int kErrorCannotDelete = 10;
 constexpr int kErrorExtractionFailed = 11;
 constexpr int kErrorNoRoomForSource = 13;  // the work folder follows on its own line
-constexpr int kErrorSourceMissing = 14;  // a typed source path names no file
+constexpr int kErrorSourceMissing = 14;    // a typed source path names no file
 constexpr int kErrorSettingsDamaged = 15;
 constexpr int kErrorSettingsNotSaved = 16;
 constexpr int kErrorPictureNotLoaded = 17;
@@ -37,6 +37,9 @@ constexpr int kErrorWorkFolderNotWritable = 30;
 constexpr int kErrorOutOfRange = 31;
 constexpr int kErrorMovieDamaged = 33;  // frames kept from a damaged movie; the tools' words follow
 constexpr int kErrorRateReached = 34;   // the movie is kept; its video's rate follows
+// the source is larger than the file-size limit the program runs with; the work folder follows
+constexpr int kErrorOverFileSizeLimit = 35;
+constexpr int kErrorConvertedDamaged = 36;  // a movie made from a damaged source; the tools' words follow
 
 // Error codes of ShowErrorCode; each shows the message beside it, code 0 (a described failure) none.
 constexpr int kCodeDescribed = 0;

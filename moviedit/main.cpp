@@ -2,22 +2,15 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "moviedit/workspace/WorkFolderLock.h"
 #include "moviedit/workspace/frmPaint.h"
 #include "platform/fileio.h"
 #include "platform/mediaplayer.h"
 #include "platform/quickexit.h"
-#include "shared/programinfo.h"
 
 int main(int argc, char** argv) {
     fileio::ignoreFileSizeSignal();
-    const programinfo::About about{
-        "cinemill", ORVANE_VERSION, "[--help | --version]",
-        "The movie frame editor: extracts the frames of an MPEG movie, lets you paint on them and builds\n"
-        "an MPEG-1 movie from them again."};
-    if (programinfo::answer({argv + 1, argv + argc}, about, std::cout)) return 0;
     selectMediaBackend();
     QApplication app(argc, argv);
     app.setApplicationName("cinemill");

@@ -14,16 +14,11 @@
 #include <system_error>
 
 #include "filesafe/filesafe.h"
-#include "shared/programinfo.h"
 
 namespace vexel {
 namespace {
 
 const char* const kUsageLine = "need to input source.mpg~~";
-// A file that is really named like an option is reached as ./--help.
-const programinfo::About kAbout{
-    "vexel", ORVANE_VERSION, "FILE",
-    "Writes a scrambled copy of FILE to \"temp\" in the current folder, then deletes FILE."};
 constexpr size_t kChunkSize = 64 * 1024;  // the output is the same as byte-at-a-time, only faster
 
 // Opens the input for reading when it is a regular file (a link to one counts, as it reads like one), and
@@ -92,7 +87,6 @@ bool copyScrambled(const filesafe::InputFile& input, const std::string& inputPat
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, const Files& files) {
-    if (programinfo::answer(args, kAbout, out)) return kDone;
     if (args.size() != 1) {
         out << kUsageLine << '\n';
         return kUsage;

@@ -81,17 +81,29 @@ QString readLanguageText(const QString& path) {
     return BytesToString(bytes, kUtf8CodePage);
 }
 
-bool holdsItems(const QStringList& items, const SubSection& needed) {
-    return items.size() > needed.items;
+bool isWhole(const QString& text) {
+    return text.endsWith(kSectionSeparator);
 }
 
-QStringList builtInEnglishSections() {
-    QFile f(QStringLiteral(":/lang/English.lng"));
-    return f.open(QIODevice::ReadOnly) ? splitSections(BytesToString(f.readAll(), kUtf8CodePage))
-                                       : QStringList();
+const QStringList& builtInEnglishSections() {
+    static const QStringList sections = [] {
+        QFile f(QStringLiteral(":/lang/English.lng"));
+        return f.open(QIODevice::ReadOnly) ? splitSections(BytesToString(f.readAll(), kUtf8CodePage))
+                                           : QStringList();
+    }();
+    return sections;
 }
 
-LoadedFile loadLanguageFile(const QString& path, const QList<SubSection>& needed) {
+QStringList LoadedFile::items(int section, int subSection) const {
+    QStringList own = lang::items(sections, section, subSection);
+    // A writer ends every item with NUL: the empty piece after the last one is no item of the file.
+    if (!own.isEmpty() && own.last().isEmpty()) own.removeLast();
+    const QStringList english = lang::items(builtInEnglishSections(), section, subSection);
+    for (qsizetype i = own.size(); i < english.size(); ++i) own << english[i];
+    return own;
+}
+
+LoadedFile loadLanguageFile(const QString& path) {
     // The file as it is named on the disk, which the programs' code tables may spell in another case.
     const QString onDisk = paths::resolve(path);
     const QString shownPath = QDir::toNativeSeparators(onDisk);
@@ -109,12 +121,9 @@ LoadedFile loadLanguageFile(const QString& path, const QList<SubSection>& needed
                 builtInEnglishSections(),
                 QStringLiteral("The language file is missing or cannot be read:\n") + shownPath + fallback};
     }
-    LoadedFile loaded{splitSections(BytesToString(bytes, kUtf8CodePage)), QString()};
-    for (const SubSection& s : needed) {
-        if (!holdsItems(items(loaded.sections, s.section, s.subSection), s))
-            return {builtInEnglishSections(), damaged};
-    }
-    return loaded;
+    const QString text = BytesToString(bytes, kUtf8CodePage);
+    if (!isWhole(text)) return {builtInEnglishSections(), damaged};
+    return {splitSections(text), QString()};
 }
 
 int languageNumber(const QString& code) {
@@ -190,11 +199,11 @@ void useQtTextsFor(const QString& languageFileName) {
 }  // namespace lang
 
 QString LoadLanguageStrings(const QString& appDir, int languageNumber, lang::Tables* tables) {
-    const lang::LoadedFile file = lang::loadLanguageFile(
-        appDir + "/" + lang::languageFileName(languageNumber), lang::kMovieEditorSubSections);
-    tables->prompts = lang::items(file.sections, 3, 0);
-    tables->errorMessages = lang::items(file.sections, 3, 1);
-    tables->interfaceStrings = lang::items(file.sections, 3, 2);
-    tables->titles = lang::items(file.sections, 2, 2);
+    const lang::LoadedFile file =
+        lang::loadLanguageFile(appDir + "/" + lang::languageFileName(languageNumber));
+    tables->prompts = file.items(3, 0);
+    tables->errorMessages = file.items(3, 1);
+    tables->interfaceStrings = file.items(3, 2);
+    tables->titles = file.items(2, 2);
     return file.problem;
 }

@@ -45,32 +45,31 @@ constexpr qint64 kMaxLanguageFileBytes = 1 << 20;
 // larger than kMaxLanguageFileBytes.
 QString readLanguageText(const QString& path);
 
-// A sub-section that a program takes texts from, and how many of its items, from item 0, the program reads.
-struct SubSection {
-    int section;
-    int subSection;
-    int items;
-};
-
-// Whether a sub-section's items hold every item a program reads, the last of them complete: a writer ends
-// every item with NUL, so a file cut inside that item leaves it without its end.
-bool holdsItems(const QStringList& items, const SubSection& needed);
+// Whether a decoded file is whole in the container format. A writer ends a file with the separator that
+// closes its last section, so a file cut short anywhere but at the end of a section, or one that is not
+// in the format at all (no separators, another encoding), lacks it.
+bool isWhole(const QString& text);
 
 // A language file split into sections, as a program uses it.
 struct LoadedFile {
-    QStringList sections;
-    QString problem;  // "" when the file is used; else what is wrong with it, naming it
+    QStringList sections;  // the file's, or the built-in English file's when the file is not used
+    QString problem;       // "" when the file is used; else what is wrong with it, naming it
+
+    // The items of section.subSection: the file's own, and for each item past its last one the built-in
+    // English text of that item, so a file made before a text was added keeps its language and shows
+    // only the added text in English.
+    QStringList items(int section, int subSection) const;
 };
 
-// Reads a language file for a program that takes its texts from the given sub-sections. A file that cannot
-// be read (missing, not a regular file, larger than kMaxLanguageFileBytes), or that lacks any item the
-// program reads (empty, cut short, not in the container format), would leave the program with blank or
-// cut words: the English texts built into the program stand in for it, and problem says so. The file is
-// opened without waiting, so a FIFO or a device in its place is refused at once.
-LoadedFile loadLanguageFile(const QString& path, const QList<SubSection>& needed);
+// Reads a language file. A file that cannot be read (missing, not a regular file, larger than
+// kMaxLanguageFileBytes) or is not whole (empty, cut short, not in the container format) would leave the
+// program with blank or cut words: the English texts built into the program stand in for all of it, and
+// problem says so. A whole file is used as it is, however few items it holds. The file is opened without
+// waiting, so a FIFO or a device in its place is refused at once.
+LoadedFile loadLanguageFile(const QString& path);
 
 // The English language file built into the programs, split into sections.
-QStringList builtInEnglishSections();
+const QStringList& builtInEnglishSections();
 
 // The movie editor's language number of a registry code (exact, case-sensitive) and its file name.
 int languageNumber(const QString& code);
@@ -83,10 +82,6 @@ struct Tables {
     QStringList interfaceStrings;
     QStringList titles;
 };
-
-// Where the four tables lie in a language file, and how far into each the movie editor reads (one past
-// the highest index moviedit/TextIds.h names for it).
-inline const QList<SubSection> kMovieEditorSubSections = {{3, 0, 6}, {3, 1, 35}, {3, 2, 86}, {2, 2, 4}};
 
 // Item i of a table, or "" when the table has no such item.
 QString item(const QStringList& table, int index);

@@ -50,6 +50,11 @@ bool mayReplace(dlg::Dialogs& dialogs, QWidget* parent, const QString& title, co
            dlg::Yes;
 }
 
+QString asFailureOf(const QString& target, const QString& staging, const QString& failure) {
+    const QString prefix = staging + QStringLiteral(": ");
+    return failure.startsWith(prefix) ? target + ": " + failure.mid(prefix.size()) : failure;
+}
+
 QString moveOver(const QString& finished, const QString& target) {
     if (std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0)
         return QString();

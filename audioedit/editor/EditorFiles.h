@@ -39,6 +39,9 @@ bool isSameFile(const QString& a, const QString& b);
 // default button, so that Enter keeps the file.
 bool mayReplace(dlg::Dialogs& dialogs, QWidget* parent, const QString& title, const QString& target,
                 const QString& question, const QString& note = QString());
+// A failure on a working file told as the failure of the user's file it was to become: "staging: why"
+// becomes "target: why". Other failures stay as they are.
+QString asFailureOf(const QString& target, const QString& staging, const QString& failure);
 // Renames a finished file over its target in one step, so that no moment exists without either. Empty when
 // done, else why not.
 QString moveOver(const QString& finished, const QString& target);

@@ -74,20 +74,16 @@ QStringList sharedTable(const QStringList& source, int count) {
 
 }  // namespace
 
-const QList<lang::SubSection> kAudioEditorSubSections = {{1, 1, 41}, {1, 2, 454}, {2, 2, 3},
-                                                         {6, 0, 12}, {6, 1, 9},   {6, 2, 27}};
-
 AudioTexts readAudioTexts(const QString& languageFile) {
-    const lang::LoadedFile file = lang::loadLanguageFile(languageFile, kAudioEditorSubSections);
-    const QStringList& sections = file.sections;
+    const lang::LoadedFile file = lang::loadLanguageFile(languageFile);
     AudioTexts t;
     t.problem = file.problem;
-    t.messageTableA = lang::items(sections, 1, 1);
-    t.menuTextTable = lang::items(sections, 1, 2);
-    t.titleTable = lang::items(sections, 2, 2);
-    t.messageTableB = lang::items(sections, 6, 1);
-    t.promptStrings = sharedTable(lang::items(sections, 6, 0), 12);
-    t.captionStrings = sharedTable(lang::items(sections, 6, 2), 28);
+    t.messageTableA = file.items(1, 1);
+    t.menuTextTable = file.items(1, 2);
+    t.titleTable = file.items(2, 2);
+    t.messageTableB = file.items(6, 1);
+    t.promptStrings = sharedTable(file.items(6, 0), 12);
+    t.captionStrings = sharedTable(file.items(6, 2), 28);
     return t;
 }
 

@@ -34,7 +34,7 @@ extern const std::array<LanguageItem, kLanguageItemCount> kLanguageItems;
 // Size of the program-wide text tables shared with the recorder window.
 constexpr int kSharedTableSize = 101;
 
-// Text tables of one load; an item that the file lacks reads as "".
+// Text tables of one load; an item that neither the file nor the built-in English texts hold reads as "".
 struct AudioTexts {
     QStringList messageTableA;   // 1.1
     QStringList menuTextTable;   // 1.2
@@ -53,12 +53,8 @@ struct AudioTexts {
     QString C(int i) const { return at(captionStrings, i); }
 };
 
-// Where the tables lie in a language file, and how far into each the audio editor reads (one past the
-// highest index TextIds.h names for it).
-extern const QList<lang::SubSection> kAudioEditorSubSections;
-
-// Reads a language file; one that cannot be read, or that lacks any item read, gives the built-in English
-// texts and says so in problem.
+// Reads a language file; one that cannot be read, or is not whole, gives the built-in English texts and
+// says so in problem. Each item a whole file lacks is the built-in English one.
 AudioTexts readAudioTexts(const QString& languageFile);
 
 }  // namespace soundloft

@@ -34,9 +34,14 @@ void frmWriteWave::CmdSetNew_Click() {
         msgBox(m_texts.A(kMessageInBeforeOut), dlg::OKOnly);
         return;
     }
+    // A cut that fails gives back the segment set before: its player and its buttons as they were.
+    const bool segmentOpen = m_sound->isOpen(PlayerId::MMControl1);
+    const QList<QPushButton*> segmentButtons = {CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3};
+    QList<bool> segmentEnabled;
+    for (QPushButton* b : segmentButtons) segmentEnabled << b->isEnabled();
     m_sound->command(PlayerId::MMaudio, "Stop");
     m_sound->command(PlayerId::MMControl1, "Close");
-    setEnabled({CmdPlayTemp, CmdStopTemp, CmdSaveas, Command3}, false);
+    for (QPushButton* b : segmentButtons) b->setEnabled(false);
     // The cuts work on the working file's own element, so its own length is the end they reach.
     int e = m_sound->openWave(m_files.WorkingWave, kVoiceAlias);
     const int64_t length = e == 0 ? m_sound->aliasLength(kVoiceAlias) : 0;
@@ -48,8 +53,10 @@ void frmWriteWave::CmdSetNew_Click() {
     const QString failure = e != 0 ? m_sound->failureText(m_files.WorkingWave, e) : QString();
     m_sound->sendString("close voice1");
     if (e != 0) {
-        // A segment that is not exactly the marked stretch is no segment: none is offered.
-        removeSegmentFile();
+        // The segment file is replaced only once the new one is whole, so the segment set before is still
+        // there as it was.
+        if (segmentOpen) m_sound->command(PlayerId::MMControl1, "Open");
+        for (int i = 0; i < segmentButtons.size(); ++i) segmentButtons[i]->setEnabled(segmentEnabled[i]);
         reportFailure("The segment was not cut.", failure);
         return;
     }
@@ -83,11 +90,14 @@ void frmWriteWave::Command3_Click() {
     // nothing.
     if (!mayReplace(cmd.fileName)) return;
     m_sound->command(PlayerId::MMControl1, "Close");
-    m_sound->openWave(m_segment.file(), kVoiceAlias);
+    const int opened = m_sound->openWave(m_segment.file(), kVoiceAlias);
     showWait();
-    const int e = m_sound->saveWave(kVoiceAlias, m_files.SaveStaging);
-    const QString failure = e != 0 ? m_sound->failureText(m_segment.file(), e)
-                                   : replaceFile(m_files.SaveStaging, cmd.fileName);
+    const int e = opened != 0 ? opened : m_sound->saveWave(kVoiceAlias, m_files.SaveStaging);
+    // The staging copy is the program's own: a failure to write it is told as the user's file and why.
+    const QString failure = opened != 0 ? m_sound->failureText(m_segment.file(), opened)
+                            : e != 0    ? asFailureOf(cmd.fileName, m_files.SaveStaging,
+                                                      m_sound->failureText(m_files.SaveStaging, e))
+                                        : replaceFile(m_files.SaveStaging, cmd.fileName);
     hideWait();
     if (failure.isEmpty()) {
         msgBox(m_texts.P(kPromptDone), dlg::OKOnly, kShortTitle);

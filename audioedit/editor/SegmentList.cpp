@@ -193,7 +193,7 @@ void frmWriteWave::CmdCreate_Click() {
     QFile::remove(m_files.ConcatWave);
     if (const QString failure = m_playList->join(m_files.ConcatWave); !failure.isEmpty()) {
         hideWait();
-        reportFailure(kNotSaved, failure);
+        reportFailure(kNotSaved, asFailureOf(cmd.fileName, m_files.ConcatWave, failure));
         return;
     }
     if (startEncode(m_files.ConcatWave, cmd.fileName)) m_playList->setJoinEncoding(m_playList->itemIds());

@@ -151,6 +151,10 @@ void SoundServices::setNotify(PlayerId player, bool notify) {
     m_impl->at(player).notify = notify;
 }
 
+bool SoundServices::isOpen(PlayerId player) const {
+    return m_interpreter->isOpen(m_impl->at(player).alias);
+}
+
 bool SoundServices::isPlaying(PlayerId player) const {
     QString mode;
     m_interpreter->sendString("status " + m_impl->at(player).alias + " mode", &mode);

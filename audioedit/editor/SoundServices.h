@@ -37,6 +37,8 @@ public:
     int64_t length(PlayerId player) const;
     void setNotify(PlayerId player, bool notify);
     bool isPlaying(PlayerId player) const;
+    // Whether the player has its file open.
+    bool isOpen(PlayerId player) const;
 
     // The one command interpreter of the program: the recorder's capture goes through it too, so that its
     // "close all" also closes the players.

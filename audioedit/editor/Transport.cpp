@@ -202,9 +202,10 @@ void frmWriteWave::MMaudio_StatusUpdate() {
         const QSignalBlocker block(Slider1);
         Slider1->setValue(static_cast<int>(roundedSeconds(position)));
     }
-    if (length == position) return;
     for (QFrame* bar : Shape1) bar->hide();
-    // The bars only show that the player is alive; they do not measure the sound.
+    // The bars only show that the player is sounding; they do not measure the sound. Stopped, paused or at
+    // the end, they show nothing.
+    if (length == position || !m_sound->isPlaying(PlayerId::MMaudio)) return;
     const int n = static_cast<int>(m_random.generateDouble() * 17);
     const int s = static_cast<int>(m_random.generateDouble() * 5);
     for (int i = s; i <= n; ++i) Shape1[i]->show();

@@ -6,10 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "audioedit/editor/frmWriteWave.h"
+#include "bench/gui/editorbench.h"
 #include "platform/mci/interpreter.h"
 #include "platform/mci/wavefile.h"
 
@@ -83,11 +82,7 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    QApplication app(argc, argv);
+    EditorBench bench(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: listgap_bench <application folder> [items] [ms per item]\n");
         return 2;
@@ -95,14 +90,12 @@ int main(int argc, char** argv) {
     const int items = argc > 2 ? std::max(2, std::atoi(argv[2])) : 5;
     const int toneMs = argc > 3 ? std::max(50, std::atoi(argv[3])) : 700;
 
-    reg::Registry registry(home.filePath("registry.ini"));
-    dlg::ScriptedDialogs dialogs;
-    const QString appDir = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    soundloft::frmWriteWave window(Services{paths::AppPaths(appDir), registry, dialogs});
-    if (window.startupFailed()) {
+    soundloft::frmWriteWave* opened = bench.open(argv[1]);
+    if (!opened) {
         std::fprintf(stderr, "listgap_bench: the editor did not start\n");
         return 1;
     }
+    soundloft::frmWriteWave& window = *opened;
     const QByteArray pcm = tone(toneMs);
     const QByteArray file = mci::waveHeader(mci::WaveFormat{2, kRate, 16}, uint32_t(pcm.size())) + pcm;
     for (int i = 0; i < items; ++i) {
@@ -116,7 +109,7 @@ int main(int argc, char** argv) {
     }
 
     mci::CommandInterpreter recorder;
-    const QString recording = home.filePath("heard.wav");
+    const QString recording = bench.home.filePath("heard.wav");
     if (recorder.sendString("open new type waveaudio alias heard") != 0 ||
         recorder.sendString("set heard bitspersample 16 samplespersec 44100 channels 2") != 0 ||
         recorder.sendString("record heard") != 0) {

@@ -82,15 +82,22 @@ bool naturalLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::string> matchFiles(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> matchEntries(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> out;
     forEachFile(folder, [&](const std::string& name) {
-        if (!matchWildcard(pattern, name)) return;
+        if (matchWildcard(pattern, name)) out.push_back(name);
+    });
+    std::sort(out.begin(), out.end(), naturalLess);
+    return out;
+}
+
+std::vector<std::string> matchFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> out;
+    for (const std::string& name : matchEntries(folder, pattern)) {
         struct stat st {};
         const std::string path = folder.empty() ? name : folder + "/" + name;
         if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(name);
-    });
-    std::sort(out.begin(), out.end(), naturalLess);
+    }
     return out;
 }
 
@@ -101,6 +108,13 @@ FolderIndex::FolderIndex(const std::string& folder) {
 std::string FolderIndex::resolve(const std::string& name) const {
     auto it = m_byLower.find(toLower(name));
     return it == m_byLower.end() ? std::string() : it->second;
+}
+
+long long FolderIndex::highestFrame(const std::string& pattern, const std::string& extension) const {
+    long long highest = -1;
+    for (const auto& entry : m_byLower)
+        highest = std::max(highest, frameNumberOf(pattern, extension, entry.first));
+    return highest;
 }
 
 namespace {
@@ -155,6 +169,25 @@ std::string frameName(const std::string& pattern, long long n) {
     char num[128];
     std::snprintf(num, sizeof num, "%0*lld", width, n);
     return unescapePercent(pattern.substr(0, pos)) + num + unescapePercent(pattern.substr(pos + len));
+}
+
+long long frameNumberOf(const std::string& pattern, const std::string& extension, const std::string& name) {
+    size_t pos = 0, len = 0;
+    int width = 0;
+    if (!findNumberField(pattern, pos, len, width)) return -1;
+    const std::string prefix = toLower(unescapePercent(pattern.substr(0, pos)));
+    const std::string suffix = toLower(unescapePercent(pattern.substr(pos + len)) + extension);
+    const std::string lower = toLower(name);
+    if (lower.size() <= prefix.size() + suffix.size() || lower.compare(0, prefix.size(), prefix) != 0 ||
+        lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return -1;
+    const std::string digits = lower.substr(prefix.size(), lower.size() - prefix.size() - suffix.size());
+    long long n = 0;
+    if (digits.find_first_not_of("0123456789") != std::string::npos ||
+        !parseNumber(digits, 0, kMaxFrameNumber, n))
+        return -1;
+    // "f007.tga" is no frame of "f%d.tga": only the name the pattern gives the number is.
+    return toLower(frameName(pattern, n) + extension) == lower ? n : -1;
 }
 
 bool isFrameName(const std::string& pattern, const std::vector<std::string>& extensions,
@@ -353,6 +386,8 @@ bool readFrameInfo(const std::string& path, FrameInfo& info, std::string& err) {
         !numberIn(kv, "frames", 0, kMaxNumber, frames, err))
         return err = "damaged frame information: " + err, false;
     info.frames = frames;
+    if (const auto kind = kv.find("kind"); kind != kv.end()) info.kind = kind->second;
+    if (const auto pattern = kv.find("pattern"); pattern != kv.end()) info.pattern = pattern->second;
     if (!pictureSizeOk(width, height))
         return err = "damaged frame information: picture size " + std::to_string(width) + "x" +
                      std::to_string(height) + " is outside 1 to " + std::to_string(kMaxImageSide) +
@@ -399,13 +434,21 @@ bool runJob(const std::function<bool(long long, int)>& job, long long index, int
 
 }  // namespace
 
+bool FrameInfo::describes(const std::string& frameKind, const std::string& filePattern) const {
+    if (kind.empty()) return true;
+    const std::string extension = frameKind == kPictureFrames ? ".tga" : "";
+    return kind == frameKind && toLower(pattern + extension) == toLower(filePattern);
+}
+
 bool writeFrameInfo(const std::string& path, const FrameInfo& info, std::string& err) {
-    return writeKeyValues(path, "frames written by mpvdecode: picture rate, size and count",
+    return writeKeyValues(path, "frames written by mpvdecode: their kind, name, picture rate, size and count",
                           {{"rate_num", std::to_string(info.rateNum)},
                            {"rate_den", std::to_string(info.rateDen)},
                            {"width", std::to_string(info.width)},
                            {"height", std::to_string(info.height)},
-                           {"frames", std::to_string(info.frames)}},
+                           {"frames", std::to_string(info.frames)},
+                           {"kind", info.kind},
+                           {"pattern", info.pattern}},
                           err);
 }
 

@@ -18,7 +18,10 @@ namespace convkit {
 // Case-insensitive match with '*' (any run) and '?' (one character), as the window program's patterns expect.
 bool matchWildcard(const std::string& pattern, const std::string& name);
 
-// Regular files of a folder whose names match, in natural order (f2 before f10).
+// Entries of a folder whose names match, of any kind (a folder, a FIFO, a link to nothing), in natural
+// order (f2 before f10).
+std::vector<std::string> matchEntries(const std::string& folder, const std::string& pattern);
+// The regular files among them.
 std::vector<std::string> matchFiles(const std::string& folder, const std::string& pattern);
 
 // The entries of a folder, looked up case-insensitively (as the window program names files).
@@ -28,6 +31,8 @@ public:
     // The entry's real name, or empty when there is none.
     std::string resolve(const std::string& name) const;
     bool contains(const std::string& name) const { return !resolve(name).empty(); }
+    // The highest number n of an entry frameName(pattern, n) + extension, or -1 when there is none.
+    long long highestFrame(const std::string& pattern, const std::string& extension) const;
 
 private:
     std::map<std::string, std::string> m_byLower;
@@ -39,6 +44,9 @@ std::string toLower(std::string s);
 // pattern without exactly one number field; "%%" stands for a percent sign.
 std::string frameName(const std::string& pattern, long long n);
 bool validFramePattern(const std::string& pattern);
+// The number n of a folder entry named frameName(pattern, n) + extension (letter case ignored), or -1 for
+// any other name.
+long long frameNumberOf(const std::string& pattern, const std::string& extension, const std::string& name);
 // True when `path` is (or would be) the file of a number of the pattern followed by one of the extensions:
 // a tool writing those frames would write over it.
 constexpr long long kMaxFrameNumber = 999999999999999999LL;
@@ -105,12 +113,23 @@ size_t yuv420FrameSize(int width, int height);
 
 // What the decoder leaves beside the frames it writes, for the tools that encode them again.
 constexpr const char* kFrameInfoFile = "frames.inf";
+// The kinds of frames the decoder writes: TGA pictures (name + ".tga") or planes (name + ".Y", ".U", ".V").
+constexpr const char* kPictureFrames = "tga";
+constexpr const char* kPlaneFrames = "yuv";
 struct FrameInfo {
     int rateNum = 0;
     int rateDen = 0;
     int width = 0;
     int height = 0;
-    long long frames = 0;
+    long long frames = 0;  // the frames written, numbered 0 to frames - 1
+    // Which frames these are: their kind and their name pattern as the decoder was given it. Empty in a
+    // record that does not say.
+    std::string kind;
+    std::string pattern;
+    // True when the record is that of the frames of this kind whose files are named by filePattern (the
+    // decoder's pattern with the extension of a picture, or without one for planes), letter case ignored;
+    // a record that does not say which frames it is taken for them.
+    bool describes(const std::string& frameKind, const std::string& filePattern) const;
 };
 // Refuses sizes and rates outside the limits of cklimits.h.
 bool readFrameInfo(const std::string& path, FrameInfo& info, std::string& err);

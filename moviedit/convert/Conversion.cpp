@@ -1,6 +1,9 @@
 // The conversion's state and the tool runner over its record.
 #include "moviedit/convert/Conversion.h"
 
+#include <QEventLoop>
+#include <thread>
+
 #include "moviedit/TextIds.h"
 #include "moviedit/convert/StepCaptions.h"
 #include "moviedit/convert/frmConverting.h"
@@ -9,6 +12,8 @@
 namespace {
 
 constexpr char kSourceFilter[] = "MPEG (*.mpg,*.mpeg)|*.mpg;*.mpeg;*.MPG;*.MPEG";
+// How a decoder ends its words when a damaged stream decoded only in part: what it kept is whole.
+constexpr char kKeptWhatCould[] = "kept what could";
 
 }  // namespace
 
@@ -60,8 +65,34 @@ bool Conversion::runTool(const QString& toolCommand) {
     return false;
 }
 
+bool Conversion::toolKeptWhatItCould() const {
+    return m_toolFailure.endsWith(QLatin1String(kKeptWhatCould));
+}
+
 bool Conversion::KillProcess() {
     return TerminateShellProcess(m_record);
+}
+
+std::optional<streamrate::VideoStream> Conversion::measureMovie(const QString& path) {
+    std::atomic<bool> stop{false};
+    m_measureStop = &stop;
+    std::optional<streamrate::VideoStream> measured;
+    QEventLoop waiting;
+    // The loop quits once it runs, also when the worker is done before it starts.
+    std::thread worker([&] {
+        measured = streamrate::measureMovie(path, &stop);
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    worker.join();
+    m_measureStop = nullptr;
+    return stop ? std::nullopt : measured;
+}
+
+bool Conversion::stopMeasuring() {
+    if (!m_measureStop) return false;
+    *m_measureStop = true;
+    return true;
 }
 
 QString Conversion::errorWithToolFailure(int index) const {

@@ -5,11 +5,13 @@
 
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "moviedit/convert/ShellAndWait.h"
+#include "moviedit/convert/VideoStreamRate.h"
 #include "platform/dialogs.h"
 #include "shared/language.h"
 
@@ -61,8 +63,22 @@ public:
     // error box shows it below its message. Empty when nothing failed or the user cancelled.
     const QString& toolFailure() const { return m_toolFailure; }
     void clearToolFailure() { m_toolFailure.clear(); }
+    // The last failed tool met a damaged stream and kept what it could decode, in its own words; any other
+    // failure (a full disk, a file it could not write) is no damage but a failure.
+    bool toolKeptWhatItCould() const;
+    // A failure of the operation's own (a copy that could not be made), shown as a tool's reason is.
+    void setFailure(const QString& reason) { m_toolFailure = reason; }
     // An error message with toolFailure below it, when there is one.
     QString errorWithToolFailure(int index) const;
+
+    // ---- the movie made: its video's rate ----
+    // Measures a movie's video on a worker thread while the window thread goes on handling its events, as
+    // during a tool run: a long movie is read to its end without freezing the windows. Stopped (by Cancel
+    // or by closing the window), it measures nothing.
+    std::optional<streamrate::VideoStream> measureMovie(const QString& path);
+    bool measuring() const { return m_measureStop != nullptr; }
+    // Stops the measure under way; true when there was one.
+    bool stopMeasuring();
 
     // ---- the source movie and its work names ----
     // "open" once a source was chosen in the open dialog or typed as the path of an existing file; a
@@ -111,4 +127,5 @@ private:
     dlg::CommonDialogState m_sourceDialog;
     std::unique_ptr<frmConverting, ProgressFormDeleter> m_progressForm;
     QPointer<frmSetting> m_settingWindow;
+    std::atomic<bool>* m_measureStop = nullptr;  // the measure's stop flag while one runs
 };

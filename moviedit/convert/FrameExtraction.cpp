@@ -1,7 +1,8 @@
 // "Extract Frames": the source movie becomes the frame store. A work copy vfsrc.mpg (an AVI is converted
 // first), decoded to f0.tga, f1.tga, ... and converted to f0.bmp, f1.bmp, ...; then the strip and frame 0
-// on the canvas. Tools are judged by the files they leave, so a damaged movie gives the frames that could be
-// decoded, with a note of what the tools met; Cancel kills the running tool.
+// on the canvas. A tool that fails ends the extraction with its reason, unless it met a damaged movie and
+// kept what it could: then the frames that could be decoded are kept, with a note of what the tools met.
+// Cancel kills the running tool.
 #include <sys/resource.h>
 
 #include <QAction>
@@ -44,15 +45,20 @@ int countFrames(const QString& workDir) {
     return n;
 }
 
-// True when a copy of the file fits in the folder: in the free space of its disk, and under the file-size
-// limit this program runs with (ulimit -f), past which no write can go.
-bool roomForCopy(const QString& file, const QString& folder) {
+enum class Room { Fits, NotOnTheDisk, OverTheFileSizeLimit };
+
+// Whether a copy of the file fits in the folder: in the free space of its disk, and under the file-size
+// limit this program runs with (ulimit -f), past which no write can go whatever the disk holds.
+Room roomForCopy(const QString& file, const QString& folder) {
     const qint64 size = QFileInfo(file).size();
     const QStorageInfo disk(folder);
-    if (disk.isValid() && disk.bytesAvailable() >= 0 && size > disk.bytesAvailable()) return false;
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && size > disk.bytesAvailable())
+        return Room::NotOnTheDisk;
     struct rlimit limit {};
-    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-           size <= qint64(limit.rlim_cur);
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size > qint64(limit.rlim_cur))
+        return Room::OverTheFileSizeLimit;
+    return Room::Fits;
 }
 
 struct Source {
@@ -79,15 +85,16 @@ private:
     const Source m_src;
     const QString m_workDir;
     QString m_appShort;
-    QStringList m_damage;  // what the tools that ended with an error but left their files said
+    QStringList m_damage;  // what the tools that met damage and kept what they could said
 };
 
-// A tool that ended with an error but left its output met damage and kept what it could: the extraction
-// goes on with that, and tells at its end. A cancelled tool, or one that left nothing, ends it.
+// A tool that says it met damage and kept what it could, and left its output, lets the extraction go on
+// with that, which tells at its end. Any other failure (a full disk, a file it could not write, a Cancel)
+// ends it with the tool's reason, whatever files the tool left.
 bool Extraction::keptWhatItCould(bool ended, const QString& output) {
     if (ended) return true;
     const QFileInfo file(paths::resolve(output));
-    if (m_c.toolCancelled() || !file.isFile() || file.size() == 0) return false;
+    if (m_c.toolCancelled() || !m_c.toolKeptWhatItCould() || !file.isFile() || file.size() == 0) return false;
     m_damage << m_c.toolFailure();
     m_c.clearToolFailure();
     return true;
@@ -118,6 +125,7 @@ bool Extraction::makeWorkCopy() {
     QString why;
     if (fileio::copyWhole(paths::resolve(sourceMovie), target, &why)) return true;
     qWarning("cinemill: %s", qUtf8Printable(why));
+    m_c.setFailure(why);
     return false;
 }
 
@@ -230,8 +238,10 @@ void frmPaint::cmdExtractFrames_Click() {
         }
         // A copy that cannot fit is refused before anything is asked or deleted, rather than failing after
         // the old frames are gone and the disk has been filled. An AVI is converted, to a size not known yet.
-        if (!sourcepath::isAvi(typed) && !roomForCopy(paths::resolve(typed), workDir)) {
-            msgBox(getErrorMsg(kErrorNoRoomForSource) + "\n\n" + QDir::toNativeSeparators(workDir),
+        const Room room = sourcepath::isAvi(typed) ? Room::Fits : roomForCopy(paths::resolve(typed), workDir);
+        if (room != Room::Fits) {
+            const int message = room == Room::NotOnTheDisk ? kErrorNoRoomForSource : kErrorOverFileSizeLimit;
+            msgBox(getErrorMsg(message) + "\n\n" + QDir::toNativeSeparators(workDir),
                    dlg::OKOnly + dlg::Exclamation);
             m_conversion.stopGettingFrames();
             return;

@@ -26,8 +26,6 @@
 namespace {
 
 const QString kKbps = QStringLiteral("kbps");  // as the bit-rate frame's caption writes it
-// How a decoder ends its words when a damaged stream decoded only in part: what it kept is whole.
-const QString kKeptWhatCould = QStringLiteral("kept what could");
 constexpr char kMovieExtension[] = ".mpg";
 constexpr int kOutputPlayerWidthTwips = 3375;
 constexpr int kOutputPlayerHeightTwips = 3015;
@@ -51,18 +49,19 @@ void deleteMatching(const QString& folder, const char* const (&patterns)[N]) {
                 qWarning("cinemill: cannot delete %s/%s", qUtf8Printable(folder), qUtf8Printable(name));
 }
 
-// Copies a file over an existing one of the same name (ignoring case). False when the copy is not there.
-// The copy is staged under a name of its own beside the target and renamed over it only once every byte
-// is on disk, so a failed copy (a full disk) leaves the old file as it was and no file of the user's is
-// ever taken for the staging file.
-bool copyReplacing(const QString& from, const QString& to) {
+// Copies a file over an existing one of the same name (ignoring case). False when the copy is not there,
+// with the reason (a full disk, say) in why. The copy is staged under a name of its own beside the target
+// and renamed over it only once every byte is on disk, so a failed copy leaves the old file as it was and
+// no file of the user's is ever taken for the staging file.
+bool copyReplacing(const QString& from, const QString& to, QString* why = nullptr) {
     const QString target = paths::resolve(to);
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(target).canonicalFilePath() &&
         QFileInfo::exists(target))
         return true;
-    QString why;
-    if (fileio::copyWhole(from, target, &why)) return true;
-    qWarning("cinemill: %s", qUtf8Printable(why));
+    QString reason;
+    if (fileio::copyWhole(from, target, &reason)) return true;
+    qWarning("cinemill: %s", qUtf8Printable(reason));
+    if (why) *why = reason;
     return false;
 }
 
@@ -95,6 +94,14 @@ private:
     bool readSettings(RebuildInputs& in);
     // Runs the plan's steps; false when one failed or was cancelled (the conversion has been ended).
     bool runSteps(const RebuildPlan& plan);
+    // A copy of the conversion's own; a failed one ends it with error 6 and the copy's reason below.
+    bool copyOrEnd(const QString& from, const QString& to) {
+        QString why;
+        if (copyReplacing(from, to, &why)) return true;
+        m_c.setFailure(why);
+        end(kEndMovieFailed);
+        return false;
+    }
     void end(const RebuildEnd& how) {
         if (how.message >= 0)
             m_w.msgBox(m_c.errorWithToolFailure(how.message), dlg::OKOnly + how.icon, m_w.appTitle());
@@ -105,7 +112,7 @@ private:
         m_w.activateWindow();
     }
     void deliver(const RebuildPlan& plan);
-    void noteRateReached(const QString& movie);
+    void noteRateReached(const std::optional<streamrate::VideoStream>& video);
     void noteDamage();
 
     frmPaint& m_w;
@@ -184,7 +191,7 @@ void Rebuild::run() {
     deleteMatching(in.workDir, kStaleWorkFiles);
     if (!paths::fileExists(in.sourceFile)) return end(kEndMovieFailed);
     if (plan.copySource) {
-        if (!copyReplacing(paths::resolve(in.sourceFile), plan.workCopy)) return end(kEndMovieFailed);
+        if (!copyOrEnd(paths::resolve(in.sourceFile), plan.workCopy)) return;
     } else if (!paths::fileExists(plan.workCopy)) {
         // The AVI itself holds no MPEG streams to take: the copy its extraction converted is needed.
         return end(kEndMovieFailed);
@@ -212,7 +219,7 @@ bool Rebuild::runSteps(const RebuildPlan& plan) {
             return std::all_of(step.outputs.begin(), step.outputs.end(),
                                [&](const QString& output) { return nonEmptyFile(step.folder + "/" + output); });
         };
-        if (!ended && step.keepsWhatItCould && m_c.toolFailure().endsWith(kKeptWhatCould) && outputsThere()) {
+        if (!ended && step.keepsWhatItCould && m_c.toolKeptWhatItCould() && outputsThere()) {
             m_damage << m_c.toolFailure();
             m_c.clearToolFailure();
         } else if (!step.statusJudged) {
@@ -247,8 +254,10 @@ void Rebuild::deliver(const RebuildPlan& plan) {
     // The work folder's own movies (output, vfsrc) must never be taken for the result of another name.
     if (paths::fileExists(work + "/" + name + QString::fromLatin1(kMovieExtension)))
         return end(kEndMovieFailed);
-    if (!copyReplacing(work + "/output.mpg", plan.target) || !paths::fileExists(plan.target))
-        return end(kEndMovieFailed);
+    if (!copyOrEnd(work + "/output.mpg", plan.target)) return;
+    if (!paths::fileExists(plan.target)) return end(kEndMovieFailed);
+    // Measured while the progress window stands, as a last step; the window thread stays free meanwhile.
+    const std::optional<streamrate::VideoStream> video = m_c.measureMovie(paths::resolve(plan.target));
 
     m_c.closeProgressWindow();
     enableWindow();
@@ -272,21 +281,20 @@ void Rebuild::deliver(const RebuildPlan& plan) {
     m_c.resetSteps();
     m_w.setWindowTitle(m_w.getInterfaceStr(kTextMainTitle));
     noteDamage();
-    noteRateReached(plan.target);
+    noteRateReached(video);
 }
 
 // A damaged source converts as far as it decodes, as its frames were extracted; the movie is kept, and what
 // the decoders met is told.
 void Rebuild::noteDamage() {
     if (m_damage.isEmpty()) return;
-    m_w.msgBox(m_w.getErrorMsg(kErrorMovieDamaged) + "\n\n" + m_damage.join("\n\n"),
+    m_w.msgBox(m_w.getErrorMsg(kErrorConvertedDamaged) + "\n\n" + m_damage.join("\n\n"),
                dlg::OKOnly + dlg::Exclamation, m_w.appTitle());
 }
 
 // A rate the encoder starts with is not always one it can hold: a movie of few pictures, or a very busy
 // one, needs more. The movie is kept, and the rate its video stream reached is told.
-void Rebuild::noteRateReached(const QString& movie) {
-    const std::optional<streamrate::VideoStream> video = streamrate::measureMovie(paths::resolve(movie));
+void Rebuild::noteRateReached(const std::optional<streamrate::VideoStream>& video) {
     if (!video || !streamrate::aboveAsked(video->kbps(), m_videoKbps)) return;
     m_w.msgBox(m_w.getErrorMsg(kErrorRateReached) + "\n\n" + QString::number(std::lround(video->kbps())) +
                    " " + kKbps,

@@ -62,10 +62,11 @@ private:
 // The file's bytes from a position on, read ahead in blocks.
 class Reader {
 public:
-    explicit Reader(QFile& file) : m_file(file) {}
-    // True when n bytes from the position are there to read.
+    Reader(QFile& file, const std::atomic<bool>* stop) : m_file(file), m_stop(stop) {}
+    // True when n bytes from the position are there to read, and the reading has not been stopped.
     bool has(qsizetype n) {
         while (m_buffer.size() - m_pos < n) {
+            if (stopped()) return false;
             const QByteArray block = m_file.read(kBlockBytes);
             if (block.isEmpty()) return false;
             m_buffer = m_buffer.mid(m_pos) + block;
@@ -73,6 +74,7 @@ public:
         }
         return true;
     }
+    bool stopped() const { return m_stop && m_stop->load(); }
     unsigned char at(qsizetype offset) const { return byteAt(m_buffer, m_pos + offset); }
     QByteArray take(qsizetype offset, qsizetype n) const { return m_buffer.mid(m_pos + offset, n); }
     void skip(qsizetype n) { m_pos += n; }
@@ -92,6 +94,7 @@ public:
 
 private:
     QFile& m_file;
+    const std::atomic<bool>* m_stop;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
 };
@@ -114,10 +117,10 @@ qsizetype payloadStart(const QByteArray& packet) {
 
 }  // namespace
 
-std::optional<VideoStream> measureMovie(const QString& path) {
+std::optional<VideoStream> measureMovie(const QString& path, const std::atomic<bool>* stop) {
     QFile file;
     if (fileio::openRegular(file, path) != fileio::ReadError::None) return std::nullopt;
-    Reader in(file);
+    Reader in(file, stop);
     VideoScanner video;
     int videoId = -1;  // the first video stream met; any other is passed over
     while (in.toStartCode() && in.has(4)) {
@@ -147,7 +150,7 @@ std::optional<VideoStream> measureMovie(const QString& path) {
         in.skip(6 + length);
     }
     const VideoStream& s = video.stream();
-    if (file.error() != QFileDevice::NoError || s.pictures == 0 || s.picturesPerSecond == 0)
+    if (in.stopped() || file.error() != QFileDevice::NoError || s.pictures == 0 || s.picturesPerSecond == 0)
         return std::nullopt;
     return s;
 }

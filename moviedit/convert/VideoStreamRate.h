@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <optional>
 
 namespace streamrate {
@@ -19,8 +20,8 @@ struct VideoStream {
 
 // Reads the first video stream of an MPEG system stream (a movie as the conversion delivers it) to its end.
 // None when it is not a regular file that can be read, or its video holds no sequence header with a
-// picture rate, or no picture.
-std::optional<VideoStream> measureMovie(const QString& path);
+// picture rate, or no picture, or when stop (looked at before each block is read) became true.
+std::optional<VideoStream> measureMovie(const QString& path, const std::atomic<bool>* stop = nullptr);
 
 // True when a reached rate lies more than kTolerance above the rate asked.
 bool aboveAsked(double reachedKbps, long long askedKbps);

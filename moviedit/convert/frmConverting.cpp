@@ -115,7 +115,9 @@ void frmConverting::tmr_Timer() {
 }
 
 void frmConverting::cmdCCancel_Click() {
-    if (m_owner && m_owner->conversion().KillProcess()) close();
+    if (!m_owner) return;
+    Conversion& c = m_owner->conversion();
+    if (c.KillProcess() || c.stopMeasuring()) close();
 }
 
 void frmConverting::closeEvent(QCloseEvent* event) {

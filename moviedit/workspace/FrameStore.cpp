@@ -29,6 +29,9 @@ void frmPaint::scrollStrip(strip::Button button) {
 bool frmPaint::drawFrameStrip() {
     surface->cls();
     const int count = m_frames.count(), first = m_frames.firstThumb();
+    // The caption shows the count held, also when the strip stops early (a store of fewer than six frames).
+    fraFrameSequence->setTitle(getInterfaceStr(kTextFrameSequence) + " - " + getInterfaceStr(kTextFrames) +
+                               ": " + QString::number(count));
     if (count >= 1 && first >= 0) {
         for (int i = 0; i < strip::CellCount; ++i) {
             const int n = first + i;
@@ -46,8 +49,6 @@ bool frmPaint::drawFrameStrip() {
         }
     }
     m_frames.stripDrawn();
-    fraFrameSequence->setTitle(getInterfaceStr(kTextFrameSequence) + " - " + getInterfaceStr(kTextFrames) +
-                               ": " + QString::number(count));
     return true;
 }
 

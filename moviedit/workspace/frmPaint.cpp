@@ -32,9 +32,8 @@ constexpr int kMinHeightTwips = 2800;
 // The tab strip reads its default captions from the language file while the window is built.
 QStringList readTabCaptions(const Services& services) {
     const int number = frmPaint::registryLanguageNumber(services.registry);
-    const lang::LoadedFile file = lang::loadLanguageFile(services.paths.file(lang::languageFileName(number)),
-                                                         lang::kMovieEditorSubSections);
-    const QStringList strings = lang::items(file.sections, 3, 2);
+    const QStringList strings =
+        lang::loadLanguageFile(services.paths.file(lang::languageFileName(number))).items(3, 2);
     return {lang::item(strings, kTextFirstTab), lang::item(strings, kTextFirstTab + 1),
             lang::item(strings, kTextFirstTab + 2)};
 }
@@ -192,9 +191,11 @@ bool frmPaint::Form_Unload() {
     };
     return handler::guarded(failed, [&] {
         // Closing while a tool runs cancels that tool first; its chain then cleans up as after Cancel.
-        // The window stays open so no tool outlives it and no chain runs on behind a closed window.
-        if (m_conversion.toolRunning()) {
+        // The window stays open so no tool outlives it and no chain runs on behind a closed window. The
+        // measure of a movie just made stops the same way.
+        if (m_conversion.toolRunning() || m_conversion.measuring()) {
             m_conversion.KillProcess();
+            m_conversion.stopMeasuring();
             return false;
         }
         if (m_frames.dirty()) {

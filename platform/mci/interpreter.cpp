@@ -31,6 +31,12 @@ QString localPath(const QString& fileName) {
     return paths::resolve(paths::fromWindowsPath(fileName));
 }
 
+QString CommandInterpreter::failureReason(const QString& path, int code) const {
+    const QString file = localPath(path) + QStringLiteral(": ");
+    if (m_fileFailure.startsWith(file)) return m_fileFailure.mid(file.size());
+    return m_fileFailure.isEmpty() ? errorString(code) : m_fileFailure;
+}
+
 CommandInterpreter::CommandInterpreter(QObject* parent)
     : QObject(parent), m_soundFont(QStringLiteral(ORVANE_GM_SOUNDFONT)) {}
 

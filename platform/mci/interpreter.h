@@ -33,6 +33,10 @@ public:
     // The file and the system's reason when the last command failed on opening or saving a file (a full
     // disk, a file that is not a regular file); empty when it did not fail that way.
     const QString& fileFailure() const { return m_fileFailure; }
+    // Why the last command failed on the file at path (a name as commands take it), without the file: the
+    // system's reason when it failed on that file, else the sentence of the code. For a caller that names
+    // its own file, such as the one a working file was to become.
+    QString failureReason(const QString& path, int code) const;
 
 signals:
     // status is an mci::NotifyStatus value.

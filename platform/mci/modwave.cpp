@@ -81,7 +81,13 @@ void modWave::StartCapture() {
 }
 
 bool modWave::SaveCapture(const QString& path, QString* failure) {
-    if (WaveFileExists(path) && !QFile::remove(mci::localPath(path))) return false;
+    if (WaveFileExists(path)) {
+        QFile existing(mci::localPath(path));
+        if (!existing.remove()) {
+            if (failure) *failure = existing.fileName() + ": " + existing.errorString();
+            return false;
+        }
+    }
     const QString command = "save capture \"" + path + "\"";
     if (!failure) {
         send(command, {"Saving file failed, file name was: " + path});
@@ -90,10 +96,7 @@ bool modWave::SaveCapture(const QString& path, QString* failure) {
     const int e = m_mci.sendString(command);
     if (e == 0) return true;
     // The reason alone: the caller names the file the user chose.
-    const QString file = mci::localPath(path) + ": ";
-    *failure = m_mci.fileFailure().startsWith(file) ? m_mci.fileFailure().mid(file.size())
-               : m_mci.fileFailure().isEmpty()      ? mci::errorString(e)
-                                                    : m_mci.fileFailure();
+    *failure = m_mci.failureReason(path, e);
     return false;
 }
 

@@ -51,9 +51,10 @@ public:
     void OpenCaptureDevice();
     void SetCaptureFormat();
     void StartCapture();
-    // False when an existing file at the path could not be deleted; nothing is saved then. A failed save is
-    // shown in a box and the call goes on; with failure given, it is handed back instead (the system's
-    // reason, such as a full disk) and the call answers false, so that the caller can name its own target.
+    // False when an existing file at the path could not be deleted; nothing is saved then (with failure
+    // given, it names that file and why). A failed save is shown in a box and the call goes on; with failure
+    // given, it is handed back instead (the system's reason, such as a full disk) and the call answers false,
+    // so that the caller can name its own target.
     bool SaveCapture(const QString& path, QString* failure = nullptr);
     void StopCapture();
     void GetCaptureMode();

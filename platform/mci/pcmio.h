@@ -51,9 +51,10 @@ private:
     bool m_exhausted = false;
 };
 
-// One playback: sink plus its pull device. The position counts the bytes the sink has pulled less those
-// still waiting in its buffer, since the sink's own processed-time count may stay at 0 and a freshly started
-// sound server can hold the first buffer for a second or more before it plays it.
+// One playback: sink plus its pull device. The position is the server's clock of the stream, held to what
+// the count of bytes the server took from it allows: that clock runs ahead at the start of a stream on an
+// idle sink, which can hold the first buffer for a second or more before it plays it, and the count moves
+// only in steps.
 class PcmOutput : public QObject {
     Q_OBJECT
 public:
@@ -83,13 +84,19 @@ private:
     PullDevice* m_device = nullptr;  // owned by this object while playing
     QAudioSink* m_sink = nullptr;    // owned by this object while playing
     QTimer m_clock;
-    QElapsedTimer m_sinceProgress;  // how long the position has not moved while playing
-    qint64 m_heard = 0;             // never goes back, whatever the buffer reports
+    QElapsedTimer m_sinceProgress;       // how long the position has not moved while playing
+    qint64 m_heard = 0;                  // never goes back, whatever the buffer reports
+    mutable qint64 m_taken = 0;          // the server's count of what it took, when last read
+    mutable QElapsedTimer m_sinceTaken;  // since that count last moved
     bool m_paused = false;
     bool m_running = false;
 };
 
-// One capture from the default input, delivering whole blocks as they arrive.
+// One capture from the default input, delivering whole blocks as they arrive. A capture is a stretch of
+// time: it holds as much sound as time went by between start() and stop() (pauses left out). The sound
+// server may hand a new stream nothing for a while (the monitor of an idle sink renders up to seconds ahead
+// and gives a stream that joins later only what it renders after); what it never hands over is silence in
+// the take, in its place in time, so that a take is never shorter than the time it was recorded.
 class PcmInput : public QObject {
     Q_OBJECT
 public:
@@ -100,19 +107,30 @@ public:
     int start();
     void pause();
     void resume();
-    // Delivers what is still buffered, then stops.
+    // Delivers everything up to this moment, waiting briefly for what the server still holds, then stops.
     void stop();
+    // Stops at once; nothing more is delivered.
+    void abandon();
 
 signals:
     void captured(const QByteArray& pcm);
 
 private:
     void drain();
+    // Whole blocks of the time since the start, less the pauses.
+    qint64 elapsedBytes() const;
+    void release();
 
     QAudioFormat m_format;
     QAudioSource* m_source = nullptr;  // owned by this object while capturing
     QIODevice* m_io = nullptr;         // owned by the source
     QByteArray m_partial;              // a block split between two reads
+    QElapsedTimer m_running;           // since the start or the last resume
+    qint64 m_earlierNs = 0;            // time captured before the last pause
+    bool m_paused = false;
+    qint64 m_delivered = 0;  // bytes emitted, silence included
+    qint64 m_stopDue = -1;   // while stopping: the bytes the take ends at
+    bool m_heard = false;    // the server has handed over sound since the start or the last resume
 };
 
 // The Qt format of a PCM layout: unsigned 8-bit or signed 16-bit samples.

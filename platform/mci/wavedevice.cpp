@@ -11,6 +11,8 @@ namespace mci {
 WaveDevice::WaveDevice(QObject* parent) : Device(parent) {}
 
 WaveDevice::~WaveDevice() {
+    // A closed element keeps nothing, so its capture is not waited for.
+    if (m_input) m_input->abandon();
     halt();
 }
 
@@ -127,10 +129,9 @@ void WaveDevice::onCaptured(const QByteArray& pcm) {
     m_data.insert(m_position, chunk);
     m_position += chunk.size();
     if (m_recordEnd >= 0 && m_position >= m_recordEnd && m_input) {
-        // Stopping delivers the buffered rest into this function again; nothing more is taken.
+        // Everything asked for is here: nothing more is taken.
         PcmInput* done = m_input.release();
-        m_recordEnd = m_position;
-        done->stop();
+        done->abandon();
         done->deleteLater();
         m_recordEnd = -1;
         emit ended();

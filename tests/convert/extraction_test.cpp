@@ -14,12 +14,15 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <cmath>
+#include <optional>
 
 #include "../workspace/window_fixture.h"
+#include "moviedit/TextIds.h"
 #include "moviedit/convert/frmConverting.h"
 #include "moviedit/workspace/LightTab.h"
 #include "moviedit/workspace/StripRules.h"
@@ -466,6 +469,45 @@ TEST_F(Extraction, ScratchedMovieGivesWhatCouldBeDecodedEveryTime) {
     }
 }
 
+// Only a tool's own word that it met damage and kept what it could makes a damaged movie. A tool that fails
+// for any other reason, whatever files it left (a full disk leaves the first pictures and some of later
+// ones), fails the extraction: error 11 with the step, the tool and its reason, and no frames kept. Here
+// something that is no file stands where the tool must write, as a full disk would stop it there.
+TEST_F(Extraction, AToolFailureThatIsNoDamageFailsWithTheToolsReason) {
+    const struct {
+        const char* inTheWay;  // a folder of this name in the work folder
+        QString failedStep;
+    } cases[] = {
+        // The decoder writes every picture, then cannot record them.
+        {"frames.inf", "Extracting frames (2/3), mpvdecode:\nmpvdecode: frames.inf: "},
+        // The decoder stops at picture 4, its workers having written some after it.
+        {"f4.tga", "Extracting frames (2/3), mpvdecode:\nmpvdecode: f4.tga: "},
+        // The converter stops at frame 2.
+        {"f2.bmp", "Extracting frames (3/3), imgconvert:\nimgconvert: f2.bmp: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inTheWay);
+        QTemporaryDir src;
+        ASSERT_TRUE(QFile::copy(movies().path("sys.mpg"), src.filePath("a.mpg")));
+        Editor e;
+        ASSERT_TRUE(QDir(e.work()).mkdir(c.inTheWay));
+        e.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+        e.extract(src.filePath("a.mpg"));
+        const QStringList messages = e.dialogs.messages();
+        ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages[1].startsWith(e.w().getErrorMsg(11) + "\n\n" + c.failedStep))
+            << messages[1].toStdString();
+        EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + dlg::Critical);
+        EXPECT_EQ(e.w().frames().count(), 0);
+        EXPECT_FALSE(e.w().conversion().framesReady());
+        EXPECT_FALSE(e.w().ui().cmdSaveFrame->isEnabled());
+        EXPECT_TRUE(e.leftovers().isEmpty()) << e.leftovers().join(' ').toStdString();
+        EXPECT_FALSE(e.w().conversion().isGettingFrames());
+        EXPECT_TRUE(e.w().isEnabled());
+        EXPECT_EQ(e.w().conversion().stepCounter(), 0);
+    }
+}
+
 // The frames kept from a damaged movie are what Convert rebuilds from, edited or not: the damage that the
 // extraction passed over must not fail the conversion at its first tool.
 TEST_F(Extraction, TheFramesKeptFromADamagedMovieConvert) {
@@ -519,10 +561,10 @@ TEST_F(Extraction, TheFramesKeptFromADamagedMovieConvert) {
         const QStringList messages = e.dialogs.messages();
         ASSERT_GE(messages.size(), 1);
         EXPECT_EQ(messages[0], w.getPrompt(4));
-        // Where the conversion decoded the damage again, it says so as the extraction did (a movie this short
+        // Where the conversion decoded the damage again, it says so in a conversion's words (a movie this short
         // may also be told the rate its video reached).
         for (const QString& note : messages.mid(1))
-            EXPECT_TRUE((note.startsWith(w.getErrorMsg(33) + "\n\n") && note.endsWith("kept what could")) ||
+            EXPECT_TRUE((note.startsWith(w.getErrorMsg(36) + "\n\n") && note.endsWith("kept what could")) ||
                         note.startsWith(w.getErrorMsg(34) + "\n\n"))
                 << note.toStdString();
     }
@@ -610,8 +652,8 @@ TEST_F(Extraction, RefusalsBeforeTheWorkChangeNothing) {
 }
 
 // A source that is no movie file (a FIFO, a device, a folder) is refused at once, before anything is asked
-// or copied, as no source at all; one whose copy cannot fit the work folder's disk (here the file-size
-// limit of a full disk) is refused at once too, naming the work folder.
+// or copied, as no source at all; one whose copy cannot be written (here past the file-size limit the
+// program runs with) is refused at once too, saying so and naming the work folder.
 TEST_F(Extraction, ASourceThatIsNotAFileIsRefusedAtOnce) {
     Editor e;
     frmPaint& w = e.w();
@@ -629,8 +671,10 @@ TEST_F(Extraction, ASourceThatIsNotAFileIsRefusedAtOnce) {
                 const testenv::FileSizeLimit fullDisk(16 << 20);
                 e.extract(src.filePath(name));
             }
+            // The disk has room for it: the file-size limit is what it does not fit.
             const QString expected =
-                huge ? w.getErrorMsg(13) + "\n\n" + QDir::toNativeSeparators(e.work()) : w.getErrorMsg(1);
+                huge ? w.getErrorMsg(kErrorOverFileSizeLimit) + "\n\n" + QDir::toNativeSeparators(e.work())
+                     : w.getErrorMsg(1);
             EXPECT_EQ(e.dialogs.messages(), QStringList{expected});
             EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + dlg::Exclamation);
             EXPECT_EQ(testenv::readFile(e.work("f0.bmp")), "old frame");
@@ -639,6 +683,44 @@ TEST_F(Extraction, ASourceThatIsNotAFileIsRefusedAtOnce) {
             EXPECT_TRUE(w.isEnabled());
             EXPECT_EQ(w.conversion().stepCounter(), 0);
         }
+    }
+}
+
+// A movie whose copy cannot fit is refused for the cause that holds: the free space of the work folder's
+// disk, or the file-size limit the program runs with while that disk has plenty.
+TEST_F(Extraction, AMovieThatCannotFitIsRefusedForTheCauseThatHolds) {
+    QTemporaryDir src;
+    const QString movie = src.filePath("big.mpg");
+    const struct {
+        const char* name;
+        qint64 bytesPastFreeSpace;  // the movie's size beyond the disk's free space; below 0: under it
+        qint64 fileSizeLimit;       // 0: none
+        int message;
+    } cases[] = {
+        {"larger than the disk's free space", qint64(1) << 30, 0, 13},
+        {"over the file-size limit", -(qint64(1) << 30), 16 << 20, kErrorOverFileSizeLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        const qint64 free = QStorageInfo(e.work()).bytesAvailable();
+        ASSERT_GT(free + c.bytesPastFreeSpace, qint64(16 << 20))
+            << "too little room to tell the causes apart";
+        QFile sparse(movie);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(free + c.bytesPastFreeSpace));
+        sparse.close();
+        {
+            std::optional<testenv::FileSizeLimit> limit;
+            if (c.fileSizeLimit > 0) limit.emplace(c.fileSizeLimit);
+            e.extract(movie);
+        }
+        EXPECT_EQ(e.dialogs.messages(),
+                  QStringList{e.w().getErrorMsg(c.message) + "\n\n" + QDir::toNativeSeparators(e.work())});
+        EXPECT_EQ(e.dialogs.calls.back().style, dlg::OKOnly + dlg::Exclamation);
+        EXPECT_EQ(QDir(e.work()).entryList({"*.mpg*", "*.part"}, QDir::Files), QStringList());
+        EXPECT_FALSE(e.w().conversion().isGettingFrames());
+        EXPECT_TRUE(e.w().isEnabled());
+        ASSERT_TRUE(QFile::remove(movie));
     }
 }
 

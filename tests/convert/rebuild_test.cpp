@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -326,6 +329,28 @@ TEST_F(Rebuild, ANewExtractionLeavesNoOutputLabelOverTheEmptyPlayer) {
     }
 }
 
+// A source damaged further on converts as far as it decodes: the movie is made, and the note says so in a
+// conversion's words, with the decoder's own below, not in the words told after an extraction.
+TEST_F(Rebuild, ADamagedSourceConvertsAsFarAsItDecodesAndTheNoteSaysSo) {
+    start({2, false, "176x144"});
+    QByteArray scratched = testenv::readFile(m_source);
+    for (int i = scratched.size() / 3; i < scratched.size(); i += 200)
+        scratched[i] = char(scratched[i] ^ 0x5a);
+    ASSERT_TRUE(testenv::writeFile(m_source, scratched));
+    convert();
+    ASSERT_TRUE(QFile::exists(target())) << f.dialogs.messages().join('|').toStdString();
+    const QStringList messages = f.dialogs.messages();
+    ASSERT_GE(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_EQ(messages[0], f.window->getPrompt(4));
+    const QString converted = f.window->getErrorMsg(36);
+    EXPECT_NE(converted, f.window->getErrorMsg(33));
+    EXPECT_TRUE(messages[1].startsWith(converted + "\n\nConverting movie (") &&
+                messages[1].endsWith("kept what could"))
+        << messages[1].toStdString();
+    EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Exclamation);
+    expectWindowBack();
+}
+
 TEST_F(Rebuild, TenSecondsKeepRateLengthAndTheChosenVideoBitRate) {
     start({10, true, "320x240"});
     setSettings(320, 240, 600, 128);
@@ -565,6 +590,57 @@ TEST(VideoStreamRate, IsTheVideoPacketsSizeOverTheMoviesLength) {
     }
 }
 
+// The movie made is measured off the window thread, as the last step of the conversion: a long movie is
+// read while the window goes on handling its events, and a Cancel in the progress window or a close of the
+// main window stops the reading (the window stays open, as while a tool runs). The movie here is two
+// pictures and then half a gigabyte of nothing, which a reading that is not stopped goes through to its end
+// and then measures.
+TEST(VideoStreamRate, ALongMovieIsMeasuredWhileTheWindowHandlesEventsThatStopIt) {
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("long.mpg");
+    const QByteArray pack("\0\0\1\xba\x21\0\1\0\1\x80\x1b\x83", 12);
+    const QByteArray header("\0\0\1\xB3\x05\x80\x40\x25\xff\xff\xe0\x18", 12);
+    const QByteArray picture("\0\0\1\0\0\x0f\xff\xf8", 8);
+    ASSERT_TRUE(testenv::writeFile(movie, pack + packet(0xe0, header + picture + picture)));
+    ASSERT_TRUE(QFile::resize(movie, qint64(1) << 29));
+
+    WindowFixture f;
+    frmPaint& w = f.open();
+    w.show();
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+        bool stopped;
+        bool progressShown;  // afterwards
+    } cases[] = {
+        {"nothing stops it", [] {}, false, true},
+        {"Cancel in the progress window",
+         [&w] { QTest::mouseClick(w.conversion().progressForm()->ui().cmdCCancel, Qt::LeftButton); }, true,
+         false},
+        {"closing the main window", [&w] { EXPECT_FALSE(w.close()); }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.showProgressWindow();
+        bool handled = false;
+        QTimer::singleShot(0, &w, [&] {
+            handled = true;
+            EXPECT_TRUE(w.conversion().measuring());
+            c.stop();
+        });
+        const std::optional<streamrate::VideoStream> v = w.conversion().measureMovie(movie);
+        EXPECT_TRUE(handled) << "the window handled no event while the movie was read";
+        EXPECT_FALSE(w.conversion().measuring());
+        EXPECT_EQ(v.has_value(), !c.stopped);
+        if (v) {
+            EXPECT_EQ(v->pictures, 2);
+        }
+        EXPECT_EQ(w.conversion().progressForm() && w.conversion().progressForm()->isVisible(),
+                  c.progressShown);
+        w.conversion().closeProgressWindow();
+    }
+}
+
 // Values from the boxes, presets or video.ini reach the tools as whole numbers within the tools' ranges;
 // anything else is refused, naming the box and its range, before a question is asked or a file deleted.
 TEST_F(Rebuild, SettingsOutsideTheToolsRangesAreRefusedWithTheRange) {
@@ -637,7 +713,10 @@ TEST_F(Rebuild, MissingSourceIsRefused) {
     start({0.5, false});
     f.window->ui().txtSourceFile->setText(m_source + ".gone");
     convert();
-    EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(6));
+    // The cause follows, naming the copy that could not be made.
+    EXPECT_TRUE(f.dialogs.messages().value(1).startsWith(f.window->getErrorMsg(6) + "\n\n" +
+                                                         f.workFile("vfsrc.mpg") + ": "))
+        << f.dialogs.messages().value(1).toStdString();
     ASSERT_GE(f.dialogs.calls.size(), 2u);
     EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Critical);
     EXPECT_FALSE(QFile::exists(target()));
@@ -905,14 +984,17 @@ INSTANTIATE_TEST_SUITE_P(
                         dlg::Critical}),
     [](const auto& info) { return std::string(info.param.run.run); });
 
-// A source copy that cannot be made ends the conversion with error 6 before any tool runs: here a folder
-// stands where the copy goes, and neither a half copy nor the tools get to it.
+// A source copy that cannot be made ends the conversion with error 6 and its cause before any tool runs: here
+// a folder stands where the copy goes, and neither a half copy nor the tools get to it.
 TEST_F(Rebuild, SourceCopyThatFailsEndsWithError6) {
     start({0.5, false});
     ASSERT_TRUE(QFile::remove(f.workFile("vfsrc.mpg")));
     ASSERT_TRUE(QDir().mkpath(f.workFile("vfsrc.mpg/kept")));
     convert();
-    EXPECT_EQ(f.dialogs.messages().value(1), f.window->getErrorMsg(6));
+    // The cause follows, naming the copy that could not be made.
+    EXPECT_TRUE(f.dialogs.messages().value(1).startsWith(f.window->getErrorMsg(6) + "\n\n" +
+                                                         f.workFile("vfsrc.mpg") + ": "))
+        << f.dialogs.messages().value(1).toStdString();
     ASSERT_GE(f.dialogs.calls.size(), 2u);
     EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Critical);
     EXPECT_FALSE(f.window->conversion().processRecord().startTime.isValid()) << "no tool ran";
@@ -945,7 +1027,7 @@ TEST_F(Rebuild, AFileBesideTheTargetIsNeverTakenForTheCopy) {
 }
 
 // The disk fills up while the finished movie is copied over the old one: the old one stays whole, the copy
-// leaves nothing beside it, and the conversion ends with error 6.
+// leaves nothing beside it, and the conversion ends with error 6 and the cause below it.
 TEST_F(Rebuild, AFullDiskAtTheCopyKeepsTheOldMovie) {
     frmPaint& w = start({0.5, false});
     ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
@@ -968,14 +1050,16 @@ TEST_F(Rebuild, AFullDiskAtTheCopyKeepsTheOldMovie) {
     poll.stop();
     ASSERT_TRUE(fullDisk) << "the multiplexer was never seen";
     fullDisk.reset();
-    EXPECT_EQ(f.dialogs.messages(), QStringList({w.getPrompt(4), w.getPrompt(5), w.getErrorMsg(6)}));
+    EXPECT_EQ(f.dialogs.messages(), QStringList({w.getPrompt(4), w.getPrompt(5),
+                                                 w.getErrorMsg(6) + "\n\n" + target() + ": " +
+                                                     QString::fromLocal8Bit(strerror(EFBIG))}));
     EXPECT_EQ(testenv::readFile(target()), "old movie");
     EXPECT_EQ(QDir(outDir()).entryList(QDir::Files), QStringList{m_name + ".mpg"});
     expectCleanedUp();
 }
 
 // A source that is no file of a movie (a FIFO, a device, a folder) is refused at once with error 6, and
-// one too large for the disk fails its copy the same way; the old movie stays.
+// one too large for the disk fails its copy the same way, each with the cause below; the old movie stays.
 TEST_F(Rebuild, ASourceThatIsNotAFileIsRefusedAndTheOldMovieStays) {
     frmPaint& w = start({0.5, false});
     ASSERT_TRUE(testenv::writeFile(target(), "old movie"));
@@ -989,7 +1073,14 @@ TEST_F(Rebuild, ASourceThatIsNotAFileIsRefusedAndTheOldMovieStays) {
             const testenv::FileSizeLimit fullDisk(16 << 20);
             convert(2);
         }
-        EXPECT_EQ(f.dialogs.messages().value(2), w.getErrorMsg(6));
+        // A folder is no source movie at all; a copy that fails names the file it could not read or write.
+        if (kind == testenv::NotAFile::Folder) {
+            EXPECT_EQ(f.dialogs.messages().value(2), w.getErrorMsg(6));
+        } else {
+            const QString named = kind == testenv::NotAFile::Huge ? f.workFile("vfsrc.mpg") : source;
+            EXPECT_TRUE(f.dialogs.messages().value(2).startsWith(w.getErrorMsg(6) + "\n\n" + named + ": "))
+                << f.dialogs.messages().value(2).toStdString();
+        }
         EXPECT_EQ(testenv::readFile(target()), "old movie");
         EXPECT_FALSE(f.window->conversion().processRecord().startTime.isValid()) << "no tool ran";
         EXPECT_EQ(QDir(f.app.path("tmp")).entryList({"*.part", "*.mpg.*"}, QDir::Files), QStringList());

@@ -319,7 +319,7 @@ const ReaderCase kReaders[] = {
     {"mp2encodeInput", tool("mp2encode") + " -l 2 -b 128 temp.dec out.mp2", "temp.dec"},
     {"sysmuxAudio", tool("sysmux") + " a.mp2 v.m1v out.mpg", "a.mp2"},
     {"sysmuxVideo", tool("sysmux") + " a.mp2 v.m1v out.mpg", "v.m1v"},
-    {"imgconvertPicture", imgconvert() + " -w 'f*.tga' -o", "f2.tga", false},
+    {"imgconvertPicture", imgconvert() + " -w 'f*.tga' -o", "f2.tga"},
     {"lngpackSource", lngpack() + " English.txt out.lng", "English.txt"},
 };
 
@@ -360,6 +360,90 @@ INSTANTIATE_TEST_SUITE_P(Readers, ConvkitNotAFile,
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return std::string(std::get<0>(info.param).label) + "_" + kind;
                          });
+
+// A numbered frame missing inside the count, or a match that is no picture, is refused with its name: the
+// frames before it must never pass for the whole movie. The count is the one mpvdecode recorded in
+// frames.inf for those frames; pictures it does not record are counted up to the highest number there.
+struct GapCase {
+    const char* label;
+    QString setup;    // in the work folder with the fixtures: the frames of movie.mpg, 13 of each kind
+    QString command;  // the tool run
+    QString named;    // the file the refusal names
+    QString output;   // what the tool must not leave
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+const QString kScale = tool("framescale") + " 'f%d' X 96 72 300 128";
+const QString kEncode = tool("tgaencode") + " -v1 -t0 ipb.ctl 'f%d.tga' out.m1v";
+const QString kPicturesRecorded = tool("mpvdecode") + " -b movie.mpg -f -o2 'f%d' >/dev/null; ";
+const QString kToBmp = imgconvert() + " -Q -w 'f*.tga'";
+
+const GapCase kGaps[] = {
+    {"framescalePlaneMissingInside", "rm f5.Y", kScale, "f5.Y", "X.txt"},
+    {"framescaleLastPlaneMissing", "rm f12.V", kScale, "f12.V", "X.txt"},
+    {"framescalePlaneThatIsAFolder", "rm f5.U; mkdir f5.U", kScale, "f5.U", "X.txt"},
+    {"framescalePlaneLinkedToNothing", "rm f5.V; ln -s gone.V f5.V", kScale, "f5.V", "X.txt"},
+    {"tgaencodePictureMissingInside", "rm f2.tga", kEncode, "f2.tga", "out.m1v"},
+    {"tgaencodeRecordedLastPictureMissing", kPicturesRecorded + "rm f12.tga", kEncode, "f12.tga", "out.m1v"},
+    {"tgaencodeRecordedPictureMissingInside", kPicturesRecorded + "rm f6.tga", kEncode, "f6.tga", "out.m1v"},
+    {"imgconvertMatchThatIsAFolder", "rm f3.tga; mkdir f3.tga", kToBmp, "f3.tga", "f3.bmp"},
+    {"imgconvertMatchLinkedToNothing", "rm f3.tga; ln -s gone.tga f3.tga", kToBmp, "f3.tga", "f3.bmp"},
+    {"imgconvertMatchThatIsAFifo", "rm f3.tga; mkfifo f3.tga", kToBmp, "f3.tga", "f3.bmp"},
+    {"imgconvertFolderInTheOutputsPlace", "mkdir f3.bmp", kToBmp, "f3.bmp", ""},
+};
+
+class ConvkitFrameGaps : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(ConvkitFrameGaps, AreRefusedNamingTheFile) {
+    if (!haveFfmpeg()) {
+        GTEST_SKIP();
+    }
+    const GapCase& c = GetParam();
+    Workspace ws;
+    copyFixtures(ws);
+    const RunResult prepared = shell(c.setup, ws.work());
+    ASSERT_EQ(prepared.code, 0) << prepared.output.toStdString();
+    const RunResult r = shell(kTimeLimit + c.command, ws.work(), 120000);
+    EXPECT_EQ(r.code, 1) << r.output.toStdString();
+    const QString out = QString::fromUtf8(r.output);
+    EXPECT_TRUE(
+        out.contains(QRegularExpression("(^|\n)[a-z]+: " + QRegularExpression::escape(c.named) + ": ")))
+        << "expected " << c.named.toStdString() << " named in " << r.output.toStdString();
+    if (!c.output.isEmpty()) {
+        EXPECT_TRUE(QFileInfo(ws.at(c.output)).isDir() || !ws.exists(c.output)) << c.output.toStdString();
+    }
+    EXPECT_TRUE(partFiles(ws.work()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ConvkitFrameGaps, ::testing::ValuesIn(kGaps),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The count and rate of frames.inf are taken only for the frames it records. Pictures of a source whose
+// rate MPEG-1 cannot carry are encoded at the nearest rate it can, with pictures repeated; decoding that
+// stream into planes records their count and rate, and the same pictures encoded again after it must come
+// out as they did the first time, not shorter at the planes' rate or refused for the planes' count.
+TEST(ConvkitFrameRecord, IsTakenOnlyForTheFramesItRecords) {
+    if (!haveFfmpeg()) {
+        GTEST_SKIP();
+    }
+    Workspace ws;
+    ASSERT_TRUE(makeMedia(ws.at("vfsrc.mpg"), lavfiInputs("64x48", "15", 2, false) +
+                                                  QStringList{"-c:v", "mpeg2video", "-f", "mpeg"}));
+    ASSERT_TRUE(QFile::copy(testenv::builtAppDir() + "/tmp/ipb.ctl", ws.at("ipb.ctl")));
+    const QString encode = tool("tgaencode") + " -v1 -t0 ipb.ctl 'f%d.tga' ";
+    RunResult r = shell(tool("mpvdecode") + " -b vfsrc.mpg -f -o2 'f%d' && " + encode + "first.m1v && " +
+                            tool("mpvdecode") + " -b first.m1v -f -o0 'f%d' && " + encode + "again.m1v",
+                        ws.work());
+    ASSERT_EQ(r.code, 0) << r.output.toStdString();
+    const QJsonObject first = firstStream(probe(ws.at("first.m1v"), true), "video");
+    const QJsonObject again = firstStream(probe(ws.at("again.m1v"), true), "video");
+    EXPECT_EQ(first["nb_read_frames"].toString().toInt(), 48);  // 30 pictures at 24000/1001
+    EXPECT_EQ(again["nb_read_frames"].toString(), first["nb_read_frames"].toString());
+    EXPECT_EQ(again["r_frame_rate"].toString(), first["r_frame_rate"].toString());
+}
 
 // Numbers in the control and parameter files outside their range are refused with the key and the range,
 // never replaced by a default.

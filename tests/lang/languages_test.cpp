@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,14 +38,16 @@ QString shippedName(const QString& base) {
     return QString();
 }
 
+// How many items of section.sub-section either program reads, from item 0 (defined with the tables below).
+int itemsRead(int section, int subSection);
+
 // A language file whose every item is the marker text, with every item of every sub-section that either
 // program reads, and nothing more.
 QByteArray markerFile(const QString& marker) {
     int reach[7][3] = {};  // items read of section.sub-section; 0 for what neither program reads
     reach[0][0] = 1;       // the language's name
-    for (const auto* program : {&lang::kMovieEditorSubSections, &soundloft::kAudioEditorSubSections})
-        for (const lang::SubSection& s : *program)
-            reach[s.section][s.subSection] = std::max(reach[s.section][s.subSection], s.items);
+    for (int section = 1; section < 7; ++section)
+        for (int sub = 0; sub < 3; ++sub) reach[section][sub] = itemsRead(section, sub);
     const QByteArray item = marker.toUtf8() + QByteArray(1, '\0');
     QByteArray file;
     for (const auto& section : reach) {
@@ -278,6 +280,13 @@ int highestRead(const TableCase& t) {
     return indices.empty() ? -1 : *std::max_element(indices.begin(), indices.end());
 }
 
+int itemsRead(int section, int subSection) {
+    int items = 0;
+    for (const TableCase& t : kTables)
+        if (t.section == section && t.subSection == subSection) items = std::max(items, highestRead(t) + 1);
+    return items;
+}
+
 QStringList sectionsOf(const QString& language) {
     return lang::splitSections(lang::readLanguageText(testenv::builtAppDir() + "/" + language + ".lng"));
 }
@@ -314,28 +323,6 @@ TEST(LanguageFiles, EveryTextIdBelongsToOneTable) {
     }
 }
 
-// Each program judges a file by the items it reads: for every table, one past the highest index its
-// TextIds.h names, and no table it does not read.
-TEST(LanguageFiles, EachProgramJudgesAFileByEveryItemItReads) {
-    const struct {
-        const char* textIds;
-        const QList<lang::SubSection>& judged;
-    } programs[] = {{"moviedit/TextIds.h", lang::kMovieEditorSubSections},
-                    {"audioedit/editor/TextIds.h", soundloft::kAudioEditorSubSections}};
-    for (const auto& program : programs) {
-        SCOPED_TRACE(program.textIds);
-        std::map<std::pair<int, int>, int> reach;
-        for (const TableCase& t : kTables)
-            if (program.textIds == std::string(t.textIds)) {
-                int& items = reach[{t.section, t.subSection}];
-                items = std::max(items, highestRead(t) + 1);
-            }
-        std::map<std::pair<int, int>, int> judged;
-        for (const lang::SubSection& s : program.judged) judged[{s.section, s.subSection}] = s.items;
-        EXPECT_EQ(judged, reach);
-    }
-}
-
 // ---- Language files that are no files, endless, far too large or short of an item ----
 
 namespace {
@@ -358,17 +345,8 @@ bool isMovieEditor(Reader r) {
     return r == Reader::MovieEditorStartUp;
 }
 
-// A file with the sub-section ending just before the last item the program reads of it, as whole as the rest.
-QByteArray withoutLastItemRead(const QByteArray& bytes, const lang::SubSection& s) {
-    QStringList sections = lang::splitSections(QString::fromUtf8(bytes));
-    QStringList subs = lang::splitSubSections(sections[s.section]);
-    subs[s.subSection] = (lang::splitItems(subs[s.subSection]).mid(0, s.items - 1) << "").join(QChar(0));
-    sections[s.section] = subs.join(lang::kSubSectionSeparator);
-    return sections.join(lang::kSectionSeparator).toUtf8();
-}
-
 // The shipped file cut a few items into sub-section 6.2, the last one the audio editor reads; the movie
-// editor reads nothing of section 6.
+// editor reads nothing of section 6, but the file is not whole.
 QByteArray cutInsideTheLastTable(const QByteArray& bytes) {
     int at = 0;
     for (int i = 0; i < 6; ++i) at = bytes.indexOf(QByteArray("..\\\0", 4), at) + 4;
@@ -398,20 +376,11 @@ std::vector<BadFileCase> badFileCases() {
                          return f.open(QIODevice::WriteOnly) && f.resize(300 * lang::kMaxLanguageFileBytes);
                      },
                      "damaged", "damaged"});
-    cases.push_back({"short of the last item read",
-                     [](const QString& path, Reader reader) {
-                         const QByteArray shipped = testenv::readFile(path);
-                         const lang::SubSection last = isMovieEditor(reader)
-                                                           ? lang::kMovieEditorSubSections.value(2)
-                                                           : soundloft::kAudioEditorSubSections.last();
-                         return testenv::writeFile(path, withoutLastItemRead(shipped, last));
-                     },
-                     "damaged", "damaged"});
     cases.push_back({"cut inside its last table",
                      [](const QString& path, Reader) {
                          return testenv::writeFile(path, cutInsideTheLastTable(testenv::readFile(path)));
                      },
-                     "", "damaged"});
+                     "damaged", "damaged"});
     return cases;
 }
 
@@ -477,9 +446,9 @@ TEST(LanguageFileChild, ReadsTheCase) {
                stdout);
 }
 
-// A language file is read only when it is a regular file of sane size, opened without waiting; one that
-// lacks any item the program reads is taken as damaged. Either way the program shows its built-in English
-// texts and names the file; a FIFO, an endless device or a huge file never hangs it or fills its memory.
+// A language file is read only when it is a regular file of sane size, opened without waiting; one that is
+// not whole is taken as damaged. Either way the program shows its built-in English texts and names the
+// file; a FIFO, an endless device or a huge file never hangs it or fills its memory.
 // Each case runs in a child process under a memory limit and a time limit.
 TEST(LanguageFileReading, NoFileEndlessHugeOrShortFileGivesEnglishAndNamesIt) {
     const std::vector<BadFileCase> cases = badFileCases();
@@ -536,6 +505,114 @@ TEST(LanguageFileReading, NoFileEndlessHugeOrShortFileGivesEnglishAndNamesIt) {
                             o.messages.contains(problem))
                     << o.messages.toStdString();
             }
+        }
+    }
+}
+
+// ---- Language files that are whole but lack items ----
+
+namespace {
+
+// The file with a sub-section cut back to its first items, closed again as a writer closes it.
+QByteArray withFirstItems(const QByteArray& bytes, int section, int subSection, int kept) {
+    QStringList sections = lang::splitSections(QString::fromUtf8(bytes));
+    QStringList subs = lang::splitSubSections(sections[section]);
+    subs[subSection] = (lang::splitItems(subs[subSection]).mid(0, kept) << "").join(QChar(0));
+    sections[section] = subs.join(lang::kSubSectionSeparator);
+    return sections.join(lang::kSectionSeparator).toUtf8();
+}
+
+// The file's first sections, the last of them closed.
+QByteArray firstSections(const QByteArray& bytes, int count) {
+    qsizetype at = 0;
+    for (int i = 0; i < count; ++i) at = bytes.indexOf(QByteArray("..\\\0", 4), at) + 4;
+    return bytes.left(at);
+}
+
+const struct ShortFileCase {
+    const char* name;
+    std::function<QByteArray(const QByteArray&)> shorten;
+} kShortFiles[] = {
+    // A translation made before the texts past the design's tables were added: the movie editor's error
+    // messages stop at item 27, the audio editor's second message table at item 1.
+    {"made to the design's tables",
+     [](const QByteArray& b) { return withFirstItems(withFirstItems(b, 3, 1, 28), 6, 1, 2); }},
+    {"interface strings stopping at item 50",
+     [](const QByteArray& b) { return withFirstItems(b, 3, 2, 51); }},
+    {"no section past the movie editor's", [](const QByteArray& b) { return firstSections(b, 4); }},
+    {"the language's name alone", [](const QByteArray& b) { return firstSections(b, 1); }},
+};
+
+// The program's text of item i of section.sub-section, as it shows it.
+QString shownItem(const lang::Tables& t, int section, int subSection, int i) {
+    const QStringList* table = section == 2      ? &t.titles
+                               : subSection == 0 ? &t.prompts
+                               : subSection == 1 ? &t.errorMessages
+                                                 : &t.interfaceStrings;
+    return lang::item(*table, i);
+}
+
+QString shownItem(const soundloft::AudioTexts& t, int section, int subSection, int i) {
+    if (section == 1) return subSection == 1 ? t.A(i) : t.M(i);
+    if (section == 2) return t.T(i);
+    return subSection == 0 ? t.P(i) : subSection == 1 ? t.B(i) : t.C(i);
+}
+
+}  // namespace
+
+// A whole file that lacks some items keeps its language: each program shows the file's own text of every
+// item it holds and the built-in English text of each item it lacks, without a word about it, at start-up
+// and when chosen in the audio editor's menu.
+TEST(LanguageFileReading, AWholeFileShortOfItemsKeepsItsLanguageAndTakesEnglishForWhatItLacks) {
+    const QByteArray shipped = testenv::readFile(testenv::builtAppDir() + "/German.lng");
+    const QStringList english = sectionsOf("English");
+    for (const ShortFileCase& c : kShortFiles) {
+        const QByteArray bytes = c.shorten(shipped);
+        ASSERT_LT(bytes.size(), shipped.size()) << c.name;
+        ASSERT_TRUE(bytes.endsWith(QByteArray("..\\\0", 4))) << c.name;
+        const QStringList file = lang::splitSections(QString::fromUtf8(bytes));
+        for (const Reader reader : kReaders) {
+            SCOPED_TRACE(std::string(c.name) + ", " + toString(reader));
+            std::function<QString(int, int, int)> shown;
+            QString messages;
+            std::unique_ptr<WindowFixture> movie;
+            std::unique_ptr<EditorFixture> audio;
+            if (isMovieEditor(reader)) {
+                movie = std::make_unique<WindowFixture>();
+                ASSERT_TRUE(testenv::writeFile(movie->app.path("German.lng"), bytes));
+                movie->setLanguage("ger");
+                frmPaint& w = movie->open();
+                shown = [p = &w](int s, int sub, int i) { return shownItem(p->tables(), s, sub, i); };
+                EXPECT_EQ(w.windowTitle(), w.getInterfaceStr(kTextMainTitle));
+                EXPECT_EQ(w.ui().cmdConvert->text(), w.getInterfaceStr(kTextConvert));
+                messages = movie->dialogs.messages().join('|');
+            } else {
+                audio = std::make_unique<EditorFixture>();
+                ASSERT_TRUE(testenv::writeFile(audio->app.path("German.lng"), bytes));
+                if (reader == Reader::AudioEditorStartUp) audio->setLanguage("ger");
+                soundloft::frmWriteWave& w = audio->open();
+                if (reader == Reader::AudioEditorMenu) w.ui().languageItems[2]->trigger();  // German
+                shown = [p = &w](int s, int sub, int i) { return shownItem(p->texts(), s, sub, i); };
+                EXPECT_EQ(w.windowTitle(),
+                          soundloft::kShortTitle + " " + w.texts().P(soundloft::kPromptWindowTitle));
+                messages = audio->dialogs.messages().join('|');
+            }
+            EXPECT_EQ(messages, "");
+            int own = 0, filled = 0;
+            for (const TableCase& t : kTables) {
+                if (QString(t.textIds).startsWith("moviedit/") != isMovieEditor(reader)) continue;
+                const QStringList items = lang::items(file, t.section, t.subSection);
+                const int held = std::max(0, int(items.size()) - 1);  // the piece after the last NUL is none
+                const QStringList originals = lang::items(english, t.section, t.subSection);
+                for (int i : indicesOf(t)) {
+                    const bool holds = i < held;
+                    (holds ? own : filled)++;
+                    EXPECT_EQ(shown(t.section, t.subSection, i).toStdString(),
+                              lang::item(holds ? items : originals, i).toStdString())
+                        << t.name << " item " << i << (holds ? " (the file's)" : " (English)");
+                }
+            }
+            EXPECT_GT(own + filled, 0);
         }
     }
 }

@@ -25,7 +25,7 @@ lang::Tables loadTables(const QString& dir) {
 // The movie editor's four tables as the container gives them, whatever their sizes: the reader's judgement
 // of a file that lacks items is tested on its own.
 lang::Tables containerTables(const QString& dir) {
-    const QStringList sections = lang::loadLanguageFile(dir + "/English.lng", {}).sections;
+    const QStringList sections = lang::loadLanguageFile(dir + "/English.lng").sections;
     return {lang::items(sections, 3, 0), lang::items(sections, 3, 1), lang::items(sections, 3, 2),
             lang::items(sections, 2, 2)};
 }
@@ -343,21 +343,34 @@ TEST_F(Container, ItemSplittingKeepsEmptyPieces) {
     }
 }
 
-// A file without the sections read would leave the window without a word: the built-in English texts,
-// those of the shipped English file, stand in, and the reader says what is wrong with which file.
+// A file that is missing, empty or cut short would leave the window without a word: the built-in English
+// texts, those of the shipped English file, stand in, and the reader says what is wrong with which file. A
+// whole file that lacks sections or items keeps what it holds, and takes the English text of each item it
+// lacks, without a word.
 TEST_F(Container, MissingOrDamagedFileGivesTheBuiltInEnglishTables) {
     const lang::Tables shipped = loadTables(testenv::builtAppDir());
     ASSERT_FALSE(shipped.interfaceStrings.isEmpty());
+    const auto own = [](const QString& first, const QStringList& english) {
+        return QStringList{first} + english.mid(1);
+    };
     const struct {
         const char* name;
         bool present;
         QByteArray bytes;
-        const char* problem;
+        const char* problem;  // "" for a file that is used
+        lang::Tables expected;
     } cases[] = {
-        {"only two sections", true, container({{QByteArray("a\0", 2)}, {QByteArray("b\0", 2)}}), "damaged"},
-        {"no titles", true, container({{"hdr"}, {}, {""}, {"p", "e", "i"}}), "damaged"},
-        {"empty file", true, "", "damaged"},
-        {"no file", false, "", "missing"},
+        {"only two sections", true, container({{QByteArray("a\0", 2)}, {QByteArray("b\0", 2)}}), "", shipped},
+        {"no titles",
+         true,
+         container({{"hdr"}, {}, {""}, {"p", "e", "i"}}),
+         "",
+         {own("p", shipped.prompts), own("e", shipped.errorMessages), own("i", shipped.interfaceStrings),
+          shipped.titles}},
+        {"cut inside an item", true, container({{"hdr"}, {}, {""}, {"p", "e", "i"}}).chopped(5), "damaged",
+         shipped},
+        {"empty file", true, "", "damaged", shipped},
+        {"no file", false, "", "missing", shipped},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,11 +381,15 @@ TEST_F(Container, MissingOrDamagedFileGivesTheBuiltInEnglishTables) {
         }
         lang::Tables t;
         const QString problem = LoadLanguageStrings(m_dir.path(), 0, &t);
-        EXPECT_EQ(t.prompts, shipped.prompts);
-        EXPECT_EQ(t.errorMessages, shipped.errorMessages);
-        EXPECT_EQ(t.interfaceStrings, shipped.interfaceStrings);
-        EXPECT_EQ(t.titles, shipped.titles);
-        EXPECT_TRUE(problem.contains(path) && problem.contains(c.problem)) << problem.toStdString();
+        EXPECT_EQ(t.prompts, c.expected.prompts);
+        EXPECT_EQ(t.errorMessages, c.expected.errorMessages);
+        EXPECT_EQ(t.interfaceStrings, c.expected.interfaceStrings);
+        EXPECT_EQ(t.titles, c.expected.titles);
+        if (*c.problem) {
+            EXPECT_TRUE(problem.contains(path) && problem.contains(c.problem)) << problem.toStdString();
+        } else {
+            EXPECT_EQ(problem, "");
+        }
     }
     lang::Tables whole;
     EXPECT_EQ(LoadLanguageStrings(testenv::builtAppDir(), 0, &whole), "");

@@ -177,14 +177,11 @@ TEST_F(CaptureWrapper, RecordingWithoutBackingTrackIsSavedOverAnOldFile) {
     m_wave.OpenCaptureDevice();
     m_wave.SetCaptureFormat();
     m_wave.StartCapture();
-    // A freshly started server may deliver the first captured sound late; wait until some has arrived.
-    QString length;
-    ASSERT_TRUE(mcitest::waitFor(
-        [&] { return m_mci.sendString("status capture length", &length) == 0 && length.toInt() > 100; },
-        3000));
+    // The take lasts as long as it was recorded, however late the server delivers its first sound.
+    QTest::qWait(400);
     m_wave.StopCapture();
     const int32_t ms = m_wave.GetCapturePosition();
-    EXPECT_GT(ms, 100);
+    EXPECT_GT(ms, 300);
     EXPECT_LT(ms, 1000);
     ASSERT_TRUE(m_wave.SaveCapture("c:\\temp2.wav"));
     EXPECT_TRUE(m_dialogs.messages().isEmpty()) << m_dialogs.messages().join('|').toStdString();

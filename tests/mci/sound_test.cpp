@@ -2,6 +2,7 @@
 // (the test server's default source is its sink's monitor). Skipped where no server answers.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include "mcitestkit.h"
@@ -57,10 +58,13 @@ TEST_F(SoundCommands, RatesBelowTheLowestNeverReachTheServer) {
         EXPECT_EQ(send(QString("set capture samplespersec %1 channels 1 bitspersample 16").arg(rate)),
                   refused ? mci::OutOfRange : 0);
         const QAudioFormat format = mci::audioFormat(rate, 1, 16);
-        mci::PcmOutput output(format, [](char* data, qint64 max) {
-            std::fill(data, data + max, '\x10');
-            return max;
-        }, nullptr);
+        mci::PcmOutput output(
+            format,
+            [](char* data, qint64 max) {
+                std::fill(data, data + max, '\x10');
+                return max;
+            },
+            nullptr);
         EXPECT_EQ(output.start(), refused ? mci::WaveOutputsUnsuitable : 0);
         mci::PcmInput input(format, nullptr);
         EXPECT_EQ(input.start(), refused ? mci::WaveInputsUnsuitable : 0);
@@ -105,22 +109,58 @@ TEST_F(SoundCommands, PlayedToneComesBackRecordedWithPositionAndNotify) {
     EXPECT_GT(mcitest::toneLevel(rec, 440), 5 * mcitest::toneLevel(rec, 1111));
 }
 
-TEST_F(SoundCommands, RecordingForASecondHasThatLength) {
-    openCapture();
-    ASSERT_EQ(send("seek capture to start"), 0);
-    ASSERT_EQ(send("record capture"), 0);
-    // A freshly started sound server delivers its first capture late: wait for the take, not the clock.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status("status capture length").toInt() >= 1000; }, 15000));
-    ASSERT_EQ(send("stop capture"), 0);
-    const int ms = status("status capture length").toInt();
-    EXPECT_GE(ms, 1000);
-    EXPECT_LT(ms, 1600);
-    ASSERT_EQ(send("set capture time format bytes"), 0);
-    const int bytes = status("status capture length").toInt();
-    EXPECT_EQ(bytes % 4, 0);
-    EXPECT_NEAR(bytes, ms * 176.4, 200);
-    // The position follows the recording, so it reads the length after a stop.
-    EXPECT_EQ(status("status capture position").toInt(), bytes);
+// A recording lasts from "record" to "stop" at every layout, though the sound server hands a new stream its
+// first sound late (up to seconds from the monitor of an idle sink) and still holds the last moments at the
+// stop; a pause is left out. The position reads the length after the stop.
+TEST_F(SoundCommands, RecordingLastsFromRecordToStop) {
+    struct Case {
+        int rate, channels, bits, ms;
+        int pauseMs;  // paused this long in the middle; 0 for none
+    };
+    const Case cases[] = {{8000, 1, 8, 1000, 0},   {11025, 1, 16, 700, 0},  {22050, 2, 8, 1300, 0},
+                          {44100, 2, 16, 1000, 0}, {48000, 1, 16, 1500, 0}, {44100, 2, 16, 1200, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 Hz, %2 ch, %3 bit, %4 ms")
+                         .arg(c.rate)
+                         .arg(c.channels)
+                         .arg(c.bits)
+                         .arg(c.ms)
+                         .toStdString());
+        ASSERT_EQ(send("close all"), 0);
+        ASSERT_EQ(send("open new type waveaudio alias capture"), 0);
+        ASSERT_EQ(send(QString("set capture samplespersec %1 channels %2 bitspersample %3")
+                           .arg(c.rate)
+                           .arg(c.channels)
+                           .arg(c.bits)),
+                  0);
+        QElapsedTimer wall;
+        wall.start();
+        ASSERT_EQ(send("record capture"), 0);
+        qint64 paused = 0;
+        if (c.pauseMs > 0) {
+            QTest::qWait(c.ms / 2);
+            ASSERT_EQ(send("pause capture"), 0);
+            QElapsedTimer pause;
+            pause.start();
+            QTest::qWait(c.pauseMs);
+            ASSERT_EQ(send("resume capture"), 0);
+            paused = pause.elapsed();
+            QTest::qWait(c.ms - c.ms / 2);
+        } else {
+            QTest::qWait(c.ms);
+        }
+        const qint64 recorded = wall.elapsed() - paused;
+        ASSERT_EQ(send("stop capture"), 0);
+        ASSERT_EQ(send("set capture time format ms"), 0);
+        const int ms = status("status capture length").toInt();
+        EXPECT_NEAR(ms, recorded, 100);
+        ASSERT_EQ(send("set capture time format bytes"), 0);
+        const int bytes = status("status capture length").toInt();
+        const int align = c.channels * c.bits / 8;
+        EXPECT_EQ(bytes % align, 0);
+        EXPECT_NEAR(bytes, ms * (c.rate * align / 1000.0), c.rate * align / 1000.0 + align);
+        EXPECT_EQ(status("status capture position").toInt(), bytes);
+    }
 }
 
 TEST_F(SoundCommands, StopAbortsAndANewPlaySupersedes) {

@@ -107,33 +107,18 @@ TEST_F(Vexel, WrongArgumentCountPrintsUsageAndTouchesNothing) {
     }
 }
 
-// The only argument --help or --version is answered, never taken for a file; ./--help is the file.
-TEST_F(Vexel, HelpAndVersionAreAnsweredAndAFileOfThatNameIsReachedByItsPath) {
-    const struct {
-        const char* name;
-        QStringList args;
-        int status;
-        const char* firstLine;
-        bool inputKept;
-    } cases[] = {
-        {"help", {"--help"}, vexel::kDone, "Usage: vexel FILE", true},
-        {"version", {"--version"}, vexel::kDone, "vexel 1.0", true},
-        {"help among two arguments",
-         {"--help", "--version"},
-         vexel::kUsage,
-         "need to input source.mpg~~",
-         true},
-        {"the file by its path", {"./--help"}, vexel::kDone, "", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(write("--help", "abc"));
+// vexel takes no options: its one argument is always the file to scramble, whatever it looks like.
+TEST_F(Vexel, AnArgumentNamedLikeAnOptionIsTheFileToScramble) {
+    for (const char* name : {"--help", "--version", "-h"}) {
+        SCOPED_TRACE(name);
+        const QByteArray data = allByteValues(2);
+        ASSERT_TRUE(write(name, data));
         QFile::remove(path("temp"));
         QByteArray out;
-        EXPECT_EQ(run(c.args, &out), c.status);
-        EXPECT_EQ(QString::fromUtf8(out).section('\n', 0, 0), c.firstLine);
-        EXPECT_EQ(QFile::exists(path("--help")), c.inputKept);
-        EXPECT_EQ(QFile::exists(path("temp")), !c.inputKept);
+        EXPECT_EQ(run({name}, &out), vexel::kDone);
+        EXPECT_EQ(out, "");
+        EXPECT_FALSE(QFile::exists(path(name)));
+        EXPECT_EQ(testenv::readFile(path("temp")), scrambled(data));
     }
 }
 
@@ -221,23 +206,12 @@ TEST_F(Vexel, FailedRunKeepsInputAndExistingTemp) {
          {RLIM_INFINITY, true},
          vexel::kOpenFailed,
          "Couldn't open locked.mpg\n"},
-        // Answered without touching anything, even where a file of that name exists (see below).
-        {"asked for help",
+        {"missing file named like an option",
          "--help",
          false,
          {},
-         vexel::kDone,
-         "Usage: vexel FILE\n"
-         "Writes a scrambled copy of FILE to \"temp\" in the current folder, then deletes FILE.\n"
-         "\n"
-         "  --help     show this help and end\n"
-         "  --version  show the version and end\n"},
-        {"missing file named like an option",
-         "./--help",
-         false,
-         {},
          vexel::kOpenFailed,
-         "Couldn't open ./--help\n"},
+         "Couldn't open --help\n"},
         {"temp not creatable", "a.mpg", true, {}, vexel::kOpenFailed, "Couldn't create temp\n"},
         {"both", "none.mpg", true, {}, vexel::kOpenFailed, "Couldn't open none.mpg\nCouldn't create temp\n"},
         // Creating temp would empty the input before it is read.

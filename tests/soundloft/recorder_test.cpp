@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,6 +276,62 @@ TEST_F(RecorderTest, RecordStopPlayFromAPositionAndStopThePlayback) {
     EXPECT_EQ(f.dialogs.messages().size(), 1);  // only the question
 }
 
+// A take holds the time between Record and Stop, however late the sound server starts to deliver (the
+// monitor of its idle sink can keep a new stream waiting for seconds) and whatever it still holds at the
+// stop: the first take after the window opens and the takes after a Reset alike. The slider, the statistics,
+// the saved file and the MP3 all say the same length.
+TEST_F(RecorderTest, TakesLastFromRecordToStop) {
+    if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
+    constexpr double kBytesPerMs = 176.4;
+    const QRegularExpression stats("^Length recording  (\\.?\\d[\\d.]*) s \\( (\\d+) bytes\\)");
+    for (const int ms : {1000, 3000, 10000}) {
+        for (const int take : {1, 2}) {
+            SCOPED_TRACE(QString("%1 ms, take %2").arg(ms).arg(take).toStdString());
+            if (take == 1) {
+                f.window.reset();
+                openEditor();
+                micIn();
+            }
+            AudioRecorder& r = *f.window->recorderWindow();
+            if (take > 1) QTest::mouseClick(r.ui().cmdReset, Qt::LeftButton);
+            f.dialogs.msgAnswers.push_back(dlg::No);
+            QElapsedTimer wall;
+            wall.start();
+            QTest::mouseClick(r.ui().cmdRecord, Qt::LeftButton);
+            QTest::qWait(ms);
+            const qint64 recorded = wall.elapsed();
+            QTest::mouseClick(r.ui().cmdStop, Qt::LeftButton);
+
+            const int length = r.ui().Slider1->maximum();
+            EXPECT_NEAR(length, recorded, 100);
+            ASSERT_TRUE(mcitest::waitFor(
+                [&] {
+                    return r.windowTitle() == kStoppedCaption &&
+                           stats.match(r.ui().StatisticsLabel->text()).hasMatch();
+                },
+                2000));
+            const auto m = stats.match(r.ui().StatisticsLabel->text());
+            EXPECT_NEAR(m.captured(1).toDouble() * 1000, length, 1.0);
+            EXPECT_NEAR(m.captured(2).toDouble() / kBytesPerMs, length, 1.0);
+
+            ASSERT_TRUE(f.window->recorderState().SaveCapture("C:\\take.wav"));
+            EXPECT_NEAR(
+                mcitest::waveData(testenv::readFile(paths::driveC() + "/take.wav")).size() / kBytesPerMs,
+                length, 1.0);
+            const QString mp3 = f.media.filePath(QString("take%1-%2.mp3").arg(ms).arg(take));
+            f.dialogs.fileAnswers = {{true, mp3, 0}};
+            f.dialogs.msgAnswers = {dlg::OK};
+            f.dialogs.calls.clear();
+            QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
+            ASSERT_TRUE(
+                mcitest::waitFor([&] { return f.dialogs.messages().contains("File is Save"); }, 30000));
+            // The encoder's frames round the end up by at most one frame of 26 ms, plus its start delay.
+            EXPECT_NEAR(testenv::probe(mp3, "format=duration").toDouble() * 1000, length, 100);
+            EXPECT_EQ(f.dialogs.unexpected, 0);
+        }
+    }
+}
+
 TEST_F(RecorderTest, BackingTrackIsHeardInTheTakeAndResetDropsIt) {
     if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
     const QString song = f.media.filePath("song.mid");
@@ -288,7 +346,9 @@ TEST_F(RecorderTest, BackingTrackIsHeardInTheTakeAndResetDropsIt) {
     EXPECT_EQ(f.dialogs.calls[1].filter, "Midi file (*.mid)|*.mid");
     EXPECT_EQ(f.dialogs.calls[2].text, "Midi file " + song + " will be recorded");
     EXPECT_EQ(status("status midi mode"), "playing");
-    ASSERT_TRUE(captureReaches(1000));
+    // The take runs from Record on; the track is heard once its own playback has started, and its note
+    // lasts two seconds.
+    ASSERT_TRUE(captureReaches(3000));
     QTest::mouseClick(r.ui().cmdStop, Qt::LeftButton);
 
     ASSERT_TRUE(w.recorderState().SaveCapture("C:\\take.wav"));
@@ -376,8 +436,8 @@ TEST_F(RecorderTest, SavedAsMp3AfterACancelThatWroteNothing) {
 }
 
 // A disk that cannot take the recording (a file-size limit stands in) fails the save with the user's file and
-// the reason, keeps that file and a download beside it, and never says "File is Save"; with room again the
-// same save goes through and still keeps the download.
+// the reason, keeps that file and a download beside it, and never says "File is Save"; so does a staging file
+// that cannot be replaced. With room again the same save goes through and still keeps the download.
 TEST_F(RecorderTest, SaveOnAFullDiskNamesTheUsersFileAndKeepsIt) {
     if (!mcitest::haveSoundServer()) GTEST_SKIP() << "no sound server";
     openEditor();
@@ -407,6 +467,22 @@ TEST_F(RecorderTest, SaveOnAFullDiskNamesTheUsersFileAndKeepsIt) {
     EXPECT_EQ(testenv::readFile(target), older);
     EXPECT_EQ(testenv::readFile(target + ".part"), download);
     EXPECT_EQ(QDir(f.media.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+
+    // The take's staging file cannot be replaced (a folder stands in its place): that is said too.
+    const QString staging = paths::driveC() + "/temp2.wav";
+    QFile::remove(staging);
+    ASSERT_TRUE(QDir().mkpath(staging));
+    ASSERT_TRUE(testenv::writeFile(staging + "/inside", "x"));
+    f.dialogs.calls.clear();
+    f.dialogs.fileAnswers = {{true, target, 0}};
+    f.dialogs.msgAnswers = {dlg::Yes, dlg::OK};
+    QTest::mouseClick(r.ui().cmdSave, Qt::LeftButton);
+    ASSERT_EQ(f.dialogs.messages().size(), 2);
+    EXPECT_TRUE(f.dialogs.messages()[1].startsWith("The MP3 file could not be saved: " + target + ": " +
+                                                   QFileInfo(staging).absoluteFilePath() + ": "))
+        << f.dialogs.messages()[1].toStdString();
+    EXPECT_EQ(testenv::readFile(target), older);
+    ASSERT_TRUE(QDir(staging).removeRecursively());
 
     f.dialogs.calls.clear();
     f.dialogs.fileAnswers = {{true, target, 0}};

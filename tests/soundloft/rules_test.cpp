@@ -373,7 +373,7 @@ TEST(LanguageRulesTest, ShippedEnglishFileHoldsEveryTableItem) {
     EXPECT_TRUE(t.P(12).isEmpty());
 }
 
-// A missing file, or one without the sections the editor reads, gives the built-in English texts (the
+// A missing file, or one cut short or not in the container format, gives the built-in English texts (the
 // shipped English file's) and says which file.
 TEST(LanguageRulesTest, MissingOrDamagedFileGivesTheBuiltInEnglishTexts) {
     const AudioTexts shipped = readAudioTexts(testenv::builtAppDir() + "/english.lng");
@@ -382,15 +382,15 @@ TEST(LanguageRulesTest, MissingOrDamagedFileGivesTheBuiltInEnglishTexts) {
     const QByteArray bytes = testenv::readFile(testenv::builtAppDir() + "/English.lng");
     // Section 6 is the last the editor reads: a file cut inside it keeps 1.1 to 6.0 whole.
     const int section6 =
-        bytes.lastIndexOf(QByteArray("..\\\0", 4), bytes.lastIndexOf(QByteArray("..\\\0", 4)) - 1);
-    ASSERT_GT(section6, 0);
+        bytes.lastIndexOf(QByteArray("..\\\0", 4), bytes.lastIndexOf(QByteArray("..\\\0", 4)) - 1) + 4;
+    ASSERT_GT(section6, 4);
     const struct {
         const char* name;
         QByteArray bytes;  // null: no file
         const char* problem;
     } cases[] = {
         {"no file", QByteArray(), "missing"},
-        {"cut before section 6", bytes.left(section6), "damaged"},
+        {"cut inside section 6", bytes.left(section6 + 20), "damaged"},
         {"noise", QByteArray(5000, '\x9c'), "damaged"},
     };
     for (const auto& c : cases) {

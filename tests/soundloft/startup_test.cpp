@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 #include "audioedit/editor/ButtonPictures.h"
@@ -346,26 +347,77 @@ TEST(StartupTest, GoToBoxesKeepWhatIsTyped) {
     }
 }
 
+namespace {
+
+// Starts a window program of a copy of the application folder, with its own data folder, and waits until it
+// has set its window up, which each program shows by what it makes on the disk. True when it is running
+// then; it is ended either way, and what it wrote to its standard output goes to *out.
+bool startsItsWindow(const char* program, const QStringList& args,
+                     const std::function<void(QProcess&)>& setUp, QByteArray* out) {
+    testenv::AppCopy app;
+    QFile::remove(app.path("video.ini"));
+    QTemporaryDir data;
+    const QString started =
+        QString(program) == "cinemill" ? app.path("video.ini") : data.filePath("orvane/drive_c/temp");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", data.path());
+    p.setProcessEnvironment(env);
+    setUp(p);
+    p.start(app.path(program), args);
+    if (!p.waitForStarted()) return false;
+    for (int i = 0; i < 600 && !QFileInfo::exists(started) && p.state() == QProcess::Running; ++i)
+        QTest::qWait(100);
+    const bool running = QFileInfo::exists(started) && p.state() == QProcess::Running;
+    p.kill();
+    p.waitForFinished();
+    *out = p.readAllStandardOutput();
+    return running;
+}
+
+}  // namespace
+
+// The window programs take no option: started with one, each opens its window as it does without, and
+// prints nothing.
+TEST(ProgramStart, WindowProgramsTakeNoOption) {
+    for (const char* program : {"soundloft", "cinemill"})
+        for (const char* option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(program) + " " + option);
+            QByteArray out;
+            EXPECT_TRUE(startsItsWindow(
+                program, {option}, [](QProcess&) {}, &out));
+            EXPECT_EQ(out, "");
+        }
+}
+
 // The programs' first step makes a file-size limit a write error they can report, not a kill by SIGXFSZ:
-// a help text written into a file that the limit cuts short ends the program in the usual way.
+// Qt's notes at start-up, written into an error output that the limit cuts short, leave the program going
+// on to its window.
 TEST(ProgramStart, AFileSizeLimitIsAWriteErrorNotAKill) {
     QTemporaryDir dir;
     for (const char* program : {"soundloft", "cinemill"}) {
         SCOPED_TRACE(program);
-        const QString output = dir.filePath(QString(program) + ".txt");
-        QProcess p;
-        p.setStandardOutputFile(output);
-        // In the program only, and with the signal's default action, as a user's shell starts it.
-        p.setChildProcessModifier([] {
-            std::signal(SIGXFSZ, SIG_DFL);
-            struct rlimit limit {};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 16;
-            setrlimit(RLIMIT_FSIZE, &limit);
-        });
-        p.start(testenv::builtAppDir() + "/" + program, {"--help"});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by signal " << p.exitCode();
-        EXPECT_EQ(QFileInfo(output).size(), 16);
+        const QString errors = dir.filePath(QString(program) + ".txt");
+        QByteArray out;
+        EXPECT_TRUE(startsItsWindow(
+            program, {},
+            [&errors](QProcess& p) {
+                QProcessEnvironment env = p.processEnvironment();
+                env.insert("QT_LOGGING_RULES", "*.debug=true");
+                env.insert("QT_DEBUG_PLUGINS", "1");
+                p.setProcessEnvironment(env);
+                p.setStandardErrorFile(errors);
+                // In the program only, with the signal's default action, as a
+                // user's shell starts it.
+                p.setChildProcessModifier([] {
+                    std::signal(SIGXFSZ, SIG_DFL);
+                    struct rlimit limit {};
+                    getrlimit(RLIMIT_FSIZE, &limit);
+                    limit.rlim_cur = 16;
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                });
+            },
+            &out));
+        EXPECT_EQ(QFileInfo(errors).size(), 16);
     }
 }

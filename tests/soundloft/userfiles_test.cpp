@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
-
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -722,10 +721,10 @@ TEST_F(UserFilesTest, AListItemIsAddedOnlyWithItsFile) {
 struct SaveCase {
     const char* name;
     QPushButton* soundloft::frmWriteWaveUi::*button;
-    QString target;    // the file the save writes
-    QString typed;     // what the user names in the dialog; empty: a list item named "C"
-    bool encodes;      // the end comes with the encoder's finish
-    QString failure;   // how a failure begins
+    QString target;   // the file the save writes
+    QString typed;    // what the user names in the dialog; empty: a list item named "C"
+    bool encodes;     // the end comes with the encoder's finish
+    QString failure;  // how a failure begins
 };
 
 class SaveTest : public UserFilesTest {
@@ -848,8 +847,9 @@ TEST_F(SaveTest, EverySaveOnAFullDiskKeepsTheOldFileAndSaysWhatFailed) {
             shown = save(c);
         }
         ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
-        EXPECT_TRUE(shown[0].startsWith(c.failure)) << shown[0].toStdString();
-        EXPECT_TRUE(shown[0].endsWith(": " + tooLarge)) << shown[0].toStdString();
+        // The file the user chose, not a working file the save goes through, and the reason.
+        EXPECT_EQ(shown[0].toStdString(),
+                  (c.failure + (c.typed.isEmpty() ? QString() : c.target + ": ") + tooLarge).toStdString());
         EXPECT_EQ(folder(folderPath), before);
         EXPECT_EQ(testenv::readFile(w->files().SegmentWave), segment);
         expectList({"A", "B"}, c.name);
@@ -870,18 +870,37 @@ TEST_F(SaveTest, EverySaveOnAFullDiskKeepsTheOldFileAndSaysWhatFailed) {
         << f.dialogs.messages()[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(gone));
 
-    // Set on a full disk keeps no segment that is not the marked stretch, and says why.
+    // Set on a full disk keeps the segment set before, with its player and its buttons, and says why.
+    cut(1600, 2300);
+    const QByteArray segment = testenv::readFile(w->files().SegmentWave);
+    const QList<QPushButton*> segmentButtons = {w->ui().CmdPlayTemp, w->ui().CmdStopTemp, w->ui().CmdSaveas,
+                                                w->ui().Command3, w->ui().CmdaddList};
     {
         testenv::FileSizeLimit limit(2000);
         f.dialogs.calls.clear();
         cut(100, 1500);
     }
     ASSERT_EQ(f.dialogs.messages().size(), 1);
-    EXPECT_TRUE(f.dialogs.messages()[0].startsWith("The segment was not cut.\n\n" + w->files().SegmentWave +
-                                                   ": " + tooLarge))
-        << f.dialogs.messages()[0].toStdString();
-    EXPECT_FALSE(QFile::exists(w->files().SegmentWave));
-    EXPECT_FALSE(w->ui().Command3->isEnabled());
+    EXPECT_EQ(f.dialogs.messages()[0].toStdString(),
+              ("The segment was not cut.\n\n" + w->files().SegmentWave + ": " + tooLarge).toStdString());
+    EXPECT_EQ(testenv::readFile(w->files().SegmentWave), segment);
+    for (QPushButton* b : segmentButtons) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(w->sound()->isOpen(soundloft::PlayerId::MMControl1));
+    EXPECT_NEAR(w->sound()->length(soundloft::PlayerId::MMControl1), 700, 1);
+
+    // After a WAV save the segment player is closed: a failed Set leaves it closed.
+    f.dialogs.fileAnswers = {{true, f.media.filePath("kept.wav"), 0}};
+    f.dialogs.msgAnswers = {Scripted::kEnter};
+    click(w->ui().Command3);
+    ASSERT_FALSE(w->sound()->isOpen(soundloft::PlayerId::MMControl1));
+    {
+        testenv::FileSizeLimit limit(2000);
+        f.dialogs.msgAnswers = {Scripted::kEnter};
+        cut(100, 1500);
+    }
+    EXPECT_EQ(testenv::readFile(w->files().SegmentWave), segment);
+    EXPECT_FALSE(w->sound()->isOpen(soundloft::PlayerId::MMControl1));
+    for (QPushButton* b : segmentButtons) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(f.dialogs.unexpected, 0);
 }
 

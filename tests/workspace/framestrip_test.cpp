@@ -102,8 +102,9 @@ TEST(StripRedraw, SixLabelledThumbnailsAndTheCanvasBecomesTheRingStart) {
     EXPECT_FALSE(w.ui().mnuEditUndo->isEnabled());
 }
 
-// The store has no list of frames: the first missing or unreadable file ends the redraw, and then
-// neither the caption nor the canvas's undo ring nor the dirty flag change.
+// The store has no list of frames: the first missing or unreadable file ends the redraw, and then neither
+// the canvas's undo ring nor the dirty flag change; the caption shows the count the store holds all the same
+// (a movie of four frames extracted after a longer one must not keep the longer one's count).
 TEST(StripRedraw, StopsAtTheFirstMissingOrUnreadableFile) {
     const struct {
         const char* name;
@@ -131,7 +132,8 @@ TEST(StripRedraw, StopsAtTheFirstMissingOrUnreadableFile) {
             else
                 EXPECT_EQ(cellColour(w, i).rgb(), back) << i;
         }
-        EXPECT_EQ(w.ui().fraFrameSequence->title(), "before");
+        EXPECT_EQ(w.ui().fraFrameSequence->title(),
+                  w.getInterfaceStr(28) + " - " + w.getInterfaceStr(31) + ": " + QString::number(c.frames));
         EXPECT_FALSE(w.frames().busy());
         EXPECT_TRUE(w.frames().dirty());
         EXPECT_EQ(w.paint().undoRing().current(), current);

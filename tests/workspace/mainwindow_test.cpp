@@ -36,10 +36,7 @@ QStringList numberedStrings(int count, const QString& prefix = "S") {
 QByteArray languageFile(const QStringList& interfaceStrings) {
     const QString nul(QChar(0));
     const QStringList prompts = QStringList({"Save the frame?"}) + numberedStrings(6, "P").mid(1);
-    int errorCount = 0;
-    for (const lang::SubSection& table : lang::kMovieEditorSubSections)
-        if (table.section == 3 && table.subSection == 1) errorCount = table.items;
-    const QStringList errors = numberedStrings(errorCount, "E");
+    const QStringList errors = numberedStrings(kErrorConvertedDamaged + 1, "E");
     auto sub = [&](const QStringList& items) {
         QString s;
         for (const QString& i : items) s += i + nul;
@@ -110,21 +107,19 @@ TEST(MainWindowTexts, SharedItemsAndComposedCaptions) {
     EXPECT_EQ(w.windowTitle(), "S23");
 }
 
-// A file whose interface strings stop at item 50 would leave every later caption blank: it is taken as
-// damaged, so the window shows the built-in English texts and names the file.
-TEST(MainWindowTexts, StringsStoppingAtItem50GiveEnglishAndNameTheFile) {
+// A whole file whose interface strings stop at item 50 keeps them, and the captions past them take the
+// built-in English texts, without a word: a translation made before texts were added keeps its language.
+TEST(MainWindowTexts, StringsStoppingAtItem50KeepTheirLanguageAndTheRestIsEnglish) {
     WindowFixture f;
     ASSERT_TRUE(testenv::writeFile(f.app.path("English.lng"), languageFile(numberedStrings(51))));
     frmPaint& w = f.open();
-    EXPECT_EQ(w.ui().cmbPreviewOutput->text(), "Start");
+    EXPECT_EQ(w.windowTitle(), "S23");
+    EXPECT_EQ(w.ui().cmbPreviewOutput->text(), "S50");
     EXPECT_EQ(w.ui().fraConvert->title(), "Convert Movie");
     EXPECT_EQ(w.ui().cmdConvert->text(), "Convert");
     EXPECT_EQ(w.ui().fraBitRate->title(), "Bit Rate (kbps)");
-    ASSERT_EQ(f.dialogs.calls.size(), 1u);
-    const QString message = f.dialogs.messages().value(0);
-    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(f.app.path("English.lng"))))
-        << message.toStdString();
-    EXPECT_TRUE(message.contains("damaged")) << message.toStdString();
+    EXPECT_EQ(w.getErrorMsg(0), "E0");
+    EXPECT_EQ(f.dialogs.calls.size(), 0u) << f.dialogs.messages().join('|').toStdString();
 }
 
 // The language file may be missing, empty, cut short or not text at all: the window still starts, shows
