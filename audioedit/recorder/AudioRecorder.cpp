@@ -135,12 +135,11 @@ void AudioRecorder::cmdStop_Click() {
     cmdSave->setEnabled(true);
     cmdPlay->setEnabled(true);
     cmdStop->setEnabled(false);
-    const int32_t position = m_capture.GetCapturePosition();
-    if (position == 0) {
-        Slider1->setMaximum(kEmptySliderMaximum);
-    } else if (!m_capture.CapturePlaying) {
-        // A stopped recording stands at its end, so the position is its length.
-        Slider1->setMaximum(m_capture.GetCapturePosition());
+    // A stopped recording stands at its end, so the position is its length. A stopped playback keeps the
+    // take's range, also when it is stopped before its first sound was heard (its position still 0).
+    if (!m_capture.CapturePlaying) {
+        const int32_t position = m_capture.GetCapturePosition();
+        Slider1->setMaximum(position == 0 ? kEmptySliderMaximum : position);
     }
     m_capture.CapturePlaying = false;
 }

@@ -21,7 +21,7 @@ namespace {
 
 // What may be read to find a file's streams. The libraries stop at their probe size only once packets come
 // out; a parser that never finds a frame (gigabytes of zeros named .mp2) would read the whole file.
-constexpr int64_t kMaxProbeBytes = int64_t(64) << 20;
+constexpr int64_t kMaxProbeBytes = int64_t(16) << 20;
 
 // Ends the search for streams past kMaxProbeBytes; the context's opaque is set while it searches.
 int probeTooFar(void* opaque) {

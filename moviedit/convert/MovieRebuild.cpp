@@ -2,12 +2,15 @@
 // source, decoded, resized and re-encoded, the source's sound re-encoded, both multiplexed, copied to the
 // target and played. Every tool runs through the runner; every failure and a Cancel end in CancelConvert.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "moviedit/TextIds.h"
@@ -189,7 +192,14 @@ void Rebuild::run() {
     }
 
     deleteMatching(in.workDir, kStaleWorkFiles);
-    if (!paths::fileExists(in.sourceFile)) return end(kEndMovieFailed);
+    if (!paths::fileExists(in.sourceFile)) {
+        // A movie that is not there is said as the system says it, below error 6, as a failed copy of it
+        // would be; a folder of that name is no movie at all.
+        if (!QFileInfo::exists(paths::resolve(in.sourceFile)))
+            m_c.setFailure(QDir::toNativeSeparators(in.sourceFile) + ": " +
+                           QString::fromLocal8Bit(std::strerror(ENOENT)));
+        return end(kEndMovieFailed);
+    }
     if (plan.copySource) {
         if (!copyOrEnd(paths::resolve(in.sourceFile), plan.workCopy)) return;
     } else if (!paths::fileExists(plan.workCopy)) {

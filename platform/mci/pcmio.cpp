@@ -91,6 +91,7 @@ int PcmOutput::start() {
     m_running = true;
     m_sinceProgress.start();
     m_sinceTaken.start();
+    m_sinceSounding.invalidate();
     m_clock.start();
     emit m_device->readyRead();
     return NoError;
@@ -109,6 +110,7 @@ void PcmOutput::resume() {
     m_paused = false;
     m_sinceProgress.start();
     m_sinceTaken.start();
+    m_sinceSounding.invalidate();
     m_sink->resume();
     m_clock.start();
 }
@@ -153,6 +155,13 @@ qint64 PcmOutput::heardBytes() const {
     }
     // Nothing taken, nothing heard: a sink that stood idle plays out the silence it had prepared first.
     if (taken == 0) return m_heard;
+    // Nor can more have been heard than the time since the server first took some: its own clock counts a
+    // first buffer as played the moment it takes it, before the sink has played any of it.
+    if (!m_sinceSounding.isValid()) {
+        m_sinceSounding.start();
+        m_soundingFrom = m_heard;
+    }
+    const qint64 ceiling = m_soundingFrom + m_format.bytesForDuration(m_sinceSounding.nsecsElapsed() / 1000);
     // The server's own clock of the stream runs on between requests, but at the start of a stream it
     // counts the first buffer as played before the sink takes any of it, and while a sink settles it can
     // stand a tenth of a second behind and then jump. It is believed as far as the count, run on by the
@@ -163,7 +172,7 @@ qint64 PcmOutput::heardBytes() const {
         std::max<qint64>(0, taken - m_format.bytesForDuration(kDeviceLatencyAllowanceMs * 1000));
     const qint64 highest =
         std::min(pulled, taken + m_format.bytesForDuration((stale + kRequestLagAllowanceMs) * 1000));
-    return std::max(m_heard, std::clamp(clock, lowest, std::max(lowest, highest)));
+    return std::max(m_heard, std::min(ceiling, std::clamp(clock, lowest, std::max(lowest, highest))));
 }
 
 qint64 PcmOutput::playedBytes() const {

@@ -88,6 +88,9 @@ private:
     qint64 m_heard = 0;                  // never goes back, whatever the buffer reports
     mutable qint64 m_taken = 0;          // the server's count of what it took, when last read
     mutable QElapsedTimer m_sinceTaken;  // since that count last moved
+    // Since the server first took sound after the start or the last resume, and what had been heard then.
+    mutable QElapsedTimer m_sinceSounding;
+    mutable qint64 m_soundingFrom = 0;
     bool m_paused = false;
     bool m_running = false;
 };

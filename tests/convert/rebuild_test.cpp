@@ -713,9 +713,9 @@ TEST_F(Rebuild, MissingSourceIsRefused) {
     start({0.5, false});
     f.window->ui().txtSourceFile->setText(m_source + ".gone");
     convert();
-    // The cause follows, naming the copy that could not be made.
-    EXPECT_TRUE(f.dialogs.messages().value(1).startsWith(f.window->getErrorMsg(6) + "\n\n" +
-                                                         f.workFile("vfsrc.mpg") + ": "))
+    // The cause follows, naming the movie that is not there.
+    EXPECT_EQ(f.dialogs.messages().value(1),
+              f.window->getErrorMsg(6) + "\n\n" + m_source + ".gone: No such file or directory")
         << f.dialogs.messages().value(1).toStdString();
     ASSERT_GE(f.dialogs.calls.size(), 2u);
     EXPECT_EQ(f.dialogs.calls[1].style, dlg::OKOnly + dlg::Critical);

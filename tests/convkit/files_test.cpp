@@ -2,7 +2,9 @@
 // the inputs, a full disk, inputs that are no files (a FIFO, a link to a device, a folder, a huge sparse
 // file) and numbers out of range in the control and parameter files. Every tool keeps what is not its
 // own, says what went wrong, never blocks and never reads without a bound.
+#include <QCryptographicHash>
 #include <QDirIterator>
+#include <QLockFile>
 #include <QRegularExpression>
 
 #include "convkit_testkit.h"
@@ -18,7 +20,10 @@ QString lngpack() {
     return quoted(testenv::builtAppDir() + "/../tools/lngpack");
 }
 
-// Small media of odd sizes and rates, and what the tools make of them, made once per test program.
+// Small media of odd sizes and rates, and what the tools make of them. Every case runs in a process of its
+// own, so they are made once for all of them, in the build folder, under a name that changes with the tools
+// and the fixtures' recipe, and put in place whole by a rename; a lock keeps two first cases from making
+// them at once.
 class Fixtures {
 public:
     static const QString& dir() {
@@ -28,9 +33,37 @@ public:
 
 private:
     Fixtures() {
-        m_path = m_dir.path();
+        QCryptographicHash key(QCryptographicHash::Sha1);
+        key.addData(QByteArray(kRecipe));
+        for (const char* name : {"mpvdecode", "framescale"}) {
+            const QFileInfo built(testenv::builtAppDir() + "/convkit/" + QString::fromLatin1(name));
+            key.addData(QByteArray::number(built.lastModified().toMSecsSinceEpoch()));
+            key.addData(QByteArray::number(built.size()));
+        }
+        const QString root = testenv::builtAppDir() + "/../test-cache";
+        QDir().mkpath(root);
+        m_path = root + "/convkit-files-" + key.result().toHex().left(16);
+        QLockFile lock(root + "/convkit-files.lock");
+        lock.setStaleLockTime(0);
+        EXPECT_TRUE(lock.lock());
+        if (QFileInfo(m_path + "/done").exists()) return;
+        QTemporaryDir made(root + "/convkit-files-XXXXXX");
+        made.setAutoRemove(true);
+        EXPECT_TRUE(make(made.path()));
+        QDir(m_path).removeRecursively();
+        if (QDir().rename(made.path(), m_path)) made.setAutoRemove(false);
+        EXPECT_TRUE(QFileInfo(m_path + "/done").exists()) << m_path.toStdString();
+    }
+
+    // What the fixtures are made of: any change here makes them again.
+    static constexpr const char* kRecipe = "movie.mpg movie.avi v.m1v a.mp2 temp.dec q%d.bmp f%d W 2";
+
+    static bool make(const QString& path) {
+        bool ok = true;
         auto media = [&](const QString& name, const QStringList& args) {
-            EXPECT_TRUE(makeMedia(m_path + "/" + name, args)) << name.toStdString();
+            const bool made = makeMedia(path + "/" + name, args);
+            EXPECT_TRUE(made) << name.toStdString();
+            ok = ok && made;
         };
         media("movie.mpg", {"-f", "lavfi", "-i", "testsrc=size=98x70:rate=25", "-f", "lavfi", "-i",
                             "sine=frequency=300:sample_rate=48000", "-t", "0.52", "-c:v", "mpeg1video",
@@ -47,15 +80,16 @@ private:
         // Rows of a multiple of four bytes: imgconvert copies these pixels file to file.
         media("q%d.bmp", {"-f", "lavfi", "-i", "testsrc=size=96x72:rate=25", "-frames:v", "2", "-pix_fmt",
                           "bgr24", "-start_number", "0"});
-        QFile::copy(testenv::builtAppDir() + "/tmp/ipb.ctl", m_path + "/ipb.ctl");
-        QFile::copy(QString(ORVANE_TEST_SOURCE_DIR) + "/../lang/English.txt", m_path + "/English.txt");
+        ok = ok && QFile::copy(testenv::builtAppDir() + "/tmp/ipb.ctl", path + "/ipb.ctl");
+        ok = ok && QFile::copy(QString(ORVANE_TEST_SOURCE_DIR) + "/../lang/English.txt", path + "/English.txt");
         const RunResult r =
             shell(tool("mpvdecode") + " -b movie.mpg -f -o2 'f%d' && " + tool("mpvdecode") +
                       " -b movie.mpg -f -o0 'f%d' && " + tool("framescale") + " 'f%d' W 96 72 300 128",
-                  m_path);
+                  path);
         EXPECT_EQ(r.code, 0) << r.output.toStdString();
+        return ok && r.code == 0 && testenv::writeFile(path + "/done", "");
     }
-    QTemporaryDir m_dir;
+
     QString m_path;
 };
 
@@ -64,7 +98,7 @@ void copyFixtures(const Workspace& ws) {
     QDirIterator it(Fixtures::dir(), QDir::Files);
     while (it.hasNext()) {
         it.next();
-        QFile::copy(it.filePath(), ws.at(it.fileName()));
+        if (it.fileName() != "done") QFile::copy(it.filePath(), ws.at(it.fileName()));
     }
 }
 
