@@ -170,8 +170,7 @@ bool StagedFile::open(const std::string& target) {
         if (fd < 0) return failCode("cannot create", errno);
         m_fd = fd;
         m_path = name;
-        if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0)
-            return failCode("cannot create", errno);
+        if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0) return failCode("cannot create", errno);
         return true;
     }
     return failCode("cannot create", EEXIST);
@@ -312,6 +311,14 @@ int InputFile::release() {
     const int fd = m_fd;
     m_fd = -1;
     return fd;
+}
+
+InputFile InputFile::duplicate() const {
+    InputFile copy;
+    if (m_fd < 0) return copy;
+    copy.m_fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    copy.m_stat = m_stat;
+    return copy;
 }
 
 void InputFile::close() {

@@ -142,6 +142,9 @@ public:
     int fd() const { return m_fd; }
     // Hands the descriptor on; the caller closes it.
     int release();
+    // A second descriptor of the same open file, for a reader that starts over without opening the name
+    // again (it shares the position: seek before reading). Not open when the system has no descriptor left.
+    InputFile duplicate() const;
     void close();
     FileId id() const { return idOf(m_stat); }
     // The size when it was opened.

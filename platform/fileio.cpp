@@ -1,6 +1,8 @@
 // The file layer under QString names (see fileio.h).
 #include "platform/fileio.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <string>
@@ -23,7 +25,8 @@ bool say(QString* why, const QString& text) {
 
 // Why a staged file failed, in the system's words where it has them.
 QString reasonOf(const filesafe::StagedFile& file) {
-    return file.systemError() != 0 ? decoded(filesafe::systemReason(file.systemError())) : decoded(file.error());
+    return file.systemError() != 0 ? decoded(filesafe::systemReason(file.systemError()))
+                                   : decoded(file.error());
 }
 
 // Where a write to path lands: a link is followed to the file it names, so that it keeps naming it.
@@ -77,12 +80,17 @@ bool copyWhole(const QString& from, const QString& to, QString* why) {
     filesafe::InputFile in;
     std::string reason;
     if (in.open(encoded(from), &reason) != ReadError::None) return say(why, from + ": " + decoded(reason));
+    return copyWhole(in.fd(), from, to, why);
+}
+
+bool copyWhole(int fd, const QString& from, const QString& to, QString* why) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return say(why, from + ": " + decoded(filesafe::systemReason(errno)));
     StagedFile out;
     if (!out.open(to, why)) return false;
     static constexpr size_t kBlock = 1 << 20;
     std::string block(kBlock, '\0');
     for (;;) {
-        const ssize_t got = filesafe::sys::calls().read(in.fd(), block.data(), kBlock);
+        const ssize_t got = filesafe::sys::calls().read(fd, block.data(), kBlock);
         if (got < 0) {
             if (errno == EINTR) continue;
             return say(why, from + ": " + decoded(filesafe::systemReason(errno)));

@@ -52,6 +52,9 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* why);
 // Copies the regular file from over to (created or replaced) through a staged file in to's folder: to is
 // replaced only once the whole copy is on disk. False with the reason; to is then as it was.
 bool copyWhole(const QString& from, const QString& to, QString* why);
+// The same from a regular file already open (and judged) on fd, read from its start; from names it in
+// messages. fd stays open.
+bool copyWhole(int fd, const QString& from, const QString& to, QString* why);
 
 // Opens path for reading when it is a regular file, judged on the descriptor (opened without blocking and
 // without becoming a controlling terminal), and hands the descriptor to file, which closes it. why

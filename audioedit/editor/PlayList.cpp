@@ -158,13 +158,15 @@ QString PlayList::join(const QString& target) const {
     qint64 dataSize = 0;
     for (const QString& name : list) {
         const QString source = fileOf(name);
-        if (source.isEmpty() || !QFile::exists(source)) return name + ": the segment's file is missing";
+        auto file = std::make_unique<QFile>();
+        const fileio::ReadError opened =
+            source.isEmpty() ? fileio::ReadError::Missing : fileio::openRegular(*file, source);
+        if (opened == fileio::ReadError::Missing) return name + ": the segment's file is missing";
         // The joined file keeps the first item's format; samples of another rate or layout appended under it
         // would play at the wrong speed or as noise.
-        auto file = std::make_unique<QFile>();
         WaveHeader header;
         QByteArray headerBytes;
-        if (fileio::openRegular(*file, source) != fileio::ReadError::None ||
+        if (opened != fileio::ReadError::None ||
             !parseWaveHeader(headerBytes = file->read(kWaveHeaderSize), &header))
             return name + ": the segment's file is no sound of the list";
         dataSize += file->size() - kWaveHeaderSize;

@@ -1,6 +1,8 @@
 // The file layer's reads in the tools' words.
 #include "ckstage.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace convkit {
@@ -23,10 +25,23 @@ std::string readReason(filesafe::ReadError error, const std::string& why) {
 
 int openRegular(const std::string& path, std::string& err) {
     filesafe::InputFile in;
+    return openRegular(path, in, err) == filesafe::ReadError::None ? in.release() : -1;
+}
+
+filesafe::ReadError openRegular(const std::string& path, filesafe::InputFile& in, std::string& err) {
     std::string why;
     const filesafe::ReadError error = in.open(path, &why);
-    if (error != filesafe::ReadError::None) return err = readReason(error, why), -1;
-    return in.release();
+    if (error != filesafe::ReadError::None) err = readReason(error, why);
+    return error;
+}
+
+bool readOpenedFile(filesafe::InputFile& in, size_t maxBytes, std::vector<uint8_t>& data, std::string& err) {
+    if (in.isOpen() && ::lseek(in.fd(), 0, SEEK_SET) != 0)
+        return err = readReason(filesafe::ReadError::Unreadable, filesafe::systemReason(errno)), false;
+    std::string why;
+    const filesafe::ReadError error = in.readAll(maxBytes, &data, &why);
+    if (error != filesafe::ReadError::None) return err = readReason(error, why), false;
+    return true;
 }
 
 bool readRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data, std::string& err) {

@@ -23,6 +23,11 @@ public:
 bool readRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data, std::string& err);
 // Opens a regular file for reading without blocking; -1 with the reason in `err`. The caller closes it.
 int openRegular(const std::string& path, std::string& err);
+// The same into `in`, for a reader that reads the one file more than once; the kind of failure is returned
+// with the reason in `err`.
+filesafe::ReadError openRegular(const std::string& path, filesafe::InputFile& in, std::string& err);
+// Reads the whole of a file open in `in`, from its start, of at most maxBytes; false with the reason.
+bool readOpenedFile(filesafe::InputFile& in, size_t maxBytes, std::vector<uint8_t>& data, std::string& err);
 
 using filesafe::sameFile;
 // Refuses an output that is one of the inputs: false with "tool: output: is also an input ..." reported.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "filesafe/filesafe.h"
+#include "platform/fileio.h"
 
 namespace {
 
@@ -51,13 +52,15 @@ QString longTimeFormat() {
 }
 
 QString lastLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
+    // Opened once as a regular file and read no further than its tail: a FIFO or a device in its place
+    // never holds the window, and a file that still grows is not followed.
+    QFile file;
+    if (fileio::openRegular(file, path) != fileio::ReadError::None) return QString();
     if (file.size() > kErrorTailBytes) file.seek(file.size() - kErrorTailBytes);
     // "[mpeg @ 0x55d0...] ..." lines are the media libraries' notes; the tool's own words come without.
     static const QRegularExpression libraryNote(QStringLiteral("^\\[[^\\]]* @ 0x[0-9a-f]+\\]"));
     QStringList own, notes;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+    for (const QString& line : QString::fromUtf8(file.read(kErrorTailBytes)).split('\n')) {
         const QString text = line.trimmed().left(kErrorLineMaxChars);
         if (!text.isEmpty()) (libraryNote.match(text).hasMatch() ? notes : own) << text;
     }

@@ -101,10 +101,14 @@ Failure openContainer(const filesafe::InputFile& file, const std::string& path, 
 class Decoder {
 public:
     static Failure open(const std::string& path, int musicRate, std::unique_ptr<Decoder>& out);
+    // Decodes a file already open (and judged); path names it in messages.
+    static Failure open(filesafe::InputFile file, const std::string& path, int musicRate,
+                        std::unique_ptr<Decoder>& out);
     ~Decoder() { av_channel_layout_uninit(&m_outLayout); }
 
     const AudioLibInfo& info() const { return m_info; }
     const std::string& path() const { return m_path; }
+    const filesafe::InputFile& file() const { return m_file; }
     int musicRate() const { return m_musicRate; }
     int64_t position() const { return m_position; }
     bool active() const { return m_pendingAt < m_pending.size() || !m_ended; }
@@ -139,9 +143,21 @@ private:
 };
 
 Failure Decoder::open(const std::string& path, int musicRate, std::unique_ptr<Decoder>& out) {
+    // Only a regular file is read, judged on the descriptor read from: a FIFO would block the caller until
+    // someone writes to it, and a device such as /dev/zero never ends.
+    filesafe::InputFile file;
+    std::string why;
+    if (file.open(path, &why) != filesafe::ReadError::None) return fail(AUDIOLIB_ERROR_FILE_OPEN, path, why);
+    return open(std::move(file), path, musicRate, out);
+}
+
+Failure Decoder::open(filesafe::InputFile file, const std::string& path, int musicRate,
+                      std::unique_ptr<Decoder>& out) {
+    if (!file.isOpen()) return fail(AUDIOLIB_ERROR_FILE_OPEN, path, std::strerror(EMFILE));
     auto d = std::make_unique<Decoder>();
     d->m_path = path;
     d->m_musicRate = musicRate;
+    d->m_file = std::move(file);
     if (Failure f = d->openStreams(musicRate); f.code != AUDIOLIB_OK) return f;
     // Decode ahead to the first sound, so that a file with no decodable sound is refused at once.
     if (Failure f = d->fill(); f.code != AUDIOLIB_OK) return f;
@@ -151,11 +167,6 @@ Failure Decoder::open(const std::string& path, int musicRate, std::unique_ptr<De
 }
 
 Failure Decoder::openStreams(int musicRate) {
-    // Only a regular file is read, judged on the descriptor read from: a FIFO would block the caller until
-    // someone writes to it, and a device such as /dev/zero never ends.
-    std::string why;
-    if (m_file.open(m_path, &why) != filesafe::ReadError::None)
-        return fail(AUDIOLIB_ERROR_FILE_OPEN, m_path, why);
     if (Failure f = openContainer(m_file, m_path, nullptr, musicRate, m_input); f.code != AUDIOLIB_OK)
         return f;
     // Modules have no rate of their own: render them again at the rate the context was made for.
@@ -449,10 +460,12 @@ int32_t audiolib_stream_rewind(AudioLib* lib, AudioLibStream stream) {
     return guarded(lib, 0, [&](AudioLib& l) {
         Decoder* d = l.find(stream);
         if (!d) return 0;
-        // Opening the file again gives exactly the first samples back, which a seek does not promise for
-        // every format (encoder delay, modules).
+        // Decoding the file again from its start gives exactly the first samples back, which a seek does
+        // not promise for every format (encoder delay, modules). It is the file opened first, never what
+        // the name holds by now.
         std::unique_ptr<Decoder> fresh;
-        if (Failure f = Decoder::open(d->path(), d->musicRate(), fresh); f.code != AUDIOLIB_OK) {
+        if (Failure f = Decoder::open(d->file().duplicate(), d->path(), d->musicRate(), fresh);
+            f.code != AUDIOLIB_OK) {
             l.setFailure(std::move(f));
             return 0;
         }
