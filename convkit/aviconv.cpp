@@ -43,7 +43,7 @@ public:
         bool ok = convert();
         m_out.reset();
         // Linked into place, which fails rather than replace a file that appeared meanwhile.
-        if (!ok || !m_file.commit(false)) return ok && m_diag.fail(m_output, m_file.error()), 1;
+        if (!ok || !m_file.commit(Commit::NoReplace)) return ok && m_diag.fail(m_output, m_file.error()), 1;
         std::printf("aviconv: %s -> %s\n", m_input.c_str(), m_output.c_str());
         const bool clean =
             reportDamage(m_diag, m_input, m_videoDec) && reportDamage(m_diag, m_input, m_audioDec);

@@ -37,14 +37,22 @@ struct Options {
 // Why a plane of a frame cannot be read as one of `expected` bytes; empty when it can.
 std::string planeProblem(const std::string& path, size_t expected) {
     if (path.empty()) return "missing";
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::string("missing: ") + std::strerror(errno);
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
-    if (static_cast<unsigned long long>(st.st_size) != expected)
-        return "holds " + std::to_string(st.st_size) + " bytes: not a frame of the size in frames.inf (" +
+    // Judged on the file opened, as the encoder will open it: kind and size together.
+    filesafe::InputFile in;
+    std::string why;
+    switch (in.open(path, &why)) {
+        case filesafe::ReadError::None:
+            break;
+        case filesafe::ReadError::Missing:
+            return "missing: " + why;
+        case filesafe::ReadError::NotRegular:
+            return why;
+        default:
+            return "cannot be read: " + why;
+    }
+    if (static_cast<unsigned long long>(in.size()) != expected)
+        return "holds " + std::to_string(in.size()) + " bytes: not a frame of the size in frames.inf (" +
                std::to_string(expected) + " bytes)";
-    FileDescriptor f(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (f.fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
     return {};
 }
 

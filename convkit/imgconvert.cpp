@@ -64,8 +64,17 @@ int run(const Diag& diag, const Options& opt) {
     const bool ok = runParallel(
         static_cast<long long>(inputs.size()), static_cast<int>(workers.size()), [&](long long i, int w) {
             const std::string& name = inputs[static_cast<size_t>(i)];
-            if (!isRegular(prefix + name))
-                return diag.fail(prefix + name, "not a regular file, not converted");
+            // Opened once and judged on the descriptor; both ways of converting read that file.
+            filesafe::InputFile in;
+            std::string err;
+            switch (openRegular(prefix + name, in, err)) {
+                case filesafe::ReadError::None:
+                    break;
+                case filesafe::ReadError::NotRegular:
+                    return diag.fail(prefix + name, "not a regular file, not converted");
+                default:
+                    return diag.fail(prefix + name, err);
+            }
             std::string outName = outputName(name, opt.direction);
             const std::string present = existing.resolve(outName);
             if (!present.empty()) {
@@ -81,17 +90,14 @@ int run(const Diag& diag, const Options& opt) {
             if (toLower(outName) == toLower(name) || sameFile(prefix + outName, prefix + name))
                 return diag.fail(prefix + name, "input and output are the same file, not replaced");
             // Most pictures need only a new header: their pixels are copied file to file.
-            std::string err;
-            if (convertPlainPicture(prefix + name, prefix + outName, opt.direction == Direction::TgaToBmp,
-                                    err)) {
+            if (convertPlainPicture(in, prefix + outName, opt.direction == Direction::TgaToBmp, err)) {
                 if (!err.empty()) return diag.fail(prefix + outName, err);
                 ++converted;
                 return true;
             }
             PictureReader& reader = workers[static_cast<size_t>(w)].reader;
             Image& img = workers[static_cast<size_t>(w)].img;
-            err = opt.direction == Direction::TgaToBmp ? reader.readTga(prefix + name, img)
-                                                       : reader.readBmp(prefix + name, img);
+            err = opt.direction == Direction::TgaToBmp ? reader.readTga(in, img) : reader.readBmp(in, img);
             if (!err.empty()) return diag.fail(prefix + name, err);
             err = opt.direction == Direction::TgaToBmp ? writeBmp(prefix + outName, img)
                                                        : writeTga(prefix + outName, img);

@@ -56,8 +56,10 @@ int run(const Diag& diag, const Options& opt) {
         const int ret = av_read_frame(in.get(), pkt.get());
         if (ret == AVERROR_EOF) break;
         if (ret < 0) {
-            diag.av(opt.input, ret, "read error, stopping here");
-            break;
+            // A stream cut short must not pass for the whole one: nothing is left, not even a stale file.
+            out.discard();
+            std::remove(opt.output.c_str());
+            return diag.av(opt.input, ret, "read error"), 1;
         }
         if (pkt->stream_index == index && pkt->size > 0) {
             ok = out.write(pkt->data, static_cast<size_t>(pkt->size));

@@ -1,165 +1,126 @@
-// Staged, checked writes and bounded reads of regular files (see fileio.h).
+// The file layer under QString names (see fileio.h).
 #include "platform/fileio.h"
+
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 
 namespace fileio {
 
 namespace {
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-void say(QString* why, const QString& text) {
-    if (why) *why = text;
+std::string encoded(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString decoded(const std::string& text) {
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
 }
 
-// Gives up a staged write: the staging file goes, the target stays as it was.
-bool abandon(QSaveFile& file, QString* why, const QString& reason) {
-    file.cancelWriting();
-    file.commit();  // after cancelWriting this only removes the staging file
-    say(why, reason);
+bool say(QString* why, const QString& text) {
+    if (why) *why = text;
     return false;
 }
 
-// A descriptor closed on every path out.
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+// Why a staged file failed, in the system's words where it has them.
+QString reasonOf(const filesafe::StagedFile& file) {
+    return file.systemError() != 0 ? decoded(filesafe::systemReason(file.systemError()))
+                                   : decoded(file.error());
+}
 
-// Opens path for reading as a regular file; errno-style reason on failure.
-ReadError openRegular(const QString& path, Fd* in, struct stat* st, QString* why) {
-    in->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (in->fd < 0) {
-        const int error = errno;
-        say(why, path + ": " + systemReason(error));
-        return error == ENOENT || error == ENOTDIR ? ReadError::Missing : ReadError::Unreadable;
-    }
-    if (::fstat(in->fd, st) != 0) {
-        say(why, path + ": " + systemReason(errno));
-        return ReadError::Unreadable;
-    }
-    if (!S_ISREG(st->st_mode)) {
-        say(why, path + ": not a regular file");
-        return ReadError::NotRegular;
-    }
-    // Reads of a regular file never block; back to plain reads all the same.
-    ::fcntl(in->fd, F_SETFL, 0);
-    return ReadError::None;
+// Where a write to path lands: a link is followed to the file it names, so that it keeps naming it.
+QString finalTarget(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
 }
 
 }  // namespace
 
-bool openStaged(QSaveFile& file, QString* why) {
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
-    say(why, file.fileName() + ": " + file.errorString());
-    return false;
+StagedFile::StagedFile() : m_file(std::make_unique<filesafe::StagedFile>(filesafe::Sync::UserFile)) {}
+StagedFile::~StagedFile() = default;
+
+bool StagedFile::open(const QString& target, QString* why) {
+    m_target = target;
+    const QString final = finalTarget(target);
+    const QFileInfo there(final);
+    if (there.isDir()) return say(why, target + ": a folder of that name is there");
+    if (there.exists() && !there.isWritable()) return say(why, target + ": the file may not be written");
+    if (m_file->open(encoded(final))) return true;
+    return say(why, target + ": " + reasonOf(*m_file));
 }
 
-bool writeAll(QSaveFile& file, const char* data, qint64 size) {
-    for (qint64 done = 0; done < size;) {
-        const qint64 n = file.write(data + done, size - done);
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
+bool StagedFile::write(const char* data, qint64 size) {
+    return size >= 0 && m_file->write(data, static_cast<size_t>(size));
 }
 
-bool commitStaged(QSaveFile& file, qint64 expectedSize, QString* why) {
-    const QString target = file.fileName();
-    if (!file.isOpen()) return abandon(file, why, target + ": the file could not be written");
-    if (file.error() != QFileDevice::NoError || !file.flush())
-        return abandon(file, why, target + ": " + file.errorString());
-    // A sync reports what the disk refused after the writes were taken (a full disk on some file systems);
-    // a file system that cannot sync at all is taken at its word.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
-        return abandon(file, why, target + ": " + systemReason(errno));
-    struct stat st {};
-    if (::fstat(file.handle(), &st) != 0) return abandon(file, why, target + ": " + systemReason(errno));
-    if (expectedSize >= 0 && st.st_size != expectedSize)
-        return abandon(file, why,
-                       target + ": " + QString::fromLatin1("only %1 of %2 bytes could be written")
-                                           .arg(st.st_size)
-                                           .arg(expectedSize));
-    if (!file.commit()) {
-        say(why, target + ": " + file.errorString());
-        return false;
-    }
-    return true;
+bool StagedFile::writeAt(const char* data, qint64 size, qint64 at) {
+    return size >= 0 && m_file->writeAt(data, static_cast<size_t>(size), static_cast<off_t>(at));
+}
+
+bool StagedFile::commit(qint64 expectedSize, QString* why) {
+    if (m_file->ok() && expectedSize >= 0 && size() != expectedSize)
+        m_file->fail(QString::fromLatin1("only %1 of %2 bytes could be written")
+                         .arg(size())
+                         .arg(expectedSize)
+                         .toStdString());
+    if (m_file->commit()) return true;
+    return say(why, m_target + ": " + reasonOf(*m_file));
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* why) {
-    QSaveFile file(path);
-    if (!openStaged(file, why)) return false;
-    if (!writeAll(file, bytes)) return abandon(file, why, path + ": " + file.errorString());
-    return commitStaged(file, bytes.size(), why);
+    StagedFile file;
+    if (!file.open(path, why)) return false;
+    file.write(bytes);
+    return file.commit(bytes.size(), why);
 }
 
 bool copyWhole(const QString& from, const QString& to, QString* why) {
-    Fd in;
-    struct stat st {};
-    if (openRegular(from, &in, &st, why) != ReadError::None) return false;
-    QSaveFile out(to);
-    if (!openStaged(out, why)) return false;
-    static constexpr qint64 kBlock = 1 << 20;
-    QByteArray block(kBlock, Qt::Uninitialized);
-    qint64 copied = 0;
+    filesafe::InputFile in;
+    std::string reason;
+    if (in.open(encoded(from), &reason) != ReadError::None) return say(why, from + ": " + decoded(reason));
+    return copyWhole(in.fd(), from, to, why);
+}
+
+bool copyWhole(int fd, const QString& from, const QString& to, QString* why) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return say(why, from + ": " + decoded(filesafe::systemReason(errno)));
+    StagedFile out;
+    if (!out.open(to, why)) return false;
+    static constexpr size_t kBlock = 1 << 20;
+    std::string block(kBlock, '\0');
     for (;;) {
-        const ssize_t got = ::read(in.fd, block.data(), kBlock);
+        const ssize_t got = filesafe::sys::calls().read(fd, block.data(), kBlock);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return abandon(out, why, from + ": " + systemReason(errno));
+            return say(why, from + ": " + decoded(filesafe::systemReason(errno)));
         }
         if (got == 0) break;
-        if (!writeAll(out, block.constData(), got)) return abandon(out, why, to + ": " + out.errorString());
-        copied += got;
+        if (!out.write(block.data(), got)) break;  // the commit says why
     }
-    return commitStaged(out, copied, why);
+    return out.commit(-1, why);
+}
+
+ReadError openRegular(QFile& file, const QString& path, QString* why) {
+    filesafe::InputFile in;
+    std::string reason;
+    const ReadError error = in.open(encoded(path), &reason);
+    if (error != ReadError::None) return say(why, path + ": " + decoded(reason)), error;
+    const int fd = in.fd();
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        say(why, path + ": " + file.errorString());
+        return ReadError::Unreadable;
+    }
+    in.release();
+    return ReadError::None;
 }
 
 ReadError readRegular(const QString& path, qint64 maxBytes, QByteArray* out, QString* why) {
-    out->clear();
-    Fd in;
-    struct stat st {};
-    const ReadError opened = openRegular(path, &in, &st, why);
-    if (opened != ReadError::None) return opened;
-    const auto tooLarge = [&] {
-        say(why, path + ": " + QString::fromLatin1("larger than %1 bytes").arg(maxBytes));
-        out->clear();
-        return ReadError::TooLarge;
-    };
-    if (st.st_size > maxBytes) return tooLarge();
-    // One byte past the bound tells a file that grew while it was read.
-    out->resize(static_cast<qsizetype>(st.st_size) + 1);
-    qint64 have = 0;
-    for (;;) {
-        if (have == out->size()) {
-            if (have > maxBytes) return tooLarge();
-            out->resize(static_cast<qsizetype>(std::min<qint64>(maxBytes + 1, have * 2 + 4096)));
-        }
-        const ssize_t got = ::read(in.fd, out->data() + have, static_cast<size_t>(out->size() - have));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            say(why, path + ": " + systemReason(errno));
-            out->clear();
-            return ReadError::Unreadable;
-        }
-        if (got == 0) break;
-        have += got;
-    }
-    if (have > maxBytes) return tooLarge();
-    out->resize(static_cast<qsizetype>(have));
-    return ReadError::None;
+    std::string reason;
+    const ReadError error = filesafe::readRegular(
+        encoded(path), static_cast<size_t>(std::max<qint64>(maxBytes, 0)), out, &reason);
+    if (error != ReadError::None) say(why, path + ": " + decoded(reason));
+    return error;
 }
 
 bool isRegularFile(const QString& path) {
@@ -167,12 +128,8 @@ bool isRegularFile(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool isAbsentOrRegular(const QString& path, qint64 maxBytes) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return errno == ENOENT;
-    return S_ISREG(st.st_mode) && st.st_size <= maxBytes;
+bool sameFile(const QString& a, const QString& b) {
+    return filesafe::sameFile(encoded(a), encoded(b));
 }
-
-void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace fileio

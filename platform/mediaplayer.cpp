@@ -1,6 +1,8 @@
 // Embedded media player over Qt Multimedia.
 #include "platform/mediaplayer.h"
 
+#include <unistd.h>
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFile>
@@ -11,20 +13,29 @@
 #include <QVideoWidget>
 #include <memory>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
+#include "filesafe/filesafe.h"
+#include "shared/avptr.h"
 
 namespace {
 
 // True when libavformat finds a sound track in the movie. The media backend waits for sound that never
-// comes when a movie without a sound track is given a sound output, and never reaches its end.
-bool hasSoundTrack(const QString& fileName) {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, QFile::encodeName(fileName).constData(), nullptr, nullptr) < 0)
+// comes when a movie without a sound track is given a sound output, and never reaches its end. The movie is
+// read through a copy of the descriptor the player has open, from its start.
+bool hasSoundTrack(const filesafe::InputFile& movie) {
+    filesafe::InputFile copy = movie.duplicate();
+    if (!copy.isOpen() || ::lseek(copy.fd(), 0, SEEK_SET) != 0) return false;
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) return false;
+    if (avptr::readThroughDescriptor(raw, copy.release()) < 0) {
+        avformat_free_context(raw);
         return false;
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> in(
-        raw, [](AVFormatContext* c) { avformat_close_input(&c); });
+    }
+    AVIOContext* pb = raw->pb;
+    if (avformat_open_input(&raw, nullptr, nullptr, nullptr) < 0) {
+        avptr::FormatInputCloser::closeDescriptorSource(pb);
+        return false;
+    }
+    avptr::InputPtr in(raw);
     if (avformat_find_stream_info(in.get(), nullptr) < 0) return false;
     return av_find_best_stream(in.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
 }
@@ -53,14 +64,23 @@ MediaPlayerCtl::~MediaPlayerCtl() {
 void MediaPlayerCtl::setFileName(const QString& fileName) {
     m_fileName = fileName;
     m_player->stop();
-    m_player->setSource(fileName.isEmpty() ? QUrl() : QUrl::fromLocalFile(fileName));
+    m_player->setSource(QUrl());
+    m_source.reset();
+    if (fileName.isEmpty()) return;
+    // The movie is opened once, as a regular file judged on the descriptor, and played through that
+    // descriptor's name: a FIFO or a device put in its place never reaches the backend, which would wait on
+    // it for good.
+    auto movie = std::make_unique<filesafe::InputFile>();
+    if (movie->open(QFile::encodeName(fileName).toStdString()) != filesafe::ReadError::None) return;
+    m_source = std::move(movie);
+    m_player->setSource(QUrl::fromLocalFile(QString::fromStdString(m_source->procPath())));
 }
 
 void MediaPlayerCtl::play() {
-    if (m_fileName.isEmpty()) return;
+    if (m_fileName.isEmpty() || !m_source) return;
     // Without any sound device a movie plays silently; a movie without sound gets no sound output.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull() || !hasSoundTrack(m_fileName)) {
+    if (device.isNull() || !hasSoundTrack(*m_source)) {
         m_player->setAudioOutput(nullptr);
     } else {
         m_audio->setDevice(device);

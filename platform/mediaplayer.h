@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 class QMediaPlayer;
 class QAudioOutput;
 class QVideoWidget;
+namespace filesafe {
+class InputFile;
+}
 
 class MediaPlayerCtl : public QWidget {
     Q_OBJECT
@@ -24,9 +28,10 @@ public:
 
 private:
     QString m_fileName;
-    QMediaPlayer* m_player;  // owned by this widget
-    QAudioOutput* m_audio;   // owned by this widget
-    QVideoWidget* m_video;   // child widget
+    std::unique_ptr<filesafe::InputFile> m_source;  // the movie, open while it is the player's
+    QMediaPlayer* m_player;                         // owned by this widget
+    QAudioOutput* m_audio;                          // owned by this widget
+    QVideoWidget* m_video;                          // child widget
 };
 
 // Chooses the media backend that plays every MPEG-1 system stream, however short, unless the user chose one.

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "platform/fileio.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 
 namespace reg {
@@ -14,8 +14,6 @@ namespace reg {
 // The registry file holds a handful of values; one far larger than this, or anything but a regular file
 // (a FIFO would never answer), is not read or written: its values read as absent and writes fail.
 constexpr qint64 kMaxRegistryBytes = 1 << 20;
-
-static bool usable(const QString& path) { return fileio::isAbsentOrRegular(path, kMaxRegistryBytes); }
 
 QString rootName(Root root) {
     return root == Root::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE")
@@ -41,8 +39,9 @@ long Registry::openKey(Root root, const QString& subKey, uint32_t access, Key* k
     if (!key) return kInvalidHandle;
     *key = 0;
     const QString group = groupOf(root, subKey);
-    if (!usable(m_path)) return kFileNotFound;
-    QSettings s(m_path, QSettings::IniFormat);
+    inifile::IniFile file(m_path, kMaxRegistryBytes);
+    if (!file.load()) return kFileNotFound;
+    QSettings& s = file.settings();
     bool exists = false;
     for (const QString& k : s.allKeys()) exists = exists || k.startsWith(group + "/");
     if (!exists) return kFileNotFound;
@@ -54,12 +53,13 @@ long Registry::openKey(Root root, const QString& subKey, uint32_t access, Key* k
 long Registry::createKey(Root root, const QString& subKey, Key* key) {
     if (!key) return kInvalidHandle;
     const QString group = groupOf(root, subKey);
-    QDir().mkpath(QFileInfo(m_path).path());
-    if (!usable(m_path)) return kAccessDenied;
-    QSettings s(m_path, QSettings::IniFormat);
-    if (!s.value(group + "/.key").isValid()) s.setValue(group + "/.key", QStringLiteral("1"));
-    s.sync();
-    if (s.status() != QSettings::NoError) return kAccessDenied;
+    inifile::IniFile file(m_path, kMaxRegistryBytes);
+    if (!file.lockForChange() || !file.load()) return kAccessDenied;
+    QSettings& s = file.settings();
+    if (!s.value(group + "/.key").isValid()) {
+        s.setValue(group + "/.key", QStringLiteral("1"));
+        if (!file.save()) return kAccessDenied;
+    }
     *key = m_next++;
     m_open[*key] = Open{group, kAllAccess};
     return kSuccess;
@@ -83,12 +83,12 @@ QVariant Registry::read(Key key, const QString& name, long* status) const {
         *status = kAccessDenied;
         return {};
     }
-    if (!usable(m_path)) {
+    inifile::IniFile file(m_path, kMaxRegistryBytes);
+    if (!file.load()) {
         *status = kFileNotFound;
         return {};
     }
-    QSettings s(m_path, QSettings::IniFormat);
-    const QVariant v = s.value(valueKey(key, name));
+    const QVariant v = file.settings().value(valueKey(key, name));
     *status = v.isValid() ? kSuccess : kFileNotFound;
     return v;
 }
@@ -143,12 +143,10 @@ long Registry::queryDword(Key key, const QString& name, uint32_t* out) {
 }
 
 static long writeValue(const QString& path, const QString& k, const QString& stored) {
-    QDir().mkpath(QFileInfo(path).path());
-    if (!usable(path)) return kAccessDenied;
-    QSettings s(path, QSettings::IniFormat);
-    s.setValue(k, stored);
-    s.sync();
-    return s.status() == QSettings::NoError ? kSuccess : kAccessDenied;
+    inifile::IniFile file(path, kMaxRegistryBytes);
+    if (!file.lockForChange() || !file.load()) return kAccessDenied;
+    file.settings().setValue(k, stored);
+    return file.save() ? kSuccess : kAccessDenied;
 }
 
 long Registry::setString(Key key, const QString& name, const QString& value) {

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "platform/fileio.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 
 namespace settings {
@@ -29,18 +29,16 @@ static QString keyPath(const QString& section, const QString& key) {
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
                    const QString& defaultValue) {
-    if (!fileio::isAbsentOrRegular(settingsFile(appName), kMaxSettingsBytes)) return defaultValue;
-    QSettings s(settingsFile(appName), QSettings::IniFormat);
-    return s.value(keyPath(section, key), defaultValue).toString();
+    inifile::IniFile file(settingsFile(appName), kMaxSettingsBytes);
+    if (!file.load()) return defaultValue;
+    return file.settings().value(keyPath(section, key), defaultValue).toString();
 }
 
 bool SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value) {
-    QDir().mkpath(QFileInfo(settingsFile(appName)).path());
-    if (!fileio::isAbsentOrRegular(settingsFile(appName), kMaxSettingsBytes)) return false;
-    QSettings s(settingsFile(appName), QSettings::IniFormat);
-    s.setValue(keyPath(section, key), value);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    inifile::IniFile file(settingsFile(appName), kMaxSettingsBytes);
+    if (!file.lockForChange() || !file.load()) return false;
+    file.settings().setValue(keyPath(section, key), value);
+    return file.save();
 }
 
 }  // namespace settings

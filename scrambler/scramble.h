@@ -13,8 +13,8 @@ namespace vexel {
 // Exit statuses.
 constexpr int kDone = 0;
 constexpr int kUsage = 1;
-constexpr int kOpenFailed = 2;     // input not readable or "temp" not creatable; nothing changed
-constexpr int kCopyFailed = 3;     // a read or write failed part-way; the input and "temp" are kept
+constexpr int kOpenFailed = 2;  // input not readable or "temp" not creatable; nothing changed
+constexpr int kCopyFailed = 3;  // a read or write failed part-way; the input and "temp" are kept
 // "temp" is complete but the input was not deleted: the deletion failed, or its name now names another
 // file, which is kept.
 constexpr int kDeleteFailed = -1;
@@ -35,7 +35,6 @@ constexpr uint8_t ScrambleByte(uint8_t byte) {
 // will not produce on demand.
 struct Files {
     std::string tempPath = "temp";
-    std::string stagingPath;  // where the copy is written first; empty: a fresh file beside tempPath
     std::function<bool(const std::string&)> removeFile;  // empty: delete from the file system
 };
 

@@ -36,8 +36,7 @@ QString replaceFile(const QString& source, const QString& target) {
 }
 
 bool isSameFile(const QString& a, const QString& b) {
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+    return fileio::sameFile(a, b);
 }
 
 bool mayReplace(dlg::Dialogs& dialogs, QWidget* parent, const QString& title, const QString& target,

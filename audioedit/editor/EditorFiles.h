@@ -32,7 +32,7 @@ QStringList reservedSegmentNames(const EditorFiles& files);
 // target stays as it was until every byte of the copy is on disk. Empty when done, else which file and why
 // not.
 QString replaceFile(const QString& source, const QString& target);
-// True when both paths name one existing file, by whatever way of writing its path.
+// True when both paths name one file, by whatever way of writing its path (see fileio::sameFile).
 bool isSameFile(const QString& a, const QString& b);
 // Whether a save may write target: yes when nothing is there yet; a file that is there is replaced only when
 // the user answers Yes to question (the file follows on its own line, then note when given). No is the

@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QSaveFile>
+#include <memory>
+#include <vector>
 
 #include "audioedit/editor/WaveRules.h"
 #include "platform/fileio.h"
@@ -150,23 +151,26 @@ int PlayList::takeNext() {
 QString PlayList::join(const QString& target) const {
     const QStringList list = names();
     if (list.isEmpty()) return "the list is empty";
-    QStringList sources;
+    // Each item's file is opened once: what is joined is what was checked.
+    std::vector<std::unique_ptr<QFile>> sources;
     WaveHeader first;
     QByteArray joinedHeader;
     qint64 dataSize = 0;
     for (const QString& name : list) {
         const QString source = fileOf(name);
-        if (source.isEmpty() || !QFile::exists(source)) return name + ": the segment's file is missing";
+        auto file = std::make_unique<QFile>();
+        const fileio::ReadError opened =
+            source.isEmpty() ? fileio::ReadError::Missing : fileio::openRegular(*file, source);
+        if (opened == fileio::ReadError::Missing) return name + ": the segment's file is missing";
         // The joined file keeps the first item's format; samples of another rate or layout appended under it
         // would play at the wrong speed or as noise.
-        QFile file(source);
         WaveHeader header;
         QByteArray headerBytes;
-        if (!fileio::isRegularFile(source) || !file.open(QIODevice::ReadOnly) ||
-            !parseWaveHeader(headerBytes = file.read(kWaveHeaderSize), &header))
+        if (opened != fileio::ReadError::None ||
+            !parseWaveHeader(headerBytes = file->read(kWaveHeaderSize), &header))
             return name + ": the segment's file is no sound of the list";
-        dataSize += file.size() - kWaveHeaderSize;
-        if (sources.isEmpty()) {
+        dataSize += file->size() - kWaveHeaderSize;
+        if (sources.empty()) {
             first = header;
             joinedHeader = headerBytes;
         } else if (header.channels != first.channels || header.sampleRate != first.sampleRate ||
@@ -181,28 +185,28 @@ QString PlayList::join(const QString& target) const {
                               .arg(first.channels)
                               .arg(first.bitsPerSample);
         }
-        sources << source;
+        sources.push_back(std::move(file));
     }
     if (dataSize > INT32_MAX - kRiffOverhead) return target + ": the joined sound is too long for a WAV file";
     const auto size32 = static_cast<int32_t>(dataSize);
     joinedHeader.replace(kDataSizeOffset, 4, le32(size32));
     joinedHeader.replace(kRiffSizeOffset, 4, le32(size32 + kRiffOverhead));
-    QSaveFile out(target);
+    fileio::StagedFile out;
     QString why;
-    if (!fileio::openStaged(out, &why)) return why;
+    if (!out.open(target, &why)) return why;
     // A write the disk refused is told by the commit, which then keeps the file that was there.
-    bool written = fileio::writeAll(out, joinedHeader);
+    bool written = out.write(joinedHeader);
     QByteArray block;
-    for (int i = 0; i < sources.size() && written; ++i) {
-        QFile in(sources[i]);
-        if (!in.open(QIODevice::ReadOnly) || !in.seek(kWaveHeaderSize)) return list[i] + ": cannot be added";
+    for (size_t i = 0; i < sources.size() && written; ++i) {
+        QFile& in = *sources[i];
+        if (!in.seek(kWaveHeaderSize)) return list[int(i)] + ": cannot be added";
         while (!in.atEnd() && written) {
             block = in.read(1 << 16);
-            if (block.isEmpty()) return list[i] + ": " + in.errorString();
-            written = fileio::writeAll(out, block);
+            if (block.isEmpty()) return list[int(i)] + ": " + in.errorString();
+            written = out.write(block);
         }
     }
-    return fileio::commitStaged(out, kWaveHeaderSize + dataSize, &why) ? QString() : why;
+    return out.commit(kWaveHeaderSize + dataSize, &why) ? QString() : why;
 }
 
 }  // namespace soundloft

@@ -1,25 +1,12 @@
-// The decoder's header layout, the list join, time texts and the go-to arithmetic.
+// The decoder's header layout, time texts and the go-to arithmetic.
 #include "audioedit/editor/WaveRules.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 
 namespace soundloft {
 
 namespace {
-
-// Copies src from offset to the end onto the end of dst in blocks, never holding a whole file.
-bool appendFrom(QFile& dst, QFile& src, qint64 offset) {
-    if (!src.seek(offset) || !dst.seek(dst.size())) return false;
-    QByteArray block;
-    while (!src.atEnd()) {
-        block = src.read(1 << 16);
-        if (block.isEmpty()) return false;
-        if (dst.write(block) != block.size()) return false;
-    }
-    return true;
-}
 
 // Any typed number is accepted, so each product of the go-to sum is held within a quarter of the 64-bit
 // range before it is converted; the sum of three cannot overflow then, and a huge time is simply past the
@@ -37,20 +24,6 @@ bool waveLayoutFits(int channels, int sampleRate, bool eightBit) {
 WaveHeader makeWaveHeader(int channels, int sampleRate, bool eightBit) {
     if (!waveLayoutFits(channels, sampleRate, eightBit)) return WaveHeader();
     return wav::pcmHeader(channels, sampleRate, eightBit ? 8 : 16);
-}
-
-bool joinWaveFiles(const QString& target, const QString& source) {
-    QFile t(target);
-    QFile s(source);
-    if (!t.open(QIODevice::ReadWrite) || !s.open(QIODevice::ReadOnly)) return false;
-    if (t.size() < kWaveHeaderSize) return false;
-    if (s.size() < kWaveHeaderSize) return true;
-    const qint64 dataSize = (t.size() - kWaveHeaderSize) + (s.size() - kWaveHeaderSize);
-    if (dataSize > INT32_MAX - kRiffOverhead) return false;
-    const auto size32 = static_cast<int32_t>(dataSize);
-    if (!t.seek(kDataSizeOffset) || t.write(le32(size32)) != 4) return false;
-    if (!t.seek(kRiffSizeOffset) || t.write(le32(size32 + kRiffOverhead)) != 4) return false;
-    return appendFrom(t, s, kWaveHeaderSize);
 }
 
 int64_t roundedSeconds(int64_t ms) {

@@ -28,10 +28,6 @@ bool waveLayoutFits(int channels, int sampleRate, bool eightBit);
 // fit gives a header with channels, rates and block align 0, which nothing plays.
 WaveHeader makeWaveHeader(int channels, int sampleRate, bool eightBit);
 
-// Appends the PCM data of the list file source to target, whose sizes then count both; the target keeps
-// its own format fields. A source shorter than a header adds nothing. False when a file cannot be used.
-bool joinWaveFiles(const QString& target, const QString& source);
-
 // Whole seconds of a millisecond value, rounded to nearest (ties to even, as the displays always did).
 int64_t roundedSeconds(int64_t ms);
 // "hh:mm:ss" of a millisecond value: rounded whole seconds, hours counted modulo 24.

@@ -44,13 +44,13 @@ void frmWriteWave::Error_(const QString& text) {
 
 // Why the player cannot take a WAV file as it is; empty when it plays it. *convertible: the file holds
 // sound in a form the decoding library can turn into the working format (24-bit, float, compressed).
-QString frmWriteWave::checkWaveFile(const QString& path, bool* convertible) const {
+// file is the chosen file, open; through is its descriptor's name, for the readers that take a name.
+QString frmWriteWave::checkWaveFile(QFile& file, const QString& through, bool* convertible) const {
     // Sound below the lowest rate is refused in any sample format: no conversion makes it playable.
-    QFile file(paths::resolve(path));
     wav::Header declared;
     wav::Samples samples;
     const wav::ReadError read =
-        file.open(QIODevice::ReadOnly) ? wav::readHeader(file, &declared, &samples) : wav::ReadError::NotWave;
+        file.seek(0) ? wav::readHeader(file, &declared, &samples) : wav::ReadError::NotWave;
     if (declared.sampleRate > 0 && !samplerates::reachesFloor(declared.sampleRate)) {
         *convertible = false;
         return m_texts.A(kMessageRateTooLow).arg(declared.sampleRate).arg(samplerates::kMinSampleRate);
@@ -63,7 +63,7 @@ QString frmWriteWave::checkWaveFile(const QString& path, bool* convertible) cons
     }
     mci::WaveFormat format;
     QByteArray data;
-    const int e = mci::loadWaveFile(paths::resolve(path), &format, &data);
+    const int e = mci::loadWaveFile(through, &format, &data);
     *convertible = e == mci::InvalidFile;
     if (e != 0) return mci::errorString(e);
     return data.isEmpty() ? QStringLiteral("The file holds no sound.") : QString();
@@ -80,17 +80,25 @@ void frmWriteWave::cmdwav_Click() {
     if (!m_services.dialogs.showOpen(this, cmd)) return;
     const QString chosen = cmd.fileName;
     // What is not a file is never read: a FIFO would hold the window until someone writes to it, a device
-    // such as /dev/zero would fill the memory or the disk.
-    if (const QString read = paths::resolve(chosen); !fileio::isRegularFile(read)) {
+    // such as /dev/zero would fill the memory or the disk. The file is opened once and judged on that
+    // descriptor; every read below reads it, through the descriptor's name where a reader takes a name, so
+    // whatever is put in the file's place meanwhile is never read.
+    QFile source;
+    QString reason;
+    if (const fileio::ReadError opened = fileio::openRegular(source, paths::resolve(chosen), &reason);
+        opened != fileio::ReadError::None) {
         reportFailure("Can't play the file",
-                      chosen + (QFileInfo::exists(read) ? ": not a regular file" : ": the file is missing"));
+                      opened == fileio::ReadError::NotRegular ? chosen + ": not a regular file"
+                      : opened == fileio::ReadError::Missing  ? chosen + ": the file is missing"
+                                                              : reason);
         return;
     }
+    const QString through = QStringLiteral("/proc/self/fd/%1").arg(source.handle());
     bool convertible = false;
-    if (const QString why = checkWaveFile(chosen, &convertible); !why.isEmpty()) {
+    if (const QString why = checkWaveFile(source, through, &convertible); !why.isEmpty()) {
         // Samples the player cannot take (24-bit, float, compressed) are converted through the decoding
         // library; a file with no sound at all is refused and the previous file stays as it was.
-        const AudioLibStream stream = convertible ? m_sound->audio.openStream(chosen) : 0;
+        const AudioLibStream stream = convertible ? m_sound->audio.openStream(through) : 0;
         if (stream == 0 || !m_transport->decodable(stream)) {
             if (stream != 0) m_sound->audio.freeStream(stream);
             reportFailure("Can't play the file", chosen + ": " + why);
@@ -104,7 +112,7 @@ void frmWriteWave::cmdwav_Click() {
     showWait();
     // The copy takes the working file's place only once it is whole, so that a full disk leaves the file
     // open before, and its segment, as they were.
-    if (QString why; !fileio::copyWhole(chosen, m_files.WorkingWave, &why)) {
+    if (QString why; !fileio::copyWhole(source.handle(), chosen, m_files.WorkingWave, &why)) {
         hideWait();
         reopenPlayers();
         reportFailure("Can't play the file", chosen + ": " + why);

@@ -20,6 +20,8 @@
 #include "platform/mci/modwave.h"
 #include "platform/services.h"
 
+class QFile;
+
 namespace soundloft {
 
 class AudioRecorder;
@@ -154,7 +156,7 @@ private:
     void enableAfterPlay();
     void showWait();
     void hideWait();
-    QString checkWaveFile(const QString& path, bool* convertible) const;
+    QString checkWaveFile(QFile& file, const QString& through, bool* convertible) const;
     void openDecoded(const QString& chosen, AudioLibStream stream, bool allTransport);
     void reopenPlayers();
     void removeSegmentFile();

@@ -255,26 +255,6 @@ std::string errnoText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
-// Writes every vector, resuming after short writes and interruptions.
-bool writeVectors(int fd, std::vector<iovec>& iov) {
-    size_t at = 0;
-    while (at < iov.size()) {
-        const int count = static_cast<int>(std::min<size_t>(iov.size() - at, IOV_MAX));
-        ssize_t done = ::writev(fd, &iov[at], count);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (done == 0) return errno = EIO, false;
-        while (at < iov.size() && static_cast<size_t>(done) >= iov[at].iov_len) done -= iov[at++].iov_len;
-        if (done > 0) {
-            iov[at].iov_base = static_cast<uint8_t*>(iov[at].iov_base) + done;
-            iov[at].iov_len -= static_cast<size_t>(done);
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 FileDescriptor::~FileDescriptor() {
@@ -287,35 +267,18 @@ bool FileDescriptor::close() {
     return ::close(f) == 0;
 }
 
-namespace {
-
-bool readAll(int fd, uint8_t* into, size_t size, std::string& err) {
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, into + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return err = "cannot read", false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
-
 bool readWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data, std::string& err) {
     return readRegularFile(path, maxBytes, data, err);
 }
 
 bool readExactly(const std::string& path, uint8_t* into, size_t size, std::string& err) {
-    FileDescriptor f(openRegular(path, err));
-    if (f.fd < 0) return false;
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0) return err = errnoText("cannot read"), false;
-    if (static_cast<unsigned long long>(st.st_size) != size)
-        return err = "holds " + std::to_string(st.st_size) + " bytes, not the " + std::to_string(size) +
+    filesafe::InputFile in;
+    if (in.open(path, &err) != filesafe::ReadError::None) return err = "cannot open: " + err, false;
+    if (static_cast<unsigned long long>(in.size()) != size)
+        return err = "holds " + std::to_string(in.size()) + " bytes, not the " + std::to_string(size) +
                      " expected",
                false;
-    return readAll(f.fd, into, size, err);
+    return in.readExactly(into, size, &err);
 }
 
 std::string writeRows(const std::string& path, const void* head, size_t headSize, const uint8_t* first,
@@ -339,14 +302,13 @@ std::string writeRows(const std::string& path, const void* head, size_t headSize
     // reused, where truncating first would free them only to allocate them again. Only a regular file is
     // written (opened without blocking, so a FIFO of that name never waits for a reader), and one that
     // could not be written whole is removed: no picture is left cut short looking whole.
-    FileDescriptor f(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
-    if (f.fd < 0) return errnoText("cannot create");
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return "cannot create: not a regular file";
+    std::string err;
+    FileDescriptor f(filesafe::openWritable(path, 0, &err));
+    if (f.fd < 0) return err;
     off_t length = 0;
     for (const iovec& v : iov) length += static_cast<off_t>(v.iov_len);
-    std::string err;
-    if (!writeVectors(f.fd, iov) || ::ftruncate(f.fd, length) != 0)
+    struct stat st {};
+    if (!filesafe::writeVectors(f.fd, iov) || ::ftruncate(f.fd, length) != 0)
         err = errnoText("write error");
     else if (::fstat(f.fd, &st) != 0 || st.st_size != length)
         err = "write error: the file holds " + std::to_string(st.st_size) + " bytes, not " +

@@ -1,8 +1,6 @@
 // The container side of the FFmpeg plumbing (ckav.h): files opened, read and written through libavformat.
 // Kept apart so that a tool that only encodes or decodes raw streams does not load libavformat and the
 // many libraries it brings at every start.
-#include <sys/stat.h>
-
 #include "ckav.h"
 #include "ckstage.h"
 
@@ -34,24 +32,38 @@ int probeTooFar(void* opaque) {
 }  // namespace
 
 InputPtr openInput(const Diag& diag, const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        diag.fail(path, "no such file");
-        return nullptr;
+    // Opened once, judged on the descriptor, which the libraries then read: a FIFO or a device put in the
+    // file's place never reaches them.
+    filesafe::InputFile file;
+    std::string why;
+    switch (file.open(path, &why)) {
+        case filesafe::ReadError::None:
+            break;
+        case filesafe::ReadError::Missing:
+        case filesafe::ReadError::NotRegular:
+            diag.fail(path, "no such file");
+            return nullptr;
+        default:
+            diag.fail(path, "cannot open: " + why);
+            return nullptr;
     }
-    if (st.st_size == 0) {
+    if (file.size() == 0) {
         diag.fail(path, "the file is empty");
         return nullptr;
     }
     AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) {
-        diag.av(path, AVERROR(ENOMEM));
+    int ret = raw ? avptr::readThroughDescriptor(raw, file.release()) : AVERROR(ENOMEM);
+    if (ret < 0) {
+        avformat_free_context(raw);
+        diag.av(path, ret);
         return nullptr;
     }
+    AVIOContext* pb = raw->pb;
     raw->interrupt_callback.callback = &probeTooFar;
     raw->interrupt_callback.opaque = raw;
-    int ret = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    ret = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (ret < 0) {
+        avptr::FormatInputCloser::closeDescriptorSource(pb);
         diag.av(path, ret, "cannot open");
         return nullptr;
     }

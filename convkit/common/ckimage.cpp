@@ -40,6 +40,21 @@ std::string PictureReader::load(const std::string& path) {
     return readWholeFile(path, kMaxPictureFileBytes, m_file, err) ? std::string() : err;
 }
 
+std::string PictureReader::load(filesafe::InputFile& file) {
+    std::string err;
+    return readOpenedFile(file, kMaxPictureFileBytes, m_file, err) ? std::string() : err;
+}
+
+std::string PictureReader::readTga(filesafe::InputFile& file, Image& img) {
+    const std::string err = load(file);
+    return err.empty() ? parseTga(img) : err;
+}
+
+std::string PictureReader::readBmp(filesafe::InputFile& file, Image& img) {
+    const std::string err = load(file);
+    return err.empty() ? parseBmp(img) : err;
+}
+
 std::string PictureReader::readImage(const std::string& path, Image& img) {
     if (std::string err = load(path); !err.empty()) return err;
     return m_file.size() >= 2 && m_file[0] == 'B' && m_file[1] == 'M' ? parseBmp(img) : parseTga(img);
@@ -246,16 +261,15 @@ bool plainBmp(const uint8_t* d, size_t fileSize, PlainPixels& p) {
 
 }  // namespace
 
-bool convertPlainPicture(const std::string& from, const std::string& to, bool toBmp, std::string& err) {
+bool convertPlainPicture(const filesafe::InputFile& from, const std::string& to, bool toBmp,
+                         std::string& err) {
     err.clear();
-    std::string openErr;
-    FileDescriptor in(openRegular(from, openErr));
     struct stat st {};
     uint8_t head[54];
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) return false;
+    if (!from.isOpen() || ::fstat(from.fd(), &st) != 0) return false;
     const size_t fileSize = static_cast<size_t>(st.st_size);
     const size_t headSize = toBmp ? 18 : 54;
-    if (fileSize < headSize || ::pread(in.fd, head, headSize, 0) != static_cast<ssize_t>(headSize))
+    if (fileSize < headSize || ::pread(from.fd(), head, headSize, 0) != static_cast<ssize_t>(headSize))
         return false;
     PlainPixels p;
     if (!(toBmp ? plainTga(head, fileSize, p) : plainBmp(head, fileSize, p))) return false;
@@ -266,10 +280,8 @@ bool convertPlainPicture(const std::string& from, const std::string& to, bool to
     const size_t newHeadSize = toBmp ? sizeof bmp : sizeof tga;
     const size_t bytes = static_cast<size_t>(p.width) * p.height * 3;
 
-    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
-    if (out.fd < 0) return err = std::string("cannot create: ") + std::strerror(errno), true;
-    if (::fstat(out.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return err = "cannot create: not a regular file", true;
+    FileDescriptor out(filesafe::openWritable(to, 0, &err));
+    if (out.fd < 0) return true;
     // From here on a picture not written whole is removed.
     auto failed = [&](const std::string& why) {
         err = why;
@@ -279,7 +291,7 @@ bool convertPlainPicture(const std::string& from, const std::string& to, bool to
     loff_t inAt = static_cast<loff_t>(p.offset), outAt = static_cast<loff_t>(newHeadSize);
     size_t left = bytes;
     while (left > 0) {
-        const ssize_t n = ::copy_file_range(in.fd, &inAt, out.fd, &outAt, left, 0);
+        const ssize_t n = ::copy_file_range(from.fd(), &inAt, out.fd, &outAt, left, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && left == bytes &&
             (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
@@ -289,8 +301,7 @@ bool convertPlainPicture(const std::string& from, const std::string& to, bool to
     }
     // As writeRows: a replaced file is cut to the new length rather than emptied first.
     const off_t length = static_cast<off_t>(newHeadSize + bytes);
-    if (::pwrite(out.fd, newHead, newHeadSize, 0) != static_cast<ssize_t>(newHeadSize) ||
-        ::ftruncate(out.fd, length) != 0)
+    if (!filesafe::writeAllAt(out.fd, newHead, newHeadSize, 0) || ::ftruncate(out.fd, length) != 0)
         return failed(std::string("write error: ") + std::strerror(errno));
     if (::fstat(out.fd, &st) != 0 || st.st_size != length) return failed("write error: the file is short");
     if (!out.close()) return failed(std::string("write error: ") + std::strerror(errno));

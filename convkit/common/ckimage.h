@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cklimits.h"
+#include "filesafe/filesafe.h"
 
 namespace convkit {
 
@@ -39,11 +40,15 @@ class PictureReader {
 public:
     std::string readTga(const std::string& path, Image& img);
     std::string readBmp(const std::string& path, Image& img);
+    // The same from a file already open, read from its start.
+    std::string readTga(filesafe::InputFile& file, Image& img);
+    std::string readBmp(filesafe::InputFile& file, Image& img);
     // Either format, told by its header.
     std::string readImage(const std::string& path, Image& img);
 
 private:
     std::string load(const std::string& path);
+    std::string load(filesafe::InputFile& file);
     std::string parseTga(Image& img) const;
     std::string parseBmp(Image& img) const;
     std::vector<uint8_t> m_file;
@@ -64,6 +69,8 @@ std::string writeTga(const std::string& path, int width, int height, const uint8
 // the kernel copies the pixels from file to file. Returns false, having written nothing, when the picture
 // is of another kind or the kernel cannot copy between the two files: the caller then reads and writes it.
 // Returns true when it handled the picture, with `err` empty on success, else the reason.
-bool convertPlainPicture(const std::string& from, const std::string& to, bool toBmp, std::string& err);
+// `from` is the picture, open.
+bool convertPlainPicture(const filesafe::InputFile& from, const std::string& to, bool toBmp,
+                         std::string& err);
 
 }  // namespace convkit

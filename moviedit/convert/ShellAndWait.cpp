@@ -3,7 +3,6 @@
 #include "moviedit/convert/ShellAndWait.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -13,7 +12,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-#include <cerrno>
+#include <vector>
+
+#include "filesafe/filesafe.h"
+#include "platform/fileio.h"
 
 namespace {
 
@@ -26,23 +28,14 @@ constexpr int kErrorLineMaxChars = 400;
 // The run log keeps one older generation beside it once it has grown past this.
 constexpr qint64 kRunLogMaxBytes = 1 << 20;
 
-// Appends bytes to a log, which must be a regular file or none: it is opened without blocking and
-// checked on the descriptor, so a FIFO or a device of that name never holds the run. Failures are of no
+// Appends bytes to a log, which must be a regular file or none: it is opened through the file layer, judged
+// on the descriptor, so a FIFO or a device of that name never holds the run. Failures are of no
 // concern to the run.
 void appendToLog(const QString& path, const QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const int fd = filesafe::openWritable(QFile::encodeName(path).toStdString(), O_APPEND, nullptr);
     if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += n;
-        }
-    }
+    std::vector<iovec> all{iovec{const_cast<char*>(bytes.constData()), size_t(bytes.size())}};
+    filesafe::writeVectors(fd, all);
     ::close(fd);
 }
 
@@ -59,13 +52,15 @@ QString longTimeFormat() {
 }
 
 QString lastLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
+    // Opened once as a regular file and read no further than its tail: a FIFO or a device in its place
+    // never holds the window, and a file that still grows is not followed.
+    QFile file;
+    if (fileio::openRegular(file, path) != fileio::ReadError::None) return QString();
     if (file.size() > kErrorTailBytes) file.seek(file.size() - kErrorTailBytes);
     // "[mpeg @ 0x55d0...] ..." lines are the media libraries' notes; the tool's own words come without.
     static const QRegularExpression libraryNote(QStringLiteral("^\\[[^\\]]* @ 0x[0-9a-f]+\\]"));
     QStringList own, notes;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+    for (const QString& line : QString::fromUtf8(file.read(kErrorTailBytes)).split('\n')) {
         const QString text = line.trimmed().left(kErrorLineMaxChars);
         if (!text.isEmpty()) (libraryNote.match(text).hasMatch() ? notes : own) << text;
     }

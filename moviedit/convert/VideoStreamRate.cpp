@@ -118,9 +118,8 @@ qsizetype payloadStart(const QByteArray& packet) {
 }  // namespace
 
 std::optional<VideoStream> measureMovie(const QString& path, const std::atomic<bool>* stop) {
-    if (!fileio::isRegularFile(path)) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QFile file;
+    if (fileio::openRegular(file, path) != fileio::ReadError::None) return std::nullopt;
     Reader in(file, stop);
     VideoScanner video;
     int videoId = -1;  // the first video stream met; any other is passed over

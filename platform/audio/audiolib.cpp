@@ -3,9 +3,11 @@
 #define AUDIOLIB_BUILDING
 #include "audiolib.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "filesafe/filesafe.h"
 #include "shared/avptr.h"
 #include "shared/samplerates.h"
 
@@ -50,19 +53,35 @@ int openErrorCode(int err) {
                : AUDIOLIB_ERROR_FORMAT;
 }
 
-// Opens a container through the file protocol only: a path never reaches the network.
-Failure openContainer(const std::string& path, const AVInputFormat* format, int musicRate, InputPtr& out) {
+// Opens a container over the file's descriptor (read from its start); path names it in messages and is
+// what the format is guessed by. Anything the container refers to may be opened through the file protocol
+// only: a path never reaches the network.
+Failure openContainer(const filesafe::InputFile& file, const std::string& path, const AVInputFormat* format,
+                      int musicRate, InputPtr& out) {
     AVDictionary* raw = nullptr;
     int ret = av_dict_set(&raw, "protocol_whitelist", "file", 0);
     if (ret >= 0 && format) ret = av_dict_set_int(&raw, "sample_rate", musicRate, 0);
     std::unique_ptr<AVDictionary, DictionaryFree> options(raw);
     if (ret < 0) return failAv(AUDIOLIB_ERROR_MEMORY, path, "options", ret);
-    AVFormatContext* ctx = nullptr;
-    const std::string url = "file:" + path;
+    const int fd = ::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        return fail(AUDIOLIB_ERROR_FILE_OPEN, path, std::strerror(error));
+    }
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx) ::close(fd);
+    ret = ctx ? avptr::readThroughDescriptor(ctx, fd) : AVERROR(ENOMEM);
+    if (ret < 0) {
+        avformat_free_context(ctx);
+        return failAv(AUDIOLIB_ERROR_MEMORY, path, "opening", ret);
+    }
+    AVIOContext* pb = ctx->pb;
     raw = options.release();
-    ret = avformat_open_input(&ctx, url.c_str(), format, &raw);
+    ret = avformat_open_input(&ctx, path.c_str(), format, &raw);
     options.reset(raw);
     if (ret < 0) {
+        avptr::FormatInputCloser::closeDescriptorSource(pb);
         const int code = openErrorCode(ret);
         if (code == AUDIOLIB_ERROR_FILE_OPEN) return fail(code, path, avErrorText(ret));
         // A demuxer that guessed wrong on junk answers with its own error (an invalid argument, a failed
@@ -82,10 +101,14 @@ Failure openContainer(const std::string& path, const AVInputFormat* format, int 
 class Decoder {
 public:
     static Failure open(const std::string& path, int musicRate, std::unique_ptr<Decoder>& out);
+    // Decodes a file already open (and judged); path names it in messages.
+    static Failure open(filesafe::InputFile file, const std::string& path, int musicRate,
+                        std::unique_ptr<Decoder>& out);
     ~Decoder() { av_channel_layout_uninit(&m_outLayout); }
 
     const AudioLibInfo& info() const { return m_info; }
     const std::string& path() const { return m_path; }
+    const filesafe::InputFile& file() const { return m_file; }
     int musicRate() const { return m_musicRate; }
     int64_t position() const { return m_position; }
     bool active() const { return m_pendingAt < m_pending.size() || !m_ended; }
@@ -101,6 +124,7 @@ private:
 
     std::string m_path;
     int m_musicRate = kDefaultMusicRate;
+    filesafe::InputFile m_file;  // the file opened once; each container reads a copy of its descriptor
     InputPtr m_input;
     CodecPtr m_codec;
     SwrPtr m_swr;
@@ -119,9 +143,21 @@ private:
 };
 
 Failure Decoder::open(const std::string& path, int musicRate, std::unique_ptr<Decoder>& out) {
+    // Only a regular file is read, judged on the descriptor read from: a FIFO would block the caller until
+    // someone writes to it, and a device such as /dev/zero never ends.
+    filesafe::InputFile file;
+    std::string why;
+    if (file.open(path, &why) != filesafe::ReadError::None) return fail(AUDIOLIB_ERROR_FILE_OPEN, path, why);
+    return open(std::move(file), path, musicRate, out);
+}
+
+Failure Decoder::open(filesafe::InputFile file, const std::string& path, int musicRate,
+                      std::unique_ptr<Decoder>& out) {
+    if (!file.isOpen()) return fail(AUDIOLIB_ERROR_FILE_OPEN, path, std::strerror(EMFILE));
     auto d = std::make_unique<Decoder>();
     d->m_path = path;
     d->m_musicRate = musicRate;
+    d->m_file = std::move(file);
     if (Failure f = d->openStreams(musicRate); f.code != AUDIOLIB_OK) return f;
     // Decode ahead to the first sound, so that a file with no decodable sound is refused at once.
     if (Failure f = d->fill(); f.code != AUDIOLIB_OK) return f;
@@ -131,17 +167,14 @@ Failure Decoder::open(const std::string& path, int musicRate, std::unique_ptr<De
 }
 
 Failure Decoder::openStreams(int musicRate) {
-    // Only a regular file is opened: a FIFO would block the caller until someone writes to it, and a
-    // device such as /dev/zero never ends.
-    struct stat st {};
-    if (::stat(m_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return fail(AUDIOLIB_ERROR_FILE_OPEN, m_path, "not a regular file");
-    if (Failure f = openContainer(m_path, nullptr, musicRate, m_input); f.code != AUDIOLIB_OK) return f;
+    if (Failure f = openContainer(m_file, m_path, nullptr, musicRate, m_input); f.code != AUDIOLIB_OK)
+        return f;
     // Modules have no rate of their own: render them again at the rate the context was made for.
     if (std::strcmp(m_input->iformat->name, kModuleDemuxer) == 0) {
         const AVInputFormat* module = m_input->iformat;
         m_input.reset();
-        if (Failure f = openContainer(m_path, module, musicRate, m_input); f.code != AUDIOLIB_OK) return f;
+        if (Failure f = openContainer(m_file, m_path, module, musicRate, m_input); f.code != AUDIOLIB_OK)
+            return f;
     }
     const AVCodec* codec = nullptr;
     const int index = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -427,10 +460,12 @@ int32_t audiolib_stream_rewind(AudioLib* lib, AudioLibStream stream) {
     return guarded(lib, 0, [&](AudioLib& l) {
         Decoder* d = l.find(stream);
         if (!d) return 0;
-        // Opening the file again gives exactly the first samples back, which a seek does not promise for
-        // every format (encoder delay, modules).
+        // Decoding the file again from its start gives exactly the first samples back, which a seek does
+        // not promise for every format (encoder delay, modules). It is the file opened first, never what
+        // the name holds by now.
         std::unique_ptr<Decoder> fresh;
-        if (Failure f = Decoder::open(d->path(), d->musicRate(), fresh); f.code != AUDIOLIB_OK) {
+        if (Failure f = Decoder::open(d->file().duplicate(), d->path(), d->musicRate(), fresh);
+            f.code != AUDIOLIB_OK) {
             l.setFailure(std::move(f));
             return 0;
         }

@@ -4,7 +4,6 @@
 #include <lame/lame.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <memory>
@@ -87,11 +86,20 @@ void toSamples(const QByteArray& raw, int bits, std::vector<short>& out) {
 
 Result encodeFile(const QString& input, const QString& output, int bitrate, int sampleRate,
                   const std::atomic<bool>& cancel) {
-    QFile in(input);
-    if (!in.exists()) return failure(Mp3Enc::Status::InputMissing, input, "no such file");
-    // A FIFO or a device would hold the encode (and whoever waits for it) for ever.
-    if (!fileio::isRegularFile(input)) return failure(Mp3Enc::Status::BadInput, input, "not a regular file");
-    if (!in.open(QIODevice::ReadOnly)) return failure(Mp3Enc::Status::InputMissing, input, in.errorString());
+    // A FIFO or a device would hold the encode (and whoever waits for it) for ever: only a regular file is
+    // read, judged on the descriptor read from.
+    QFile in;
+    QString why;
+    switch (fileio::openRegular(in, input, &why)) {
+        case fileio::ReadError::None:
+            break;
+        case fileio::ReadError::Missing:
+            return failure(Mp3Enc::Status::InputMissing, input, "no such file");
+        case fileio::ReadError::NotRegular:
+            return failure(Mp3Enc::Status::BadInput, input, "not a regular file");
+        default:
+            return Result{Mp3Enc::Status::InputMissing, why};
+    }
     WavLayout wav;
     if (Result r = readWavLayout(in, wav); r.status != Mp3Enc::Status::Ok) return r;
     if (!in.seek(wav.dataOffset)) return failure(Mp3Enc::Status::BadInput, input, in.errorString());
@@ -101,17 +109,14 @@ Result encodeFile(const QString& input, const QString& output, int bitrate, int 
 
     // The MP3 takes the output's place only once every byte of it is on disk; until then it lies in a
     // staging file of its own, which is all a failure or a stop removes.
-    QSaveFile out(output);
-    QString why;
-    if (!fileio::openStaged(out, &why)) return Result{Mp3Enc::Status::OutputFailed, why};
+    fileio::StagedFile out;
+    if (!out.open(output, &why)) return Result{Mp3Enc::Status::OutputFailed, why};
     const int blockAlign = wav.channels * wav.bits / 8;
     std::vector<short> samples;
     std::vector<unsigned char> mp3(static_cast<size_t>(1.25 * kFramesPerBlock) + 7200);
-    qint64 written = 0;  // the stream's length; the tag frame at the end rewrites its first frame
+    // A write the disk refused is told by the commit, which then keeps the file that was there.
     auto put = [&](int bytes) {
-        if (bytes < 0 || !fileio::writeAll(out, reinterpret_cast<const char*>(mp3.data()), bytes)) return false;
-        written = std::max(written, out.pos());
-        return true;
+        return bytes >= 0 && out.write(reinterpret_cast<const char*>(mp3.data()), bytes);
     };
     qint64 left = wav.dataBytes - wav.dataBytes % blockAlign;
     while (left > 0) {
@@ -127,15 +132,15 @@ Result encodeFile(const QString& input, const QString& output, int bitrate, int 
                               : lame_encode_buffer(lame.get(), samples.data(), samples.data(), frames,
                                                    mp3.data(), int(mp3.size()));
         if (bytes < 0) return failure(Mp3Enc::Status::EncoderFailed, output, "encoder error");
-        if (!put(bytes)) return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
+        if (!put(bytes)) break;  // the commit says why
     }
-    if (!put(lame_encode_flush(lame.get(), mp3.data(), int(mp3.size()))))
-        return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
+    if (!put(lame_encode_flush(lame.get(), mp3.data(), int(mp3.size()))) && out.ok())
+        return failure(Mp3Enc::Status::EncoderFailed, output, "encoder error");
     // The first frame was left blank for the stream's length information, which is known only now.
     const size_t tagBytes = lame_get_lametag_frame(lame.get(), mp3.data(), mp3.size());
-    if (tagBytes > 0 && tagBytes <= mp3.size() && (!out.seek(0) || !put(int(tagBytes))))
-        return failure(Mp3Enc::Status::OutputFailed, output, out.errorString());
-    if (!fileio::commitStaged(out, written, &why)) return Result{Mp3Enc::Status::OutputFailed, why};
+    if (tagBytes > 0 && tagBytes <= mp3.size() && qint64(tagBytes) <= out.size())
+        out.writeAt(reinterpret_cast<const char*>(mp3.data()), qint64(tagBytes), 0);
+    if (!out.commit(-1, &why)) return Result{Mp3Enc::Status::OutputFailed, why};
     return {};
 }
 

@@ -1,6 +1,8 @@
 // Texts of the command layer's result codes.
 #include "platform/mci/mcierror.h"
 
+#include "filesafe/filesafe.h"
+
 namespace mci {
 
 QString errorString(int code) {
@@ -72,11 +74,11 @@ QString errorString(int code) {
     }
 }
 
-int readResult(fileio::ReadError error) {
+int readResult(filesafe::ReadError error) {
     switch (error) {
-        case fileio::ReadError::None:
+        case filesafe::ReadError::None:
             return NoError;
-        case fileio::ReadError::TooLarge:
+        case filesafe::ReadError::TooLarge:
             return OutOfMemory;
         default:
             return FileNotFound;

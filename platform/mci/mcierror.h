@@ -4,7 +4,9 @@
 
 #include <QString>
 
-#include "platform/fileio.h"
+namespace filesafe {
+enum class ReadError;
+}
 
 namespace mci {
 
@@ -47,7 +49,7 @@ QString errorString(int code);
 
 // The result code of a bounded file read: 0, FileNotFound (missing, unreadable, not a regular file) or
 // OutOfMemory (larger than the bound).
-int readResult(fileio::ReadError error);
+int readResult(filesafe::ReadError error);
 
 // How a command sent with "notify" ended, as delivered to the notification signal.
 enum NotifyStatus : int { NotifySuccessful = 1, NotifySuperseded = 2, NotifyAborted = 4, NotifyFailure = 8 };

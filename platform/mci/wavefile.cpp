@@ -1,8 +1,6 @@
 // RIFF WAVE reading and writing for the command layer's wave elements.
 #include "platform/mci/wavefile.h"
 
-#include <QSaveFile>
-
 #include "platform/fileio.h"
 #include "platform/mci/mcierror.h"
 
@@ -42,12 +40,12 @@ int saveWaveFile(const QString& path, const WaveFormat& format, const QByteArray
         if (why) *why = path + ": " + QStringLiteral("the sound is too long for a WAV file");
         return FileNotSaved;
     }
-    QSaveFile f(path);
-    if (!fileio::openStaged(f, why)) return FileNotSaved;
+    fileio::StagedFile f;
+    if (!f.open(path, why)) return FileNotSaved;
     const QByteArray header = waveHeader(format, static_cast<uint32_t>(data.size()));
     // A write the disk refused is told by the commit, which then keeps the file that was there.
-    if (fileio::writeAll(f, header)) fileio::writeAll(f, data);
-    return fileio::commitStaged(f, header.size() + data.size(), why) ? NoError : FileNotSaved;
+    if (f.write(header)) f.write(data);
+    return f.commit(header.size() + data.size(), why) ? NoError : FileNotSaved;
 }
 
 }  // namespace mci

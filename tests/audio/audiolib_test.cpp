@@ -1,9 +1,12 @@
 // The decoding library as the editor meets it: loaded from the built application folder, fed with sound
 // files the ffmpeg program makes, and with damaged, empty and foreign files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -164,6 +167,10 @@ TEST_F(AudioLibTest, RewindGivesTheSameDataAgain) {
     const Decoded first = decodeAll(m_lib, stream);
     EXPECT_FALSE(m_lib.isActive(stream));
     EXPECT_EQ(m_lib.read(stream, std::vector<char>(kBlock).data(), kBlock), 0);  // at the end: no bytes
+    // The rewind decodes the file it opened, not what its name holds by now: a FIFO put in its place
+    // would hold the caller, another file would give other sound.
+    ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     ASSERT_TRUE(m_lib.rewind(stream));
     EXPECT_EQ(m_lib.position(stream), 0);
     EXPECT_TRUE(m_lib.isActive(stream));
@@ -252,9 +259,8 @@ TEST_F(AudioLibTest, RatesBelowTheLowestAreRefusedAtOpen) {
         if (!c.opens) {
             EXPECT_EQ(stream, 0u);
             EXPECT_EQ(m_lib.errorCode(), AUDIOLIB_ERROR_FORMAT);
-            EXPECT_TRUE(m_lib.errorText().endsWith(QString("%1: sample rate %2 Hz is below the lowest of 4000 Hz")
-                                                       .arg(c.name)
-                                                       .arg(c.rate)))
+            EXPECT_TRUE(m_lib.errorText().endsWith(
+                QString("%1: sample rate %2 Hz is below the lowest of 4000 Hz").arg(c.name).arg(c.rate)))
                 << m_lib.errorText().toStdString();
             continue;
         }

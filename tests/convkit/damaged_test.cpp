@@ -38,6 +38,8 @@ protected:
                   lavfiInputs("64x48", "25", 1, false) + QStringList{"-c:v", "mpeg1video", "-f", "mpeg"});
         makeMedia(d + "/tone.wav", {"-f", "lavfi", "-i", "sine", "-t", "0.5"});
         testenv::writeFile(d + "/cut.mpg", testenv::readFile(d + "/silent.mpg").left(1024));
+        makeMedia(d + "/long.mpg", lavfiInputs("320x240", "25", 12, false) +
+                                       QStringList{"-c:v", "mpeg1video", "-b:v", "2M", "-f", "mpeg"});
         makeMedia(d + "/clip.avi", lavfiInputs("64x48", "25", 1, true) + QStringList{"-c:v", "mpeg4"});
         testenv::writeFile(d + "/cutclip.avi", testenv::readFile(d + "/clip.avi").left(2048));
         testenv::writeFile(d + "/void.avi", "");
@@ -63,6 +65,13 @@ TEST_P(ConvkitDamaged, RefusedWithAMessage) {
     EXPECT_TRUE(QDir(ws.work()).entryList({"*.part"}, QDir::Files).isEmpty());
 }
 
+// Runs command with every read of `file` past half its length failing as a bad disk block fails.
+QString withReadErrorInSecondHalf(const QString& file, const QString& command) {
+    return "ORVANE_READFAULT_INODE=$(stat -c %i " + file + ") ORVANE_READFAULT_AFTER=$(($(stat -c %s " +
+           file + ") / 2)) LD_PRELOAD=" + quoted(ORVANE_READFAULT_LIB) +
+           " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + command;
+}
+
 BadCase decode(const char* label, const char* file) {
     return {label, tool("mpvdecode") + " -b " + quoted(file) + " -f -o2 f%d", {"f0.tga", "frames.inf"}};
 }
@@ -83,6 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"splitNoSound",
                 "echo stale > a.mp2; " + tool("streamsplit") + " 'silent.mpg' 0xc0  'a.mp2'",
                 {"a.mp2"}},
+        // A stream cut short by a read error is no stream: no output, not even the one from before.
+        BadCase{"splitReadError",
+                "echo stale > v.m1v; " +
+                    withReadErrorInSecondHalf("long.mpg", tool("streamsplit") + " long.mpg 0xe0 v.m1v"),
+                {"v.m1v"}},
         BadCase{"splitBadId", tool("streamsplit") + " 'silent.mpg' 0x12  'v.m1v'", {"v.m1v"}},
         BadCase{"tgaencodeNoPictures", tool("tgaencode") + " -v1 -t0 noise.mpg 'f%d.tga' 'W.m1v'", {"W.m1v"}},
         BadCase{"tgaencodeDamagedPicture",
@@ -128,9 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"mp2decodeNoSound", tool("mp2decode") + " -A 'silent.mpg' temp.dec", {"temp.dec"}},
         BadCase{"mp2encodeEmpty", tool("mp2encode") + " -l 2 -b 224 empty.mpg output.mp2", {"output.mp2"}},
         BadCase{"mp2encodeLayer3", tool("mp2encode") + " -l 3 -b 224 tone.wav output.mp2", {"output.mp2"}},
-        BadCase{"mp2encodeBitRateBelowTheRange", tool("mp2encode") + " -l 2 -b 7 tone.wav output.mp2",
+        BadCase{"mp2encodeBitRateBelowTheRange",
+                tool("mp2encode") + " -l 2 -b 7 tone.wav output.mp2",
                 {"output.mp2"}},
-        BadCase{"mp2encodeBitRateAboveTheRange", tool("mp2encode") + " -l 2 -b 449 tone.wav output.mp2",
+        BadCase{"mp2encodeBitRateAboveTheRange",
+                tool("mp2encode") + " -l 2 -b 449 tone.wav output.mp2",
                 {"output.mp2"}},
         BadCase{"sysmuxNoise", tool("sysmux") + " noise.mpg output.mpg", {"output.mpg"}},
         BadCase{"sysmuxWavAsAudio",

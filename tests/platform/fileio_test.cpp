@@ -1,14 +1,14 @@
 // Staged writes that a full disk or a file beside the target cannot turn into a lost file, and bounded
 // reads that refuse what is not a regular file at once.
+#include "platform/fileio.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
-#include "platform/fileio.h"
 #include "testenv.h"
 
 namespace {
@@ -69,19 +69,19 @@ TEST(FileIo, CommitChecksEveryByteReachedTheFile) {
     QString why;
     {
         const testenv::FileSizeLimit limit(4096);
-        QSaveFile f(target);
-        ASSERT_TRUE(fileio::openStaged(f, &why));
+        fileio::StagedFile f;
+        ASSERT_TRUE(f.open(target, &why));
         f.write(pattern(3000));
         f.write(pattern(3000));  // answer ignored on purpose
-        EXPECT_FALSE(fileio::commitStaged(f, 6000, &why));
+        EXPECT_FALSE(f.commit(6000, &why));
     }
     EXPECT_EQ(testenv::readFile(target), "old picture");
     EXPECT_EQ(entries(dir.path()), QStringList{"frame.jpg"});
 
-    QSaveFile f(target);
-    ASSERT_TRUE(fileio::openStaged(f, &why));
+    fileio::StagedFile f;
+    ASSERT_TRUE(f.open(target, &why));
     f.write("new");
-    EXPECT_FALSE(fileio::commitStaged(f, 4, &why)) << "a size other than the one written";
+    EXPECT_FALSE(f.commit(4, &why)) << "a size other than the one written";
     EXPECT_TRUE(why.contains("3 of 4 bytes")) << why.toStdString();
     EXPECT_EQ(testenv::readFile(target), "old picture");
 }

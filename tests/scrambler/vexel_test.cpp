@@ -30,6 +30,7 @@
 #include <memory>
 #include <sstream>
 
+#include "filefaults.h"
 #include "scrambler/scramble.h"
 #include "testenv.h"
 
@@ -595,16 +596,18 @@ TEST_F(VexelRun, UndeletableInputLeavesCompleteTempAndStatusMinusOne) {
 }
 
 TEST_F(VexelRun, FailedWriteKeepsTheInputAndTemp) {
-    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     ASSERT_TRUE(write("in.mpg", allByteValues(10)));
     ASSERT_TRUE(write("temp", "old"));
-    m_files.stagingPath = "/dev/full";  // every write fails with "no space left"
-    EXPECT_EQ(runCore(path("in.mpg")), vexel::kCopyFailed);
+    {
+        // Every write fails with "no space left", as on a full disk.
+        const filefaults::FullDisk full;
+        EXPECT_EQ(runCore(path("in.mpg")), vexel::kCopyFailed);
+    }
     EXPECT_EQ(m_out.str(), "Couldn't write " + m_files.tempPath + "\n");
     EXPECT_TRUE(m_removed.empty());
     EXPECT_EQ(testenv::readFile(path("in.mpg")), allByteValues(10));
     EXPECT_EQ(testenv::readFile(path("temp")), "old");
-    EXPECT_TRUE(QFile::exists("/dev/full"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"in.mpg", "temp"}));
 }
 
 TEST_F(VexelRun, FailedReadKeepsTheInput) {

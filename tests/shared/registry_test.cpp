@@ -145,8 +145,8 @@ TEST(SettingsFiles, WhatIsNotAFileReadsAsEmptyAndIsNotWritten) {
         ASSERT_TRUE(testenv::makeNotAFile(settings::settingsFile("AudioRecorder"), kind));
         EXPECT_EQ(settings::GetSetting("AudioRecorder", "StartUp", "Rate", "22050"), "22050");
         EXPECT_FALSE(settings::SaveSetting("AudioRecorder", "StartUp", "Rate", "8000"));
-        EXPECT_FALSE(fileio::isAbsentOrRegular(settings::settingsFile("AudioRecorder"), 1 << 20))
-            << "replaced by a file of settings";
+        const QFileInfo after(settings::settingsFile("AudioRecorder"));
+        EXPECT_FALSE(after.isFile() && after.size() <= (1 << 20)) << "replaced by a file of settings";
         EXPECT_LT(clock.elapsed(), 10000);
     }
     QDir(config).removeRecursively();

@@ -1,6 +1,7 @@
 // End to end through the window: files made by ffmpeg are opened into the working file, a marked stretch
 // is cut into the segment file, saved as WAV and MP3, kept in the list and joined.
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <QComboBox>
 #include <QFile>
@@ -14,6 +15,7 @@
 
 #include "audioedit/editor/Frmwait.h"
 #include "editor_fixture.h"
+#include "filefaults.h"
 #include "tests/mci/mcitestkit.h"
 
 using soundloft::frmWriteWave;
@@ -145,6 +147,37 @@ TEST(OpenTest, WavIsCopiedAndPlayedAsItIs) {
     }
 }
 
+// The chosen file is opened once for the checks and the copy: what is checked is what becomes the working
+// file, even when another file takes its name right after that open. (The player then opens the user's file
+// by its name, as it plays that file itself.)
+TEST(OpenTest, WavIsReadFromTheOneOpenOfTheChosenFile) {
+    EditorFixture f;
+    const QString source = f.makeSound("tone.wav", 2.0);
+    const QString other = f.makeSound("other.wav", 1.0);
+    ASSERT_FALSE(source.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+    const QByteArray chosen = testenv::readFile(source);
+    frmWriteWave& w = f.open();
+    static std::string name, replacement;
+    static bool swapped;
+    name = QFile::encodeName(source).toStdString();
+    replacement = QFile::encodeName(other).toStdString();
+    swapped = false;
+    {
+        filefaults::Swap swap;
+        swap.calls().open = [](const char* path, int flags, mode_t mode) {
+            const int fd = filesafe::sys::real().open(path, flags, mode);
+            if (fd >= 0 && !swapped && name == path) swapped = ::rename(replacement.c_str(), path) == 0;
+            return fd;
+        };
+        f.dialogs.fileAnswers = {{true, source, 0}};
+        w.cmdwav_Click();
+    }
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(f.dialogs.messages().isEmpty());
+    EXPECT_EQ(testenv::readFile(w.files().WorkingWave), chosen);
+}
+
 // Sound a few samples a second long is refused at Open with its rate and the lowest one the player takes,
 // and the file open before stays open and plays; from that lowest rate up, 8 kHz telephone sound among
 // them, files open and play to their end through the sound server.
@@ -172,11 +205,10 @@ TEST(OpenTest, WavRatesBelowTheLowestAreRefusedAndTheOthersPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = f.media.filePath(QString(c.name) + ".wav");
-        ASSERT_EQ(testenv::runProgram("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                                 QString("aevalsrc=sin(2*PI*t*%1/4):s=%1:d=%2")
-                                                     .arg(c.rate)
-                                                     .arg(c.seconds),
-                                                 "-ac", QString::number(c.channels), "-c:a", c.codec, path}),
+        ASSERT_EQ(testenv::runProgram(
+                      "ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                 QString("aevalsrc=sin(2*PI*t*%1/4):s=%1:d=%2").arg(c.rate).arg(c.seconds),
+                                 "-ac", QString::number(c.channels), "-c:a", c.codec, path}),
                   0);
         f.dialogs.fileAnswers = {{true, before, 0}, {true, path, 0}};
         w.cmdwav_Click();

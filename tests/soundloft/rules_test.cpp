@@ -19,16 +19,6 @@
 
 using namespace soundloft;
 
-namespace {
-
-QByteArray waveFile(int channels, int rate, const QByteArray& pcm) {
-    WaveHeader h = makeWaveHeader(channels, rate, false);
-    setDataSize(&h, pcm.size());
-    return waveHeaderBytes(h) + pcm;
-}
-
-}  // namespace
-
 TEST(WaveHeaderTest, StereoHeaderOfTheDecoder) {
     WaveHeader h = makeWaveHeader(2, 44100, false);
     setDataSize(&h, 1000);
@@ -55,33 +45,6 @@ TEST(WaveHeaderTest, EightBitMonoAndEmptyData) {
     EXPECT_EQ(h.bytesPerSecond, 8000);
     EXPECT_EQ(h.riffSize, 36);
     EXPECT_FALSE(parseWaveHeader(QByteArray("RIFF"), &h));
-}
-
-TEST(WaveJoinTest, JoinedFileHoldsEachItemsDataOnceInOrder) {
-    QTemporaryDir dir;
-    const QByteArray a(1000, 'a'), b(4, 'b'), c(2002, 'c');
-    ASSERT_TRUE(testenv::writeFile(dir.filePath("t.wav"), waveFile(2, 44100, a)));
-    ASSERT_TRUE(testenv::writeFile(dir.filePath("b.wav"), waveFile(1, 8000, b)));
-    ASSERT_TRUE(testenv::writeFile(dir.filePath("c.wav"), waveFile(2, 22050, c)));
-    ASSERT_TRUE(joinWaveFiles(dir.filePath("t.wav"), dir.filePath("b.wav")));
-    ASSERT_TRUE(joinWaveFiles(dir.filePath("t.wav"), dir.filePath("c.wav")));
-    const QByteArray out = testenv::readFile(dir.filePath("t.wav"));
-    WaveHeader h;
-    ASSERT_TRUE(parseWaveHeader(out, &h));
-    EXPECT_EQ(h.sampleRate, 44100);  // the first item's format stays
-    EXPECT_EQ(h.dataSize, a.size() + b.size() + c.size());
-    EXPECT_EQ(h.riffSize, h.dataSize + 36);
-    EXPECT_EQ(out.mid(44), a + b + c);
-}
-
-TEST(WaveJoinTest, ShortOrMissingSourceAddsNothing) {
-    QTemporaryDir dir;
-    const QByteArray a(10, 'a');
-    ASSERT_TRUE(testenv::writeFile(dir.filePath("t.wav"), waveFile(2, 44100, a)));
-    ASSERT_TRUE(testenv::writeFile(dir.filePath("short.wav"), QByteArray(20, 'x')));
-    EXPECT_TRUE(joinWaveFiles(dir.filePath("t.wav"), dir.filePath("short.wav")));
-    EXPECT_FALSE(joinWaveFiles(dir.filePath("t.wav"), dir.filePath("missing.wav")));
-    EXPECT_EQ(testenv::readFile(dir.filePath("t.wav")), waveFile(2, 44100, a));
 }
 
 TEST(TimeTextTest, Cases) {
