@@ -23,10 +23,16 @@ namespace {
 // out; a parser that never finds a frame (gigabytes of zeros named .mp2) would read the whole file.
 constexpr int64_t kMaxProbeBytes = int64_t(16) << 20;
 
-// Ends the search for streams past kMaxProbeBytes; the context's opaque is set while it searches.
-int probeTooFar(void* opaque) {
-    const auto* in = static_cast<const AVFormatContext*>(opaque);
-    return in->opaque && in->pb && avio_tell(in->pb) > kMaxProbeBytes;
+// The search for streams, bounded by what it reads. Not by the place it reads at: to measure a program
+// stream's length the libraries also read its last stretch, gigabytes in.
+struct StreamSearch {
+    const AVIOContext* pb;
+    int64_t readBefore;
+};
+
+int searchedTooFar(void* opaque) {
+    const auto* search = static_cast<const StreamSearch*>(opaque);
+    return search->pb->bytes_read - search->readBefore > kMaxProbeBytes;
 }
 
 }  // namespace
@@ -59,8 +65,6 @@ InputPtr openInput(const Diag& diag, const std::string& path) {
         return nullptr;
     }
     AVIOContext* pb = raw->pb;
-    raw->interrupt_callback.callback = &probeTooFar;
-    raw->interrupt_callback.opaque = raw;
     ret = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (ret < 0) {
         avptr::FormatInputCloser::closeDescriptorSource(pb);
@@ -68,9 +72,10 @@ InputPtr openInput(const Diag& diag, const std::string& path) {
         return nullptr;
     }
     InputPtr in(raw);
-    in->opaque = in.get();
+    StreamSearch search{in->pb, in->pb->bytes_read};
+    in->interrupt_callback = AVIOInterruptCB{&searchedTooFar, &search};
     ret = avformat_find_stream_info(in.get(), nullptr);
-    in->opaque = nullptr;
+    in->interrupt_callback = AVIOInterruptCB{nullptr, nullptr};
     if (ret == AVERROR_EXIT) {
         diag.fail(path, "no media found in its first " + std::to_string(kMaxProbeBytes >> 20) + " MB");
         return nullptr;

@@ -76,6 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
         MovieCase{"mpeg4AviPal", "98x74", "25", false, {"-c:v", "mpeg4", "-f", "avi"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A program stream larger than what the search for streams may read: measuring its length reads its last
+// stretch, far past that bound, which is no search. Its pictures and sound decode cleanly.
+TEST(ConvkitDecode, AMovieLargerThanTheSearchBoundDecodesCleanly) {
+    if (!haveFfmpeg()) GTEST_SKIP();
+    Workspace ws;
+    // Stuffed to a constant 60 Mbit/s: 3 s make about 22 MB.
+    ASSERT_TRUE(makeMedia(ws.at("big.mpg"),
+                          lavfiInputs("176x144", "25", 3, true) +
+                              QStringList{"-c:v", "mpeg2video", "-b:v", "60M", "-minrate", "60M", "-maxrate",
+                                          "60M", "-bufsize", "4M", "-c:a", "mp2", "-f", "vob"}));
+    ASSERT_GT(ws.size("big.mpg"), 20 << 20);
+    const RunResult pictures = shell(tool("mpvdecode") + " -b big.mpg -f -o2 f%d", ws.work());
+    EXPECT_EQ(pictures.code, 0) << pictures.output.toStdString();
+    EXPECT_TRUE(pictures.output.contains("75 frames")) << pictures.output.toStdString();
+    const RunResult sound = shell(tool("mp2decode") + " -A big.mpg temp.dec", ws.work());
+    EXPECT_EQ(sound.code, 0) << sound.output.toStdString();
+}
+
 TEST(ConvkitDecodeYuv, PlanesHaveTheHalfSizeRoundedUp) {
     if (!haveFfmpeg()) GTEST_SKIP();
     Workspace ws;
